@@ -1,0 +1,90 @@
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdlib>
+#include <memory>
+
+namespace TestEnvironment {
+
+namespace {
+std::unique_ptr<QTemporaryDir> g_home;
+
+void setVariable(const char* name, const QString& value)
+{
+    qputenv(name, value.toUtf8());
+}
+
+QString fromEnvironmentOr(const char* name, const char* fallback)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? QString::fromUtf8(fallback) : value;
+}
+} // namespace
+
+void setUp()
+{
+    g_home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vividodi-test-XXXXXX"));
+    if (!g_home->isValid())
+        std::abort();
+    const QString root = g_home->path();
+    for (const char* sub : {"home", "home/.local/share", "home/.config", "home/.cache", "home/Documents", "runtime"})
+        QDir().mkpath(root + QLatin1Char('/') + QString::fromUtf8(sub));
+    setVariable("HOME", root + QStringLiteral("/home"));
+    setVariable("XDG_DATA_HOME", root + QStringLiteral("/home/.local/share"));
+    setVariable("XDG_CONFIG_HOME", root + QStringLiteral("/home/.config"));
+    setVariable("XDG_CACHE_HOME", root + QStringLiteral("/home/.cache"));
+    setVariable("XDG_DOCUMENTS_DIR", root + QStringLiteral("/home/Documents"));
+    setVariable("XDG_RUNTIME_DIR", root + QStringLiteral("/runtime"));
+    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (qEnvironmentVariableIsEmpty("VIVIDODI_RESOURCES"))
+        setVariable("VIVIDODI_RESOURCES", QString::fromUtf8(VIVIDODI_DEFAULT_RESOURCES));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void tearDown()
+{
+    g_home.reset();
+}
+
+QString home()
+{
+    return g_home ? g_home->path() + QStringLiteral("/home") : QString();
+}
+
+QString makeTempFolder(const QString& hint)
+{
+    const QString path = home() + QStringLiteral("/") + hint + QLatin1Char('-')
+        + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    QDir().mkpath(path);
+    return path;
+}
+
+QString fixturesFolder()
+{
+    return fromEnvironmentOr("VIVIDODI_FIXTURES", VIVIDODI_DEFAULT_FIXTURES);
+}
+
+QString sharedFolder()
+{
+    return QDir::cleanPath(fromEnvironmentOr("VIVIDODI_SHARED", VIVIDODI_DEFAULT_SHARED));
+}
+
+QString fcpxmlSamplesFolder()
+{
+    const QString fromEnvironment = qEnvironmentVariable("VIVIDODI_FCPXML_SAMPLES");
+    const QString path = fromEnvironment.isEmpty() ? sharedFolder() + QStringLiteral("/fcpxml/samples") : fromEnvironment;
+    return QFileInfo(path).isDir() ? path : QString();
+}
+
+QString fcpxmlDtdFolder()
+{
+    const QString path = sharedFolder() + QStringLiteral("/fcpxml/dtd");
+    return QFileInfo(path).isDir() ? path : QString();
+}
+
+} // namespace TestEnvironment

@@ -1,0 +1,31 @@
+#pragma once
+
+// Every test process runs with its own temporary HOME and XDG folders, made
+// before anything asks for a standard folder and removed at exit, so no test
+// touches the real home folder.
+
+#include <QString>
+
+namespace TestEnvironment {
+
+// Makes the temporary home and points HOME, XDG_* and the resources at it.
+void setUp();
+void tearDown();
+
+// The temporary home of this process.
+QString home();
+
+// A fresh empty folder inside the temporary home.
+QString makeTempFolder(const QString& hint = QStringLiteral("tmp"));
+
+// The project's test fixtures folder (tests/fixtures).
+QString fixturesFolder();
+
+// The shared folder beside the project (holds fcpxml/samples and fcpxml/dtd).
+QString sharedFolder();
+
+// The real exported FCPXML documents; empty when the folder is absent.
+QString fcpxmlSamplesFolder();
+QString fcpxmlDtdFolder();
+
+} // namespace TestEnvironment
