@@ -1,0 +1,127 @@
+#pragma once
+
+// The application's only road to SQLite: one connection to one database
+// file, serialised by its own mutex (each statement runs while the caller
+// waits). Every record object owns one; the main database is therefore open
+// many times at once, and SQLite's file locking plus a busy time-out keeps
+// those connections from failing on each other.
+//
+// Statements arrive as finished text (values escaped with escape_str) and
+// leave their rows in theResults, in one of three shapes. theResults is
+// emptied and refilled by the next statement that can be prepared, so a
+// caller that runs further statements copies the rows first.
+//
+// Failures are not thrown: a statement that cannot be prepared or whose
+// stepping fails answers false and logs SQLite's message.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <mutex>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class ActionsDelegate;
+
+enum ResultFormat : qint64 {
+    ResultRowsAsArrays = 0,       // each row a QVariantList in column order
+    ResultRowsAsDictionaries = 1, // each row a QVariantMap keyed by column name without backticks
+    ResultSingleColumnValues = 2, // each row the bare value of a one-column statement
+};
+
+class VellDAO
+{
+public:
+    static constexpr const char* kMainDatabaseName = "divorore_zuza.zud";
+    static constexpr const char* kDataFolderName = "CorvantideVividodi";
+    static constexpr int kBusyTimeoutMs = 5000;
+
+    VellDAO();
+    ~VellDAO();
+    VellDAO(const VellDAO&) = delete;
+    VellDAO& operator=(const VellDAO&) = delete;
+
+    // Opening and closing. The open operations answer whether SQLite opened
+    // the file; a failed open leaves no handle behind.
+    bool openDatabase(const QString& fileName);
+    bool openDatabaseAtPath(const QString& path);
+    bool openDatabaseInBundle(const QString& resourceFileName); // read-only, immutable
+    bool openDatabaseForQuery();
+    void closeDatabaseAfterQuery();
+    void closeDatabase();
+    bool installDatabase(const QString& fileName);
+    bool installDatabaseWithName(const QString& resourceName, const QString& destinationName);
+    bool isOpen() const;
+
+    // Paths.
+    static QString defaultDataFolder();
+    static QString defaultPathForDatabase(const QString& fileName);
+    QString fullyQualifiedPathForDatabase(const QString& fileName) const;
+    static QString fullyQualifiedPathForDatabaseInBundle(const QString& resourceFileName);
+    bool databaseDoesExist(const QString& fileName) const;
+
+    // Statements and results.
+    bool doQueryAndFetchResultsAs(const QString& sql, qint64 shape);
+    bool doQuery(const QString& sql);
+    bool doQueryWithStatement(sqlite3_stmt* statement);
+    quint64 lastInsertID() const;
+    int fetchTotalFound() const;
+    void emptyResultsArray();
+    static QString escape_str(const QString& text);
+    bool shouldProfile() const { return false; }
+
+    // Whole-file operations.
+    bool deleteDatabase(const QString& fileName);
+    bool tableDoesExistInDatabase(const QString& table, const QString& fileName);
+
+    // Query log (never written in this application: no delegate names an account).
+    void logRERizivQuery(const QString& sql);
+    void configQueryLoggingAccountName();
+    QString cvcQueryLogPath() const;
+    void writeRERizivQuery(const QString& entry) const;
+
+    // The connection itself, for the record base's few needs that text
+    // statements cannot serve (changes count, error message). Use under lock().
+    sqlite3* handle() const { return m_db; }
+    std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(m_mutex); }
+    QString lastErrorMessage() const;
+
+    // Fields with their accessors.
+    QString databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString& v) { m_databaseName = v; }
+    QString databasePath() const { return m_databasePath; }
+    void setDatabasePath(const QString& v) { m_databasePath = v; }
+    QString cvcQueryLogFilePath() const { return m_cvcQueryLogFilePath; }
+    void setCvcQueryLogFilePath(const QString& v) { m_cvcQueryLogFilePath = v; }
+    QString cvcQueryLogAccountName() const { return m_cvcQueryLogAccountName; }
+    void setCvcQueryLogAccountName(const QString& v) { m_cvcQueryLogAccountName = v; }
+    QVariantList& theResults() { return m_theResults; }
+    const QVariantList& theResults() const { return m_theResults; }
+    void setTheResults(const QVariantList& v) { m_theResults = v; }
+    bool openAsWriteable() const { return m_openAsWriteable; }
+    void setOpenAsWriteable(bool v) { m_openAsWriteable = v; }
+    bool loggingEnabled() const { return m_loggingEnabled; }
+    void setLoggingEnabled(bool v) { m_loggingEnabled = v; }
+    qint64 resultFormat() const { return m_resultFormat; }
+    void setResultFormat(qint64 v) { m_resultFormat = v; }
+    ActionsDelegate* actionsDelegate() const { return m_actionsDelegate; }
+    void setActionsDelegate(ActionsDelegate* v) { m_actionsDelegate = v; }
+
+private:
+    bool performStatementQuery(sqlite3_stmt* statement);
+    QVariant columnValue(sqlite3_stmt* statement, int column) const;
+
+    QString m_databaseName;
+    QString m_databasePath;
+    QString m_cvcQueryLogFilePath;
+    QString m_cvcQueryLogAccountName;
+    QVariantList m_theResults;
+    bool m_openAsWriteable = false;
+    bool m_loggingEnabled = false;
+    qint64 m_resultFormat = ResultRowsAsArrays;
+    sqlite3* m_db = nullptr;
+    ActionsDelegate* m_actionsDelegate = nullptr;
+    mutable std::recursive_mutex m_mutex;
+};
