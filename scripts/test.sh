@@ -8,7 +8,7 @@ build="${VIVIDODI_BUILD_DIR:-$root/build}"
 bash "$root/scripts/setup.sh"
 VIVIDODI_BUILD_DIR="$build" bash "$root/scripts/build.sh"
 cd "$build"
-jobs="$(nproc)"
+jobs="${VIVIDODI_JOBS:-$(nproc)}"
 echo "== test suite (locale ${LC_ALL:-${LANG:-C}})"
 ctest --output-on-failure --parallel "$jobs" --timeout 600
 echo "== test suite (locale de_DE.UTF-8)"
