@@ -13,6 +13,11 @@
 //
 // Failures are not thrown: a statement that cannot be prepared or whose
 // stepping fails answers false and logs SQLite's message.
+//
+// Every connection waits up to kBusyTimeoutMs for the others and runs with
+// trusted_schema off. A database file that came from outside (a companion
+// log, shared data, a backup) is opened with openOutsideDatabaseAtPath, which
+// adds SQLite's defensive mode and never creates or installs a file.
 
 #include <QString>
 #include <QVariant>
@@ -48,12 +53,15 @@ public:
     bool openDatabase(const QString& fileName);
     bool openDatabaseAtPath(const QString& path);
     bool openDatabaseInBundle(const QString& resourceFileName); // read-only, immutable
+    bool openOutsideDatabaseAtPath(const QString& path);
     bool openDatabaseForQuery();
     void closeDatabaseAfterQuery();
     void closeDatabase();
     bool installDatabase(const QString& fileName);
     bool installDatabaseWithName(const QString& resourceName, const QString& destinationName);
     bool isOpen() const;
+    // Whether the connection was opened with the defensive settings of outside files.
+    bool isDefensive() const { return m_defensive; }
 
     // Paths.
     static QString defaultDataFolder();
@@ -110,6 +118,8 @@ public:
     void setActionsDelegate(ActionsDelegate* v) { m_actionsDelegate = v; }
 
 private:
+    enum class Origin { Own, Outside };
+    bool openReadWriteAtPath(const QString& path, Origin origin);
     bool performStatementQuery(sqlite3_stmt* statement);
     QVariant columnValue(sqlite3_stmt* statement, int column) const;
 
@@ -120,6 +130,7 @@ private:
     QVariantList m_theResults;
     bool m_openAsWriteable = false;
     bool m_loggingEnabled = false;
+    bool m_defensive = false;
     qint64 m_resultFormat = ResultRowsAsArrays;
     sqlite3* m_db = nullptr;
     ActionsDelegate* m_actionsDelegate = nullptr;

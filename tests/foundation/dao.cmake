@@ -1,0 +1,4 @@
+vividodi_add_test(dao_tests
+  SOURCES
+    VellDAOTest.cpp
+  LIBS foundation)
