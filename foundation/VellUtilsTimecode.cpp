@@ -1,0 +1,470 @@
+#include "VellUtilsTimecode.h"
+
+#include "VellUtilsText.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+// Implementation note: the rounding and truncation steps below reproduce the
+// results stored logs and FCPXML documents already carry (frames rounded in
+// single precision and never carried into the seconds; drop-frame counts
+// brought to the nearest tenth of a frame before truncation), so they are
+// kept exactly, odd as some look.
+
+namespace VellUtils {
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+// No real video rate comes near this; above it frame counts of a day would
+// stop fitting the integer types the texts are built from.
+constexpr double kMaxFPS = 100000.0;
+// Far below any frame duration, far above double rounding at 86400 s.
+constexpr double kSecondSnap = 1e-6;
+// The dropped frame numbers per minute: 2 at 29.97, 4 at 59.94.
+constexpr double kDropPerMinuteFactor = 0.066666;
+
+bool isUsableRate(double fps)
+{
+    return std::isfinite(fps) && fps > 0 && fps <= kMaxFPS;
+}
+
+// Half away from zero, as the timecode texts have always been rounded.
+double nearest(double x)
+{
+    return std::round(x);
+}
+
+// trunc() into 64 bits; 0 for a value that does not fit.
+qint64 truncToInt64(double x)
+{
+    if (!std::isfinite(x) || std::fabs(x) >= 9.0e18)
+        return 0;
+    return static_cast<qint64>(x);
+}
+
+QString zeroTimecode(bool colons, bool drop)
+{
+    if (!colons)
+        return QStringLiteral("00000000");
+    return drop ? QStringLiteral("00:00:00;00") : QStringLiteral("00:00:00:00");
+}
+
+QString twoDigits(qint64 value)
+{
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
+
+QString timecodeText(qint64 hours, qint64 minutes, qint64 seconds, qint64 frames, bool colons, bool drop)
+{
+    if (!colons)
+        return twoDigits(hours) + twoDigits(minutes) + twoDigits(seconds) + twoDigits(frames);
+    return twoDigits(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds)
+        + QLatin1Char(drop ? ';' : ':') + twoDigits(frames);
+}
+
+// Seconds above one day count from the day's start; 86400 itself stays.
+double wrappedSeconds(double seconds)
+{
+    if (seconds > kSecondsPerDay)
+        return std::fmod(seconds, kSecondsPerDay);
+    return seconds;
+}
+
+// The rate texts' families: "23..." is 23.976, "29..." 29.97, "59..." 59.94.
+bool rateTextIs(const QString& rateText, const char* prefix)
+{
+    return rateText.startsWith(QLatin1String(prefix));
+}
+
+// The nominal whole rate of a rate text ("23.976" and "2398" give 24).
+double nominalRateForRateText(const QString& rateText)
+{
+    return fcpxFrameRateForFrameRateDouble(fpsForRateString(rateText));
+}
+
+struct TimecodeParts {
+    double hours = 0;
+    double minutes = 0;
+    double seconds = 0;
+    double frames = 0;
+};
+
+// Splits "HH:MM:SS:FF" (";" read as ":"); nothing for fewer than four parts.
+bool splitTimecode(const QString& timecode, TimecodeParts& parts)
+{
+    QString text = timecode;
+    text.replace(QLatin1Char(';'), QLatin1Char(':'));
+    const QStringList fields = text.split(QLatin1Char(':'));
+    if (fields.size() < 4)
+        return false;
+    parts.hours = doubleValue(fields.at(0));
+    parts.minutes = doubleValue(fields.at(1));
+    parts.seconds = doubleValue(fields.at(2));
+    parts.frames = doubleValue(fields.at(3));
+    return true;
+}
+
+qint64 dropFrameCountForRateText(const QString& rateText, const QString& timecode, bool& handled)
+{
+    handled = true;
+    if (rateTextIs(rateText, "29"))
+        return frameNumberForTimecodeStrFPSDropFrame(timecode, 29.97, true);
+    if (rateTextIs(rateText, "59"))
+        return frameNumberForTimecodeStrFPSDropFrame(timecode, 59.94, true);
+    handled = false;
+    return 0;
+}
+
+} // namespace
+
+FrameRateInfo frameRateInfoForFPS(double fps)
+{
+    struct Band {
+        double low, high, nominal, decimalRate;
+        qint64 numerator;
+    };
+    // Open intervals; each band's rate runs at 1000/1001 of its nominal rate.
+    static constexpr Band kBands[] = {
+        {23.0, 23.99, 24, 23.976, 24000},
+        {29.0, 29.99, 30, 29.97, 30000},
+        {47.0, 47.99, 48, 47.96, 48000},
+        {59.9, 59.99, 60, 59.94, 60000},
+    };
+    FrameRateInfo info;
+    for (const Band& band : kBands) {
+        if (fps > band.low && fps < band.high) {
+            info.nominal = band.nominal;
+            info.decimalRate = band.decimalRate;
+            info.rateNumerator = band.numerator;
+            info.rateDenominator = 1001;
+            info.ntsc = true;
+            return info;
+        }
+    }
+    info.nominal = fps;
+    info.decimalRate = fps;
+    info.rateNumerator = isUsableRate(fps) ? truncToInt64(fps) : 0;
+    info.rateDenominator = 1;
+    if (isUsableRate(fps) && fps != std::trunc(fps)) {
+        // A fractional rate outside the bands (12.5): exact in thousandths.
+        info.rateNumerator = truncToInt64(nearest(fps * 1000));
+        info.rateDenominator = 1000;
+    }
+    return info;
+}
+
+QString stringFromTimeWithColonsFPSDropFrame(double seconds, bool colons, double fps, bool dropFrame)
+{
+    if (!isUsableRate(fps) || !std::isfinite(seconds))
+        return zeroTimecode(colons, dropFrame);
+
+    const FrameRateInfo rate = frameRateInfoForFPS(fps);
+    if (dropFrame)
+        return dropframeStringFromTimeForRateWithColons(seconds, rate.decimalRate, colons);
+
+    double wrapped = wrappedSeconds(seconds);
+    if (wrapped < 0)
+        wrapped = std::fmod(wrapped, kSecondsPerDay) + kSecondsPerDay;
+    double ts = rate.ntsc ? wrapped / 1.001 : wrapped;
+    // A value a rounding error short of a whole second (60.06 / 1.001) would
+    // truncate to the second before and show its last frame: take the second.
+    const double wholeSecond = std::round(ts);
+    if (std::fabs(ts - wholeSecond) < kSecondSnap)
+        ts = wholeSecond;
+
+    const int days = static_cast<int>(ts / kSecondsPerDay);
+    const int hours = static_cast<int>(ts / 3600 - 24.0 * days);
+    const int minutes = static_cast<int>(ts / 60 - 1440.0 * days - 60.0 * hours);
+    const int secs = static_cast<int>(ts) % 60;
+
+    // The fraction and the frames are computed in single precision.
+    const float fraction = static_cast<float>(ts - std::trunc(ts));
+    const float nominal = static_cast<float>(rate.nominal);
+    qint64 frames = static_cast<qint64>(std::round(fraction * nominal));
+    const qint64 lastFrame = static_cast<qint64>(std::trunc(rate.nominal)) - 1;
+    if (frames > lastFrame)
+        frames = lastFrame;
+    if (frames < 0)
+        frames = 0;
+    return timecodeText(hours, minutes, secs, frames, colons, false);
+}
+
+QString dropframeStringFromTimeForRateWithColons(double seconds, double rate, bool colons)
+{
+    if (!isUsableRate(rate) || !std::isfinite(seconds))
+        return zeroTimecode(colons, true);
+
+    double wrapped = wrappedSeconds(seconds);
+    if (wrapped < 0)
+        wrapped = std::fmod(wrapped, kSecondsPerDay);
+
+    const FrameRateInfo info = frameRateInfoForFPS(rate);
+    const double exactRate = info.ntsc ? double(info.rateNumerator) / double(info.rateDenominator) : rate;
+    qint64 n = truncToInt64(nearest(wrapped * exactRate * 10) / 10);
+
+    const qint64 dropped = truncToInt64(nearest(rate * kDropPerMinuteFactor));
+    const qint64 perTenMinutes = truncToInt64(nearest(rate * 600));
+    const qint64 perDay = truncToInt64(nearest(rate * 3600)) * 24;
+    const qint64 nominal = truncToInt64(nearest(rate));
+    const qint64 perMinuteAfterDrop = 60 * nominal - dropped;
+    if (nominal <= 0 || perTenMinutes <= 0 || perDay <= 0 || perMinuteAfterDrop <= 0)
+        return zeroTimecode(colons, true);
+
+    n = ((n % perDay) + perDay) % perDay;
+    const qint64 tens = n / perTenMinutes;
+    const qint64 rest = n % perTenMinutes;
+    if (rest > dropped)
+        n += 9 * dropped * tens + dropped * ((rest - dropped) / perMinuteAfterDrop);
+    else
+        n += 9 * dropped * tens;
+
+    const qint64 frames = n % nominal;
+    const qint64 totalSeconds = n / nominal;
+    return timecodeText(totalSeconds / 3600, (totalSeconds / 60) % 60, totalSeconds % 60, frames, colons, true);
+}
+
+QString stringFromTimecodeStringWithColonsDropFrame(const QString& timecode, bool colons, bool dropFrame)
+{
+    QString digits = stringByStrippingColonsInStr(timecode);
+    if (digits.size() > 8)
+        digits.truncate(8);
+    else
+        digits = digits.leftJustified(8, QLatin1Char('0'));
+    if (!colons)
+        return digits;
+    return digits.mid(0, 2) + QLatin1Char(':') + digits.mid(2, 2) + QLatin1Char(':') + digits.mid(4, 2)
+        + QLatin1Char(dropFrame ? ';' : ':') + digits.mid(6, 2);
+}
+
+QString stringByStrippingColonsInStr(const QString& text)
+{
+    QString out = text;
+    out.remove(QLatin1Char(':'));
+    out.remove(QLatin1Char(';'));
+    return out;
+}
+
+qint64 frameNumberForTimecodeStrFPSDropFrame(const QString& timecode, double fps, bool dropFrame)
+{
+    const QString digits = stringByStrippingColonsInStr(timecode);
+    if (digits.size() != 8 || !isUsableRate(fps))
+        return 0;
+    const qint64 hh = intValue(digits.mid(0, 2));
+    const qint64 mm = intValue(digits.mid(2, 2));
+    const qint64 ss = intValue(digits.mid(4, 2));
+    const qint64 ff = intValue(digits.mid(6, 2));
+
+    const qint64 nominal = truncToInt64(nearest(fps));
+    qint64 n = 3600 * nominal * hh + 60 * nominal * mm + nominal * ss + ff;
+    if (dropFrame) {
+        const qint64 dropped = truncToInt64(nearest(fps * kDropPerMinuteFactor));
+        const qint64 totalMinutes = 60 * hh + mm;
+        n -= dropped * (totalMinutes - totalMinutes / 10);
+    }
+    return n;
+}
+
+qint64 frameNumberForDropFrameStrForRate(const QString& timecode, double rate)
+{
+    return frameNumberForTimecodeStrFPSDropFrame(timecode, rate, true);
+}
+
+double secondsFromStringFPSDropFrame(const QString& timecode, double fps, bool dropFrame)
+{
+    // The 29.97 band ends at 29.978 here, as stored timings were computed.
+    double rate;
+    if (fps > 23 && fps < 23.99)
+        rate = 23.976;
+    else if (fps > 29 && fps < 29.978)
+        rate = 29.97;
+    else if (fps > 47 && fps < 47.99)
+        rate = 47.96;
+    else if (fps > 59.9 && fps < 59.99)
+        rate = 59.94;
+    else
+        rate = static_cast<float>(fps);
+    if (!isUsableRate(rate))
+        return 0;
+    return double(frameNumberForTimecodeStrFPSDropFrame(timecode, rate, dropFrame)) / rate;
+}
+
+double durationForInStrOutStrFPSDropFrame(const QString& inTimecode, const QString& outTimecode, double fps, bool dropFrame)
+{
+    if (inTimecode.isEmpty() || outTimecode.isEmpty())
+        return 0;
+    const double in = secondsFromStringFPSDropFrame(inTimecode, fps, dropFrame);
+    double out = secondsFromStringFPSDropFrame(outTimecode, fps, dropFrame);
+    if (out < in)
+        out += kSecondsPerDay;
+    return out - in;
+}
+
+double adjustedSecondsForFPSDropFrame(double seconds, double fps, bool dropFrame)
+{
+    if (!dropFrame && frameRateInfoForFPS(fps).ntsc)
+        return seconds * 1.001;
+    return seconds;
+}
+
+QString stringForFPS(double fps)
+{
+    QString text = QString::number(fps, 'f', 3);
+    if (text.endsWith(QLatin1String(".000")))
+        return QString::number(fps, 'f', 0);
+    if (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
+}
+
+QString stringForFPSDropFrame(double fps, bool dropFrame)
+{
+    const QString text = stringForFPS(fps);
+    if (dropFrame) {
+        if (rateTextIs(text, "29"))
+            return QStringLiteral("29DF");
+        if (rateTextIs(text, "30"))
+            return QStringLiteral("30DF");
+        if (rateTextIs(text, "59"))
+            return QStringLiteral("59DF");
+    }
+    return text;
+}
+
+QString fcpxStringForFPSDropFrame(double fps, bool dropFrame)
+{
+    const QString text = stringForFPSDropFrame(fps, dropFrame);
+    if (text == QLatin1String("23.976"))
+        return QStringLiteral("2398");
+    if (text == QLatin1String("29.97") || text == QLatin1String("29DF"))
+        return QStringLiteral("2997");
+    if (text == QLatin1String("59.94"))
+        return QStringLiteral("5994");
+    return text;
+}
+
+double fpsForRateString(const QString& rateText)
+{
+    if (rateTextIs(rateText, "23"))
+        return 23.976;
+    if (rateTextIs(rateText, "29"))
+        return 29.97;
+    if (rateTextIs(rateText, "59"))
+        return 59.94;
+    return doubleValue(rateText);
+}
+
+double fcpxFrameRateForFrameRateDouble(double rate)
+{
+    // FCPXML format names carry rates as hundredths ("2997").
+    if (rate > 2300)
+        rate /= 100;
+    const double whole = nearest(rate);
+    if (whole == 23)
+        return 24;
+    if (whole == 29)
+        return 30;
+    if (whole == 47)
+        return 48;
+    if (whole == 59)
+        return 60;
+    return whole;
+}
+
+qint64 countFramesForRateStrDropFrameFromInStr(const QString& rateText, bool dropFrame, const QString& inTimecode)
+{
+    if (inTimecode.isEmpty())
+        return 0;
+    if (dropFrame) {
+        bool handled = false;
+        const qint64 count = dropFrameCountForRateText(rateText, inTimecode, handled);
+        if (handled)
+            return count;
+    }
+    TimecodeParts parts;
+    if (!splitTimecode(inTimecode, parts))
+        return 0;
+    const double r = nominalRateForRateText(rateText);
+    return truncToInt64(nearest(parts.hours * r * 3600) + nearest(parts.minutes * r * 60) + nearest(parts.seconds * r)
+                        + parts.frames);
+}
+
+qint64 countFramesForRateStrFromStartFramesToEndFrames(const QString& rateText, qint64 startFrames, qint64 endFrames)
+{
+    if (endFrames <= 0)
+        return startFrames;
+    if (endFrames < startFrames)
+        endFrames = truncToInt64(double(endFrames) + nominalRateForRateText(rateText) * kSecondsPerDay);
+    return endFrames - startFrames;
+}
+
+qint64 countFramesForRateStrDropFrameFromInStrToOutStr(const QString& rateText, bool dropFrame,
+                                                       const QString& inTimecode, const QString& outTimecode)
+{
+    const qint64 start = countFramesForRateStrDropFrameFromInStr(rateText, dropFrame, inTimecode);
+    qint64 end = outTimecode.isEmpty() ? 0 : countFramesForRateStrDropFrameFromInStr(rateText, dropFrame, outTimecode);
+    // Drop-frame numbers end the day 2592 (or 5184) short of the nominal
+    // count, so a span past midnight wraps by the drop-frame day.
+    if (dropFrame && end > 0 && end < start) {
+        if (rateTextIs(rateText, "29"))
+            end += frameNumberForTimecodeStrFPSDropFrame(QStringLiteral("24:00:00;00"), 29.97, true);
+        else if (rateTextIs(rateText, "59"))
+            end += frameNumberForTimecodeStrFPSDropFrame(QStringLiteral("24:00:00;00"), 59.94, true);
+    }
+    return countFramesForRateStrFromStartFramesToEndFrames(rateText, start, end);
+}
+
+qint64 countPreludeFramesForRateStrDropFrameFromInStr(const QString& rateText, bool dropFrame, const QString& inTimecode)
+{
+    if (inTimecode.isEmpty())
+        return 0;
+    if (dropFrame) {
+        bool handled = false;
+        const qint64 count = dropFrameCountForRateText(rateText, inTimecode, handled);
+        if (handled)
+            return count;
+    }
+    TimecodeParts parts;
+    if (!splitTimecode(inTimecode, parts))
+        return 0;
+    double r;
+    if (rateTextIs(rateText, "23"))
+        r = 24000.0 / 1001.0;
+    else if (rateTextIs(rateText, "29"))
+        r = 30000.0 / 1001.0;
+    else
+        r = nominalRateForRateText(rateText);
+    return truncToInt64(nearest(parts.hours * r * 3600 + parts.frames + parts.minutes * r * 60 + parts.seconds * r));
+}
+
+QString timecodeStrForStrOldFPSOldDropNewFPSNewDrop(const QString& timecode, double oldFPS, bool oldDrop,
+                                                    double newFPS, bool newDrop)
+{
+    if (oldFPS == newFPS && oldDrop == newDrop)
+        return timecode;
+    return stringFromTimeWithColonsFPSDropFrame(secondsFromStringFPSDropFrame(timecode, oldFPS, oldDrop), true,
+                                                newFPS, newDrop);
+}
+
+QString cleanedUserBitsString(const QString& text)
+{
+    if (text == QLatin1String("resetStr"))
+        return QStringLiteral("00000000");
+    QString out = text;
+    out.replace(QLatin1Char('O'), QLatin1Char('0'));
+    for (const char c : {'-', '_', ':', ';'})
+        out.remove(QLatin1Char(c));
+    return out;
+}
+
+QString formattedUserBitsString(const QString& text)
+{
+    const QString cleaned = cleanedUserBitsString(text);
+    if (cleaned.size() != 8)
+        return cleaned;
+    return cleaned.mid(0, 2) + QLatin1Char('-') + cleaned.mid(2, 2) + QLatin1Char('-') + cleaned.mid(4, 2)
+        + QLatin1Char('-') + cleaned.mid(6, 2);
+}
+
+} // namespace VellUtils

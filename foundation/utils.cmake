@@ -1,0 +1,5 @@
+# Timecode, dates, text, version and scene helpers (VellUtils).
+target_sources(foundation PRIVATE
+  VellUtilsTimecode.cpp
+  VellUtilsText.cpp
+)

@@ -1,0 +1,39 @@
+#pragma once
+
+// Locale-aware comparison, transliteration and naming through ICU, shared
+// by the sorting and text helpers. Every function takes an optional locale
+// name; empty means the application's current locale (QLocale()).
+
+#include <QString>
+
+namespace TextServices {
+
+// Localized comparison that ignores case: negative, 0 or positive.
+int localizedCaseInsensitiveCompare(const QString& a, const QString& b, const QString& localeName = QString());
+
+// Localized comparison as a file browser sorts: case-insensitive, with runs
+// of digits compared by their value ("file2" before "file10").
+int localizedStandardCompare(const QString& a, const QString& b, const QString& localeName = QString());
+
+// Literal comparison except that runs of ASCII digits compare by value.
+int numericCompare(const QString& a, const QString& b);
+
+// Latin letters without accents, other scripts transliterated to Latin, and
+// whatever has no ASCII form replaced by "?": the text in plain ASCII.
+QString asciiTransliteration(const QString& text);
+
+// Removes accents and other diacritical marks, keeping the base letters.
+QString foldingDiacritics(const QString& text, const QString& localeName = QString());
+
+QString upperCase(const QString& text, const QString& localeName = QString());
+QString lowerCase(const QString& text, const QString& localeName = QString());
+
+// Display names in the locale's language ("German", "Switzerland"); the
+// empty text when ICU knows no name (it would answer the code itself).
+QString displayNameForLanguage(const QString& languageCode, const QString& localeName = QString());
+QString displayNameForRegion(const QString& regionCode, const QString& localeName = QString());
+
+// The system's locale, as opposed to the application's current one.
+QString systemLocaleName();
+
+} // namespace TextServices
