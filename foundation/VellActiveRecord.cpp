@@ -1,0 +1,524 @@
+// Lifecycle, row load and save, single-column writers, escaping and batches
+// of the record base.
+
+#include "VellActiveRecord.h"
+
+#include "VellDAO.h"
+
+#include "Log.h"
+#include "NotificationCenter.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace {
+
+QString keyText(qint64 value)
+{
+    return QString::number(value);
+}
+
+} // namespace
+
+VellActiveRecord::VellActiveRecord()
+    : m_myDao(std::make_unique<VellDAO>())
+{
+}
+
+VellActiveRecord::~VellActiveRecord()
+{
+    stopObservingNotifications();
+    // The DAO closes its connection without a checkpoint; an open batch is
+    // rolled back by SQLite on close.
+    m_myDao.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Construction and connection
+
+void VellActiveRecord::init()
+{
+    if (m_initialised) {
+        VELL_LOG(QStringLiteral("record of table '%1' initialised twice").arg(m_myTableName));
+        return;
+    }
+    m_initialised = true;
+    wakeFromInit();
+}
+
+void VellActiveRecord::initWithDatabasePath(const QString& path)
+{
+    m_myDatabasePath = path;
+    init();
+}
+
+void VellActiveRecord::wakeFromInit()
+{
+    wakeMyDAO();
+}
+
+void VellActiveRecord::wakeMyDAO()
+{
+    // No build of this product is a beta build.
+    m_isBetaBuild = false;
+    if (!m_myDatabasePath.isEmpty()) {
+        m_myDao->setDatabasePath(m_myDatabasePath);
+        m_myDatabaseName = QFileInfo(m_myDatabasePath).fileName();
+    }
+    observeRestoreNotifications();
+}
+
+void VellActiveRecord::wakeTable(const QString& tableName, const QString& createTableSql,
+                                 ConnectionSettings settings)
+{
+    if (m_myDatabasePath.isEmpty())
+        m_myDatabaseName = QString::fromLatin1(VellDAO::kMainDatabaseName);
+    m_myTableName = tableName;
+    openMyDatabase();
+    if (settings == ConnectionSettings::Applied)
+        doPragmaSetQueries();
+    if (!createTableSql.isEmpty())
+        doQuery(createTableSql);
+}
+
+bool VellActiveRecord::openMyDatabase()
+{
+    if (!m_myDatabasePath.isEmpty())
+        return m_myDao->openDatabaseAtPath(m_myDatabasePath);
+    return m_myDao->openDatabase(m_myDatabaseName);
+}
+
+void VellActiveRecord::closeMyDatabase()
+{
+    const QString path = m_myDao->databasePath();
+    if (!path.isEmpty() && !path.endsWith(QLatin1String("resources.sql")) && m_myDao->openAsWriteable()
+        && m_myDao->isOpen())
+        flushDatabase();
+    m_myDao->closeDatabase();
+}
+
+void VellActiveRecord::doPragmaSetQueries()
+{
+    const QString path = m_myDao->databasePath();
+    if (path.isEmpty())
+        return;
+    m_pragmasApplied = true;
+    doQuery(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    doQuery(QStringLiteral("PRAGMA synchronous=FULL"));
+    if (path.endsWith(QLatin1String("resources.sql")))
+        doQuery(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    else
+        doQuery(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+void VellActiveRecord::flushDatabase()
+{
+    m_myDao->doQuery(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+bool VellActiveRecord::isDatabaseInAppSupport() const
+{
+    return m_myDatabaseName == QLatin1String(VellDAO::kMainDatabaseName);
+}
+
+void VellActiveRecord::closeUserData()
+{
+    if (!m_myDao || !isDatabaseInAppSupport() || m_myDao->databasePath().isEmpty())
+        return;
+    closeMyDatabase();
+    if (m_dologging)
+        VELL_LOG(QStringLiteral("self.myTableName    = '%1'").arg(m_myTableName));
+}
+
+void VellActiveRecord::openUserData()
+{
+    if (!m_myDao || !isDatabaseInAppSupport() || !m_myDao->databasePath().isEmpty())
+        return;
+    reopenMyDatabase();
+    if (m_dologging)
+        VELL_LOG(QStringLiteral("self.myTableName    = '%1'").arg(m_myTableName));
+}
+
+void VellActiveRecord::reopenMyDatabase()
+{
+    openMyDatabase();
+    // The per-connection settings belong to the connection, not the file.
+    if (m_pragmasApplied)
+        doPragmaSetQueries();
+}
+
+void VellActiveRecord::setDaoActionsDelegate(ActionsDelegate* delegate)
+{
+    if (m_myDao)
+        m_myDao->setActionsDelegate(delegate);
+}
+
+void VellActiveRecord::observeRestoreNotifications()
+{
+    if (!m_observerTokens.isEmpty())
+        return;
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    m_observerTokens << center.addObserver(QString::fromLatin1(kRestoreWillBegin), [this] { closeUserData(); });
+    m_observerTokens << center.addObserver(QString::fromLatin1(kRestoreDidEnd), [this] { openUserData(); });
+}
+
+void VellActiveRecord::stopObservingNotifications()
+{
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    for (quint64 token : std::as_const(m_observerTokens))
+        center.removeObserver(token);
+    m_observerTokens.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Statements
+
+bool VellActiveRecord::runStatement(const QString& sql, qint64 shape, bool fetch)
+{
+    if (m_batchDepth > 0 && m_batchFailed) {
+        VELL_LOG(QStringLiteral("statement skipped, its batch already failed: %1").arg(sql));
+        m_myDao->emptyResultsArray();
+        return false;
+    }
+    const bool ok = fetch ? m_myDao->doQueryAndFetchResultsAs(sql, shape) : m_myDao->doQuery(sql);
+    if (!ok && m_batchDepth > 0)
+        m_batchFailed = true;
+    return ok;
+}
+
+bool VellActiveRecord::doQueryAndFetchResultsAs(const QString& sql, qint64 shape)
+{
+    return runStatement(sql, shape, true);
+}
+
+bool VellActiveRecord::doQuery(const QString& sql)
+{
+    return runStatement(sql, m_myDao->resultFormat(), false);
+}
+
+qint64 VellActiveRecord::lastInsertID() const
+{
+    return static_cast<qint64>(m_myDao->lastInsertID());
+}
+
+// ---------------------------------------------------------------------------
+// Transactions
+
+bool VellActiveRecord::beginTransaction()
+{
+    if (m_batchDepth++ > 0)
+        return !m_batchFailed;
+    m_batchFailed = false;
+    if (!m_myDao->doQuery(QStringLiteral("BEGIN IMMEDIATE TRANSACTION;"))) {
+        VELL_LOG(QStringLiteral("could not begin a batch on '%1'; its statements are skipped").arg(m_myTableName));
+        m_batchFailed = true;
+        return false;
+    }
+    return true;
+}
+
+bool VellActiveRecord::endTransaction()
+{
+    if (m_batchDepth == 0) {
+        VELL_LOG(QStringLiteral("no batch to end on '%1'").arg(m_myTableName));
+        return false;
+    }
+    if (--m_batchDepth > 0)
+        return !m_batchFailed;
+    if (m_batchFailed) {
+        rollbackTransaction();
+        VELL_LOG(QStringLiteral("batch on '%1' rolled back: a statement failed").arg(m_myTableName));
+        m_batchFailed = false;
+        return false;
+    }
+    if (!m_myDao->doQuery(QStringLiteral("COMMIT;"))) {
+        rollbackTransaction();
+        VELL_LOG(QStringLiteral("batch on '%1' rolled back: COMMIT failed").arg(m_myTableName));
+        return false;
+    }
+    return true;
+}
+
+void VellActiveRecord::rollbackTransaction()
+{
+    bool open = false;
+    {
+        auto guard = m_myDao->lock();
+        open = m_myDao->handle() && sqlite3_get_autocommit(m_myDao->handle()) == 0;
+    }
+    if (open)
+        m_myDao->doQuery(QStringLiteral("ROLLBACK;"));
+}
+
+// ---------------------------------------------------------------------------
+// Row loading
+
+void VellActiveRecord::open(qint64 pk)
+{
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT * FROM `%1` WHERE `pk` = '%2' LIMIT 1")
+                                 .arg(m_myTableName, keyText(pk)),
+                             ResultRowsAsArrays);
+    loadFromResults();
+}
+
+void VellActiveRecord::openWithIntegerID(qint64 pk)
+{
+    open(pk);
+}
+
+void VellActiveRecord::openWhere(const QString& clause)
+{
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT * FROM `%1` %2").arg(m_myTableName, clause), ResultRowsAsArrays);
+    loadFromResults();
+}
+
+void VellActiveRecord::loadFromResults()
+{
+    if (m_myDao->theResults().isEmpty())
+        nuInstance();
+    else
+        loadAfterOpen();
+}
+
+void VellActiveRecord::loadAfterOpen()
+{
+    const QVariantList row = currentRow();
+    if (m_myDao->theResults().isEmpty()) {
+        m_pk = 0;
+        m_userSort = 0;
+    } else {
+        if (!row.isEmpty())
+            m_pk = row.at(0).toLongLong();
+        if (row.size() > 1)
+            m_userSort = row.at(1).toLongLong();
+    }
+    loadFieldMembers();
+}
+
+QVariantList VellActiveRecord::currentRow() const
+{
+    const QVariantList& results = m_myDao->theResults();
+    if (results.isEmpty())
+        return {};
+    return results.first().toList();
+}
+
+QString VellActiveRecord::stringAt(const QVariantList& row, int index)
+{
+    return index < row.size() ? row.at(index).toString() : QString();
+}
+
+qint64 VellActiveRecord::integerAt(const QVariantList& row, int index)
+{
+    return index < row.size() ? row.at(index).toLongLong() : 0;
+}
+
+double VellActiveRecord::doubleAt(const QVariantList& row, int index)
+{
+    return index < row.size() ? row.at(index).toDouble() : 0.0;
+}
+
+bool VellActiveRecord::boolAt(const QVariantList& row, int index)
+{
+    return index < row.size() && boolFromNumber(row.at(index));
+}
+
+// ---------------------------------------------------------------------------
+// Hooks with base behaviour
+
+bool VellActiveRecord::needsDataUpgrade()
+{
+    return false;
+}
+
+void VellActiveRecord::upgradeAllData() {}
+
+void VellActiveRecord::loadFieldMembers() {}
+
+void VellActiveRecord::nuInstance()
+{
+    m_pk = 0;
+    m_userSort = 0;
+}
+
+void VellActiveRecord::useProjectIDUUID(qint64 projectID, const QString& projectUUID)
+{
+    Q_UNUSED(projectID);
+    Q_UNUSED(projectUUID);
+}
+
+void VellActiveRecord::save() {}
+
+bool VellActiveRecord::saveRowValues(const QStringList& columns, const QVariantList& values)
+{
+    if (columns.size() != values.size()) {
+        VELL_LOG(QStringLiteral("'%1': %2 columns but %3 values").arg(m_myTableName).arg(columns.size()).arg(values.size()));
+        return false;
+    }
+    if (m_pk != 0) {
+        if (columns.isEmpty())
+            return true;
+        QStringList assignments;
+        assignments.reserve(columns.size());
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            assignments << QStringLiteral("`%1` = %2").arg(columns.at(i), sqlLiteral(values.at(i)));
+        return doQuery(QStringLiteral("UPDATE `%1` SET %2 WHERE `pk` = '%3'")
+                           .arg(m_myTableName, assignments.join(QLatin1String(", ")), keyText(m_pk)));
+    }
+    QString sql;
+    if (columns.isEmpty()) {
+        sql = QStringLiteral("INSERT INTO `%1` DEFAULT VALUES").arg(m_myTableName);
+    } else {
+        QStringList names;
+        QStringList literals;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            names << QLatin1Char('`') + columns.at(i) + QLatin1Char('`');
+            literals << sqlLiteral(values.at(i));
+        }
+        sql = QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
+                  .arg(m_myTableName, names.join(QLatin1String(", ")), literals.join(QLatin1String(", ")));
+    }
+    // The last insert id of a failed insert is another row's: never adopt it.
+    if (!doQuery(sql)) {
+        VELL_LOG(QStringLiteral("insert into '%1' failed; the row stays unsaved").arg(m_myTableName));
+        m_pk = 0;
+        return false;
+    }
+    m_pk = lastInsertID();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Conversions and escaping
+
+bool VellActiveRecord::boolFromNumber(const QVariant& value)
+{
+    return value.toLongLong() != 0;
+}
+
+QString VellActiveRecord::escape_str(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return QString(QLatin1String(""));
+    const QString text = value.toString();
+    static const QStringList nullSpellings = {QStringLiteral("(null)"), QStringLiteral("<nil>"),
+                                              QStringLiteral("<null>"), QStringLiteral("NULL"),
+                                              QStringLiteral("nil")};
+    if (text.isEmpty() || nullSpellings.contains(text))
+        return QString(QLatin1String(""));
+    return VellDAO::escape_str(text);
+}
+
+QString VellActiveRecord::sqlLiteral(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("'1'") : QStringLiteral("'0'");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return QLatin1Char('\'') + QString::number(value.toLongLong()) + QLatin1Char('\'');
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+        return QLatin1Char('\'') + QString::number(value.toULongLong()) + QLatin1Char('\'');
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QLatin1Char('\'') + QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest)
+            + QLatin1Char('\'');
+    default:
+        return QLatin1Char('\'') + escape_str(value) + QLatin1Char('\'');
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Single-column writers and reads
+
+void VellActiveRecord::saveStringToTableFieldForRecordWithID(const QString& text, const QString& column, qint64 pk)
+{
+    const QString value = escape_str(text);
+    // IS NOT, unlike !=, is also true for a NULL cell, so that cell is written.
+    doQuery(QStringLiteral("UPDATE %1 SET `%2` = '%3' WHERE `pk` = '%4' AND `%2` IS NOT '%3'")
+                .arg(m_myTableName, column, value, keyText(pk)));
+}
+
+void VellActiveRecord::saveStringToTableFieldForRecordWithID(const QString& text, const QString& table,
+                                                             const QString& column, qint64 pk)
+{
+    const QString value = escape_str(text);
+    doQuery(QStringLiteral("UPDATE %1 SET `%2` = '%3' WHERE `pk` = '%4' AND `%5` IS NOT '%3'")
+                .arg(escape_str(table), escape_str(column), value, keyText(pk), column));
+}
+
+void VellActiveRecord::saveIntegerToTableFieldForRecordWithID(qint64 value, const QString& column, qint64 pk)
+{
+    doQuery(QStringLiteral("UPDATE %1 SET `%2` = '%3' WHERE `pk` = '%4' AND `%2` IS NOT '%3'")
+                .arg(m_myTableName, column, QString::number(value), keyText(pk)));
+}
+
+void VellActiveRecord::saveDoubleToTableFieldForRecordWithID(double value, const QString& column, qint64 pk)
+{
+    doQuery(QStringLiteral("UPDATE %1 SET `%2` = '%3' WHERE `pk` = '%4'")
+                .arg(m_myTableName, column, QString::number(value, 'f', 6), keyText(pk)));
+}
+
+void VellActiveRecord::saveFloatToTableFieldForRecordWithID(double value, const QString& column, qint64 pk)
+{
+    saveDoubleToTableFieldForRecordWithID(value, column, pk);
+}
+
+void VellActiveRecord::saveBooleanToTableFieldForRecordWithID(bool value, const QString& column, qint64 pk)
+{
+    saveIntegerToTableFieldForRecordWithID(integerFromBoolean(value), column, pk);
+}
+
+void VellActiveRecord::saveNewIDForRecordWithID(qint64 newPk, qint64 oldPk)
+{
+    if (newPk == oldPk)
+        return;
+    doQuery(QStringLiteral("UPDATE %1 SET `pk` = '%2' WHERE `pk` = '%3'")
+                .arg(m_myTableName, keyText(newPk), keyText(oldPk)));
+}
+
+QVariant VellActiveRecord::valueFromColumnForRecordWithID(const QString& column, qint64 pk)
+{
+    if (pk <= 0 || column.isEmpty())
+        return QString(QLatin1String(""));
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT `%1` FROM %2 WHERE `pk` = '%3' LIMIT 1")
+                                 .arg(column, m_myTableName, keyText(pk)),
+                             ResultSingleColumnValues);
+    const QVariantList& results = m_myDao->theResults();
+    return results.size() == 1 ? results.first() : QVariant(QString(QLatin1String("")));
+}
+
+QString VellActiveRecord::uuidForProjectID(qint64 projectID)
+{
+    if (projectID <= 0)
+        return QString(QLatin1String(""));
+    doQueryAndFetchResultsAs(
+        QStringLiteral("SELECT `project_uuid` FROM `projects` WHERE `pk` = '%1' LIMIT 1").arg(keyText(projectID)),
+        ResultSingleColumnValues);
+    const QVariantList& results = m_myDao->theResults();
+    return results.size() == 1 ? results.first().toString() : QString(QLatin1String(""));
+}
+
+QString VellActiveRecord::uuidForShotID(qint64 shotID)
+{
+    if (shotID <= 0)
+        return QString(QLatin1String(""));
+    doQueryAndFetchResultsAs(
+        QStringLiteral("SELECT `shot_uuid` FROM `shots` WHERE `pk` = '%1' LIMIT 1").arg(keyText(shotID)),
+        ResultSingleColumnValues);
+    const QVariantList& results = m_myDao->theResults();
+    return results.size() == 1 ? results.first().toString() : QString(QLatin1String(""));
+}
+
+QString VellActiveRecord::stringWithNewUUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
