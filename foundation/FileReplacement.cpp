@@ -1,0 +1,191 @@
+#include "FileReplacement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace FileReplacement {
+
+namespace {
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool lstatPath(const QString& path, struct stat* info)
+{
+    return ::lstat(encoded(path).constData(), info) == 0;
+}
+
+bool renamePath(const QString& from, const QString& to)
+{
+    return std::rename(encoded(from).constData(), encoded(to).constData()) == 0;
+}
+
+bool copyFileData(const QString& sourcePath, const QString& destPath, QString* error)
+{
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(sourcePath, source.errorString());
+        return false;
+    }
+    QFile dest(destPath);
+    if (!dest.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *error = QStringLiteral("%1: %2").arg(destPath, dest.errorString());
+        return false;
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 got = source.read(buffer, sizeof buffer);
+        if (got < 0) {
+            *error = QStringLiteral("%1: %2").arg(sourcePath, source.errorString());
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (dest.write(buffer, got) != got) {
+            *error = QStringLiteral("%1: %2").arg(destPath, dest.errorString());
+            return false;
+        }
+    }
+    if (!dest.flush() || ::fsync(dest.handle()) != 0) {
+        *error = QStringLiteral("%1: %2").arg(destPath, dest.errorString());
+        return false;
+    }
+    dest.setPermissions(source.permissions());
+    return true;
+}
+
+bool copyTree(const QString& sourcePath, const QString& destPath, QString* error)
+{
+    struct stat info {};
+    if (!lstatPath(sourcePath, &info)) {
+        *error = QStringLiteral("%1: %2").arg(sourcePath, errnoText(errno));
+        return false;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        QByteArray target(static_cast<qsizetype>(info.st_size) + 1, '\0');
+        const ssize_t length = ::readlink(encoded(sourcePath).constData(), target.data(), static_cast<size_t>(target.size()));
+        if (length < 0 || ::symlink(target.left(length).constData(), encoded(destPath).constData()) != 0) {
+            *error = QStringLiteral("%1: %2").arg(sourcePath, errnoText(errno));
+            return false;
+        }
+        return true;
+    }
+    if (S_ISREG(info.st_mode))
+        return copyFileData(sourcePath, destPath, error);
+    if (!S_ISDIR(info.st_mode)) {
+        // Devices, pipes and sockets have no data to copy; reading a pipe
+        // would wait forever.
+        *error = QStringLiteral("%1: not a file, folder or link").arg(sourcePath);
+        return false;
+    }
+    if (::mkdir(encoded(destPath).constData(), (info.st_mode & 07777) | S_IRWXU) != 0) {
+        *error = QStringLiteral("%1: %2").arg(destPath, errnoText(errno));
+        return false;
+    }
+    const QStringList names = QDir(sourcePath).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        if (!copyTree(sourcePath + QLatin1Char('/') + name, destPath + QLatin1Char('/') + name, error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString siblingPathFor(const QString& destPath)
+{
+    const QFileInfo info(destPath);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".vividodi-")
+        + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+bool removeItem(const QString& path)
+{
+    struct stat info {};
+    if (!lstatPath(path, &info))
+        return errno == ENOENT;
+    if (!S_ISDIR(info.st_mode))
+        return ::unlink(encoded(path).constData()) == 0;
+    // removeRecursively deletes links found inside, never what they point to.
+    return QDir(path).removeRecursively();
+}
+
+bool replaceWithSibling(const QString& siblingPath, const QString& destPath, QString* error)
+{
+    struct stat sibling {};
+    struct stat dest {};
+    const bool destExists = lstatPath(destPath, &dest);
+    lstatPath(siblingPath, &sibling);
+    const bool plainRename = !destExists || (!S_ISDIR(dest.st_mode) && !S_ISDIR(sibling.st_mode));
+    if (plainRename) {
+        if (renamePath(siblingPath, destPath))
+            return true;
+        *error = QStringLiteral("%1: %2").arg(destPath, errnoText(errno));
+        return false;
+    }
+    // A folder cannot be renamed over a non-empty folder, nor a file over a
+    // folder: set the old item aside, and put it back if the new one fails.
+    const QString aside = siblingPathFor(destPath);
+    if (!renamePath(destPath, aside)) {
+        *error = QStringLiteral("%1: %2").arg(destPath, errnoText(errno));
+        return false;
+    }
+    if (!renamePath(siblingPath, destPath)) {
+        *error = QStringLiteral("%1: %2").arg(destPath, errnoText(errno));
+        renamePath(aside, destPath);
+        return false;
+    }
+    removeItem(aside);
+    return true;
+}
+
+bool copyReplacing(const QString& sourcePath, const QString& destPath, QString* error)
+{
+    const QString sibling = siblingPathFor(destPath);
+    if (!copyTree(sourcePath, sibling, error) || !replaceWithSibling(sibling, destPath, error)) {
+        removeItem(sibling);
+        return false;
+    }
+    return true;
+}
+
+bool moveReplacing(const QString& sourcePath, const QString& destPath, QString* error)
+{
+    // Renaming inside one file system is atomic and keeps the data where it
+    // is; staging it as a sibling first lets a folder replace a folder.
+    const QString sibling = siblingPathFor(destPath);
+    if (renamePath(sourcePath, sibling)) {
+        if (replaceWithSibling(sibling, destPath, error))
+            return true;
+        renamePath(sibling, sourcePath);
+        return false;
+    }
+    if (errno != EXDEV) {
+        *error = QStringLiteral("%1: %2").arg(sourcePath, errnoText(errno));
+        return false;
+    }
+    if (!copyReplacing(sourcePath, destPath, error))
+        return false;
+    if (!removeItem(sourcePath))
+        *error = QStringLiteral("%1: copied, but the original could not be removed").arg(sourcePath);
+    return true;
+}
+
+} // namespace FileReplacement

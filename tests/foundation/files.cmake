@@ -1,0 +1,4 @@
+vividodi_add_test(foundation_files_tests
+  SOURCES
+    HistoryUtilsFilesTest.cpp
+  LIBS foundation)
