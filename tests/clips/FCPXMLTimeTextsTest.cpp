@@ -1,0 +1,226 @@
+#include "FCPXMLParser.h"
+#include "FCPXMLTime.h"
+#include "FCPXMLWriter.h"
+#include "FinalCutFormats.h"
+#include "TestEnvironment.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QXmlStreamReader>
+
+#include "TestPrinters.h"
+
+#include <gtest/gtest.h>
+
+TEST(FCPXMLParserTimes, ReadsTimeTextsAsSeconds)
+{
+    struct Row {
+        const char* text;
+        double seconds;
+    };
+    const Row rows[] = {
+        {"3600s", 3600.005},
+        {"1001/30000s", 1001.0 / 30000.0},
+        {"1s", 1.0},
+        {"0s", 0.0},
+        {"1.5s", 1.505},
+        {"107807700/30000s", 107807700.0 / 30000.0 + 0.005},
+        {"5184000000/60000s", 86400.005}, // beyond 32 bits
+        {"1/2/3s", 0.0},
+        {"", 0.0},
+        {"abc", 0.0},
+        // A zero or negative denominator has no value: read as nothing.
+        {"5/0s", 0.0},
+        {"5/-2s", 0.0},
+        {"5/xs", 0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_DOUBLE_EQ(FCPXMLParser::secondsForFcpXmlTimeStr(QString::fromLatin1(row.text)), row.seconds);
+    }
+}
+
+TEST(FCPXMLParserTimes, ReadsFrameDurationsAsRates)
+{
+    struct Row {
+        const char* text;
+        double fps;
+    };
+    const Row rows[] = {
+        {"1001/24000s", 23.976},
+        {"15015/360000s", 23.976},
+        {"1001/30000s", 29.97},
+        {"1001/60000s", 59.98},
+        {"100/2500s", 25.0},
+        {"1/25s", 25.0},
+        {"200/5000s", 25.0},
+        {"1/24s", 24.0},
+        {"100/3000s", 30.0},
+        {"1001/48000s", 48000.0 / 1001.0},
+        {"1/120s", 120.0},
+        {"24s", 30.0},
+        {"0/24s", 30.0},
+        {"24/0s", 30.0},
+        {"-1/24s", 30.0},
+        {"", 0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_DOUBLE_EQ(FCPXMLParser::fpsForFrameDurationStr(QString::fromLatin1(row.text)), row.fps);
+    }
+}
+
+// Every frame duration that real exported documents carry reads as its
+// rate, whichever fraction it is written as.
+TEST(FCPXMLParserTimes, ReadsEveryFrameDurationOfTheSampleDocuments)
+{
+    const QString samples = TestEnvironment::fcpxmlSamplesFolder();
+    if (samples.isEmpty())
+        GTEST_SKIP() << "FCPXML samples folder not found; set VIVIDODI_FCPXML_SAMPLES";
+
+    // Rates by the exact length of one frame.
+    const QMap<QString, double> rateForFrame = {
+        {QStringLiteral("1001/24000s"), 23.976},
+        {QStringLiteral("1/24s"), 24.0},
+        {QStringLiteral("1/25s"), 25.0},
+        {QStringLiteral("1001/30000s"), 29.97},
+        {QStringLiteral("1/30s"), 30.0},
+        {QStringLiteral("1/50s"), 50.0},
+        {QStringLiteral("1001/60000s"), 59.98},
+        {QStringLiteral("1/60s"), 60.0},
+    };
+
+    QMap<QString, QStringList> textsForFrame;
+    int documents = 0;
+    QDirIterator it(samples, {QStringLiteral("*.fcpxml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        ++documents;
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QString text = xml.attributes().value(QLatin1String("frameDuration")).toString();
+            if (text.isEmpty())
+                continue;
+            SCOPED_TRACE((path + QLatin1Char(' ') + text).toStdString());
+            const auto frame = FCPXMLTime::parse(text);
+            ASSERT_TRUE(frame.has_value());
+            ASSERT_TRUE(rateForFrame.contains(frame->toString())) << "unexpected frame " << frame->toString().toStdString();
+            EXPECT_DOUBLE_EQ(FCPXMLParser::fpsForFrameDurationStr(text), rateForFrame.value(frame->toString()));
+            textsForFrame[frame->toString()].append(text);
+        }
+        EXPECT_FALSE(xml.hasError()) << path.toStdString() << ": " << xml.errorString().toStdString();
+    }
+    EXPECT_GT(documents, 0);
+    // The samples write 23.976 and 25 in more than one way.
+    EXPECT_GT(textsForFrame.value(QStringLiteral("1001/24000s")).size(), 1);
+    EXPECT_TRUE(textsForFrame.value(QStringLiteral("1001/24000s")).contains(QStringLiteral("15015/360000s")));
+    EXPECT_TRUE(textsForFrame.value(QStringLiteral("1/25s")).contains(QStringLiteral("200/5000s")));
+}
+
+TEST(FinalCutFormats, WritesFrameCountsOnTheRatesTimeBase)
+{
+    struct Row {
+        double frames;
+        const char* rate;
+        const char* text;
+    };
+    const Row rows[] = {
+        {48, "2398", "48048/24000s"},
+        {48, "23.976", "48048/24000s"},
+        {48, "24", "48000/24000s"},
+        {48, "25", "48000/25000s"},
+        {48, "2997", "48048/30000s"},
+        {48, "29DF", "48048/30000s"},
+        {48, "30DF", "48048/30000s"},
+        {48, "30", "48000/30000s"},
+        {48, "50", "48000/50000s"},
+        {48, "5994", "48048/60000s"},
+        {48, "59DF", "48048/60000s"},
+        {48, "59.98", "48048/60000s"},
+        {48, "60", "48000/60000s"},
+        // A fraction of a frame is rounded to a whole tick.
+        {1.25, "2398", "1251/24000s"},
+        {0, "25", "0/25000s"},
+        // Rates the document declares as 1001/48000s, 1/100s and 1/120s.
+        {48, "47.952", "48048/48000s"},
+        {48, "100", "48000/100000s"},
+        {48, "120", "48000/120000s"},
+        // A day at 59.94 drop frame: beyond 32 bits.
+        {5178816, "59DF", "5183994816/60000s"},
+        // No usable rate: 30 frames per second rather than a zero denominator.
+        {48, "", "48000/30000s"},
+        {48, "0", "48000/30000s"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.rate) + " " + std::to_string(row.frames));
+        EXPECT_EQ(FinalCutFormats::durationStrForFrameCountFPS(row.frames, QString::fromLatin1(row.rate)),
+                  QString::fromLatin1(row.text));
+    }
+}
+
+// Every rate name writes whole frames that read back as the same time, and
+// one frame reads back as the rate it was written for.
+TEST(FinalCutFormats, TimeTextsRoundTripForEveryRateName)
+{
+    struct Row {
+        const char* rate;
+        double fps;
+    };
+    const Row rows[] = {
+        {"2398", 23.976}, {"24", 24}, {"25", 25}, {"2997", 29.97}, {"29DF", 29.97}, {"30", 30},
+        {"30DF", 29.97},  {"50", 50}, {"5994", 59.98}, {"59DF", 59.98}, {"60", 60},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rate);
+        const QString rate = QString::fromLatin1(row.rate);
+        const FCPXMLTime frame = FinalCutFormats::frameTimeBaseForRateStr(rate).duration();
+        EXPECT_DOUBLE_EQ(FCPXMLParser::fpsForFrameDurationStr(FinalCutFormats::durationStrForFrameCountFPS(1, rate)), row.fps);
+        for (const qint64 frames : {qint64(0), qint64(1), qint64(107700), qint64(86399) * 60}) {
+            SCOPED_TRACE(frames);
+            const QString text = FinalCutFormats::durationStrForFrameCountFPS(double(frames), rate);
+            const auto parsed = FCPXMLTime::parse(text);
+            ASSERT_TRUE(parsed.has_value());
+            EXPECT_EQ(*parsed, frame.multipliedBy(frames).value());
+            EXPECT_EQ(parsed->dividedBy(frame), FCPXMLTime::fromSeconds(frames));
+            EXPECT_DOUBLE_EQ(FCPXMLWriter::secondsFromFcpxTimeStr(text), frame.multipliedBy(frames)->seconds());
+            EXPECT_EQ(FCPXMLWriter::denomenatorFromFcpxTimeStr(text), FinalCutFormats::frameTimeBaseForRateStr(rate).denominator);
+        }
+    }
+}
+
+TEST(FinalCutFormats, WritesOnTheAudioTimeBaseWithASampleRate)
+{
+    EXPECT_EQ(FinalCutFormats::durationStrForFrameCountFPSSoundRate(48, QStringLiteral("25"), QStringLiteral("48000")),
+              QStringLiteral("92160/48000s"));
+    EXPECT_EQ(FinalCutFormats::durationStrForFrameCountFPSSoundRate(1, QStringLiteral("2997"), QStringLiteral("48 khz")),
+              QStringLiteral("1601/48000s"));
+}
+
+TEST(FinalCutFormats, SmallFormatHelpers)
+{
+    using namespace FinalCutFormats;
+    EXPECT_EQ(mediaFilenameForFilenameSuffix(QString(), QStringLiteral("mov")), QString());
+    EXPECT_EQ(mediaFilenameForFilenameSuffix(QStringLiteral("A001.mxf"), QStringLiteral("mov")), QStringLiteral("A001.mxf"));
+    EXPECT_EQ(mediaFilenameForFilenameSuffix(QStringLiteral("A001"), QStringLiteral("mov")), QStringLiteral("A001.mov"));
+
+    EXPECT_EQ(frameCountForDurationStr(QStringLiteral("0s")), 0);
+    EXPECT_EQ(frameCountForDurationStr(QStringLiteral("48048/24000s")), 2);
+    EXPECT_EQ(frameCountForDurationStr(QStringLiteral("5s")), 0);
+    EXPECT_EQ(frameCountForDurationStr(QStringLiteral("5/0s")), 0);
+
+    EXPECT_EQ(fpsForCorvantideFPS(QStringLiteral("23.976")), QStringLiteral("2398"));
+    EXPECT_EQ(fpsForCorvantideFPS(QStringLiteral("29DF")), QStringLiteral("2997"));
+    EXPECT_EQ(fpsForCorvantideFPS(QStringLiteral("59.94")), QStringLiteral("5994"));
+    EXPECT_EQ(fpsForCorvantideFPS(QStringLiteral("25")), QStringLiteral("25"));
+
+    EXPECT_EQ(widthForResolution(QStringLiteral("1920x1080")), 1920);
+    EXPECT_EQ(widthForResolution(QStringLiteral("1920")), 0);
+    EXPECT_EQ(heightForResolution(QStringLiteral("1920x1080i")), 1080);
+    EXPECT_EQ(heightForResolution(QStringLiteral("3840x2160p")), 2160);
+    EXPECT_EQ(heightForResolution(QString()), 0);
+}
