@@ -5,4 +5,5 @@ target_sources(clips PRIVATE
   FCPXMLParserTimes.cpp
   FCPXMLParserVersion.cpp
   FCPXMLWriterTimes.cpp
+  FCPXMLWriterFrames.cpp
 )
