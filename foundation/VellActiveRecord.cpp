@@ -7,6 +7,7 @@
 
 #include "Log.h"
 #include "NotificationCenter.h"
+#include "UserDefaults.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -77,6 +78,7 @@ void VellActiveRecord::wakeTable(const QString& tableName, const QString& create
     if (m_myDatabasePath.isEmpty())
         m_myDatabaseName = QString::fromLatin1(VellDAO::kMainDatabaseName);
     m_myTableName = tableName;
+    m_myDao->setLoggingEnabled(UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("loggingEnabled")));
     openMyDatabase();
     if (settings == ConnectionSettings::Applied)
         doPragmaSetQueries();

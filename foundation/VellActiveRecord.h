@@ -281,7 +281,8 @@ public:
 
 protected:
     // The usual body of a wakeFromInit override after the base call: names
-    // the main database when no path was given, sets the table, opens the
+    // the main database when no path was given, sets the table, takes the
+    // DAO's logging switch from the setting "loggingEnabled", opens the
     // connection, applies the settings and creates the table.
     void wakeTable(const QString& tableName, const QString& createTableSql,
                    ConnectionSettings settings = ConnectionSettings::Applied);

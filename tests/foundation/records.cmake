@@ -1,0 +1,6 @@
+vividodi_add_test(records_tests
+  SOURCES
+    VellActiveRecordTest.cpp
+    VellActiveRecordSchemaTest.cpp
+    VellActiveRecordDefaultsTest.cpp
+  LIBS foundation PkgConfig::SQLITE3)
