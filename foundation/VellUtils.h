@@ -7,3 +7,4 @@
 #include "VellUtilsText.h"
 #include "VellUtilsTimecode.h"
 #include "VellUtilsVersion.h"
+#include "VellUtilsCloud.h"

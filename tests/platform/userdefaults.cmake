@@ -1,0 +1,5 @@
+vividodi_add_test(userdefaults_tests
+  SOURCES
+    UserDefaultsTest.cpp
+    KeychainTest.cpp
+  LIBS platform)
