@@ -8,16 +8,7 @@
 
 namespace {
 
-class PrefsMaintenanceTest : public PrefsTest
-{
-protected:
-    void SetUp() override
-    {
-        PrefsTest::SetUp();
-        m_prefs = std::make_unique<CorvantidePrefs>(m_store.get());
-    }
-    std::unique_ptr<CorvantidePrefs> m_prefs;
-};
+using PrefsMaintenanceTest = PrefsObjectTest<CorvantidePrefs>;
 
 TEST_F(PrefsMaintenanceTest, ResetStoresTheFactoryValues)
 {

@@ -9,16 +9,7 @@ namespace {
 
 using Kind = CorvantidePrefs::PrefKind;
 
-class CorvantidePrefsTest : public PrefsTest
-{
-protected:
-    void SetUp() override
-    {
-        PrefsTest::SetUp();
-        m_prefs = std::make_unique<CorvantidePrefs>(m_store.get());
-    }
-    std::unique_ptr<CorvantidePrefs> m_prefs;
-};
+using CorvantidePrefsTest = PrefsObjectTest<CorvantidePrefs>;
 
 TEST_F(CorvantidePrefsTest, EveryPropertyIsReachableByNameWithItsKind)
 {

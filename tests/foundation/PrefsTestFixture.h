@@ -42,3 +42,16 @@ protected:
     QString m_path;
     std::unique_ptr<UserDefaults> m_store;
 };
+
+// The same, with a settings object of class Prefs over the test's store.
+template <typename Prefs>
+class PrefsObjectTest : public PrefsTest
+{
+protected:
+    void SetUp() override
+    {
+        PrefsTest::SetUp();
+        m_prefs = std::make_unique<Prefs>(m_store.get());
+    }
+    std::unique_ptr<Prefs> m_prefs;
+};

@@ -7,16 +7,7 @@
 
 namespace {
 
-class VividodiPrefsTest : public PrefsTest
-{
-protected:
-    void SetUp() override
-    {
-        PrefsTest::SetUp();
-        m_prefs = std::make_unique<VividodiPrefs>(m_store.get());
-    }
-    std::unique_ptr<VividodiPrefs> m_prefs;
-};
+using VividodiPrefsTest = PrefsObjectTest<VividodiPrefs>;
 
 TEST_F(VividodiPrefsTest, FactoryValuesAnswerUntilAValueIsStoredAndNeverReachTheFile)
 {
