@@ -6,6 +6,8 @@
 #include "TestEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -152,4 +154,20 @@ TEST(VellActiveRecordSchema, DamageBeyondIndexesIsNotReindexed)
     LogCapture log;
     EXPECT_TRUE(record->isDatabaseDamaged());
     EXPECT_TRUE(record->isDatabaseDamagedAfterRepairAttempt());
+}
+
+TEST(VellActiveRecordSchema, DeletingAFileRemovesOnlyAnEmptiedFolder)
+{
+    auto takes = VellActiveRecord::make<Takes>();
+    const QString shared = TestEnvironment::makeTempFolder("shared");
+    const QString alone = TestEnvironment::makeTempFolder("alone");
+    for (const QString& path : {shared + "/a.txt", shared + "/b.txt", alone + "/a.txt"}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    takes->deleteFileAtURL(QUrl::fromLocalFile(shared + "/a.txt"));
+    EXPECT_FALSE(QFile::exists(shared + "/a.txt"));
+    EXPECT_TRUE(QFile::exists(shared + "/b.txt"));
+    takes->deleteFileAtURL(QUrl::fromLocalFile(alone + "/a.txt"));
+    EXPECT_FALSE(QFileInfo::exists(alone));
 }

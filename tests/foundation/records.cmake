@@ -3,4 +3,5 @@ vividodi_add_test(records_tests
     VellActiveRecordTest.cpp
     VellActiveRecordSchemaTest.cpp
     VellActiveRecordDefaultsTest.cpp
+    ResourcesBaseTest.cpp
   LIBS foundation PkgConfig::SQLITE3)
