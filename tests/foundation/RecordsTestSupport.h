@@ -1,55 +1,20 @@
 #pragma once
 
-// A small table class written the way the application's table classes are,
-// and helpers that build database files with the SQLite library itself, so
-// fixtures do not depend on the record base under test.
+// A small table class written the way the application's table classes are.
 
 #include "VellActiveRecord.h"
 #include "VellDAO.h"
 
-#include <QString>
+#include "DatabaseFixtures.h"
 
-#include <sqlite3.h>
+#include <QString>
 
 #include <gtest/gtest.h>
 
 namespace RecordsTest {
 
-// Runs SQL on a file through its own connection; fails the test on error.
-inline void execOnFile(const QString& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    const QString message = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message.toStdString();
-}
-
-// Points the resource lookup at a folder of the test's own for its lifetime.
-class ResourcesFolderGuard
-{
-public:
-    explicit ResourcesFolderGuard(const QString& folder)
-        : m_hadValue(qEnvironmentVariableIsSet("VIVIDODI_RESOURCES"))
-        , m_previous(qgetenv("VIVIDODI_RESOURCES"))
-    {
-        qputenv("VIVIDODI_RESOURCES", folder.toUtf8());
-    }
-    ~ResourcesFolderGuard()
-    {
-        if (m_hadValue)
-            qputenv("VIVIDODI_RESOURCES", m_previous);
-        else
-            qunsetenv("VIVIDODI_RESOURCES");
-    }
-
-private:
-    bool m_hadValue;
-    QByteArray m_previous;
-};
+using DatabaseFixtures::makeDatabase;
+using DatabaseFixtures::ResourcesFolderGuard;
 
 // The oldest layout of the test table; later columns arrive through addFields.
 inline const char* oldestTakesLayout()

@@ -39,7 +39,7 @@ TEST(VellActiveRecordDefaults, DefaultRecordsAreCopiedFromTheResourceDatabase)
 {
     const QString resources = TestEnvironment::makeTempFolder("resources");
     const QString resourceDb = resources + "/divorore_zuza.zud";
-    RecordsTest::execOnFile(resourceDb,
+    RecordsTest::makeDatabase(resourceDb,
                             "CREATE TABLE takes (pk integer PRIMARY KEY AUTOINCREMENT, userSort integer, name varchar(255), "
                             "timecodeOut varchar(32), rating double, circled boolean, note text, markerNumber integer, "
                             "timecode varchar(32), ratio real);"
@@ -70,7 +70,7 @@ TEST(VellActiveRecordDefaults, DefaultRecordsAreCopiedFromTheResourceDatabase)
     EXPECT_EQ(takes->getIDs(), QVariantList({3LL, 9LL}));
 
     // Only defaults above the user's highest key arrive later.
-    RecordsTest::execOnFile(resourceDb, "INSERT INTO takes (pk, userSort, name) VALUES (4, 7, 'Four'), (12, 8, 'Twelve');");
+    RecordsTest::makeDatabase(resourceDb, "INSERT INTO takes (pk, userSort, name) VALUES (4, 7, 'Four'), (12, 8, 'Twelve');");
     takes->importNewRecordsFromBundle();
     EXPECT_EQ(takes->getIDs(), QVariantList({3LL, 9LL, 12LL}));
     takes->open(12);

@@ -31,8 +31,8 @@ public:
 TEST(VellActiveRecordSchema, OlderNarrowerTableGainsColumnsWithFills)
 {
     const QString path = TestEnvironment::makeTempFolder() + "/old.zud";
-    RecordsTest::execOnFile(path, RecordsTest::oldestTakesLayout());
-    RecordsTest::execOnFile(path, "INSERT INTO takes (userSort, name, timecodeOut) VALUES (0, 'A', '01:00:00:00'), "
+    RecordsTest::makeDatabase(path, RecordsTest::oldestTakesLayout());
+    RecordsTest::makeDatabase(path, "INSERT INTO takes (userSort, name, timecodeOut) VALUES (0, 'A', '01:00:00:00'), "
                                   "(1, 'B', NULL)");
 
     auto takes = VellActiveRecord::makeWithDatabasePath<Takes>(path);
@@ -104,10 +104,10 @@ TEST(VellActiveRecordSchema, DamagedIndexIsFoundAndRepairedByReindexing)
     const QString path = TestEnvironment::makeTempFolder() + "/damaged.zud";
     // An index built partial, whose schema text then loses its WHERE clause:
     // the index misses the entries the full definition calls for.
-    RecordsTest::execOnFile(path, "CREATE TABLE shots (pk integer PRIMARY KEY AUTOINCREMENT, scene text);"
+    RecordsTest::makeDatabase(path, "CREATE TABLE shots (pk integer PRIMARY KEY AUTOINCREMENT, scene text);"
                                   "INSERT INTO shots (scene) VALUES ('1'), ('2'), ('3'), ('4');"
                                   "CREATE INDEX shots_scene ON shots(scene) WHERE scene > '2';");
-    RecordsTest::execOnFile(path, "PRAGMA writable_schema=ON;"
+    RecordsTest::makeDatabase(path, "PRAGMA writable_schema=ON;"
                                   "UPDATE sqlite_master SET sql = 'CREATE INDEX shots_scene ON shots(scene)' "
                                   "WHERE name = 'shots_scene';");
 
@@ -134,7 +134,7 @@ TEST(VellActiveRecordSchema, FileThatIsNotADatabaseIsDamaged)
     EXPECT_TRUE(record->isDatabaseDamagedAfterRepairAttempt());
 
     const QString soundPath = TestEnvironment::makeTempFolder() + "/sound.zud";
-    RecordsTest::execOnFile(soundPath, "CREATE TABLE shots (pk integer PRIMARY KEY, scene text);"
+    RecordsTest::makeDatabase(soundPath, "CREATE TABLE shots (pk integer PRIMARY KEY, scene text);"
                                        "CREATE INDEX shots_scene ON shots(scene);");
     auto sound = VellActiveRecord::makeWithDatabasePath<PlainRecord>(soundPath);
     EXPECT_FALSE(sound->isDatabaseDamaged());
@@ -145,9 +145,9 @@ TEST(VellActiveRecordSchema, DamageBeyondIndexesIsNotReindexed)
 {
     const QString path = TestEnvironment::makeTempFolder() + "/broken.zud";
     // A NOT NULL column holding NULL: damage a rebuilt index cannot repair.
-    RecordsTest::execOnFile(path, "CREATE TABLE shots (pk integer PRIMARY KEY, scene text);"
+    RecordsTest::makeDatabase(path, "CREATE TABLE shots (pk integer PRIMARY KEY, scene text);"
                                   "INSERT INTO shots (scene) VALUES (NULL);");
-    RecordsTest::execOnFile(path, "PRAGMA writable_schema=ON;"
+    RecordsTest::makeDatabase(path, "PRAGMA writable_schema=ON;"
                                   "UPDATE sqlite_master SET sql = 'CREATE TABLE shots (pk integer PRIMARY KEY, scene text NOT NULL)' "
                                   "WHERE name = 'shots';");
     auto record = VellActiveRecord::makeWithDatabasePath<PlainRecord>(path);

@@ -1,6 +1,7 @@
 #include "VellDAO.h"
 
 #include "ActionsDelegate.h"
+#include "DatabaseFixtures.h"
 #include "LogCapture.h"
 #include "StandardFolders.h"
 #include "TestEnvironment.h"
@@ -20,43 +21,8 @@
 
 namespace {
 
-// Builds a database file with the SQLite library itself, so the fixtures do
-// not depend on the class under test.
-void makeDatabase(const QString& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    const QString message = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << message.toStdString();
-}
-
-// Points the resource lookup at a folder of the test's own and restores the
-// previous folder afterwards.
-class ResourcesFolderGuard
-{
-public:
-    explicit ResourcesFolderGuard(const QString& folder)
-        : m_hadValue(qEnvironmentVariableIsSet("VIVIDODI_RESOURCES"))
-        , m_previous(qgetenv("VIVIDODI_RESOURCES"))
-    {
-        qputenv("VIVIDODI_RESOURCES", folder.toUtf8());
-    }
-    ~ResourcesFolderGuard()
-    {
-        if (m_hadValue)
-            qputenv("VIVIDODI_RESOURCES", m_previous);
-        else
-            qunsetenv("VIVIDODI_RESOURCES");
-    }
-
-private:
-    bool m_hadValue;
-    QByteArray m_previous;
-};
+using DatabaseFixtures::makeDatabase;
+using DatabaseFixtures::ResourcesFolderGuard;
 
 class AccountDelegate : public ActionsDelegate
 {
