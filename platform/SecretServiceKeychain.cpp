@@ -35,9 +35,8 @@ JobOutcome runJob(QKeychain::Job& job)
     }
 }
 
-bool canRunJobs()
+bool onApplicationThread()
 {
-    // The jobs need the application's event loop machinery on its thread.
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
@@ -52,6 +51,26 @@ bool SecretServiceKeychain::sessionBusLooksAvailable()
     return !runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus")));
 }
 
+bool SecretServiceKeychain::usesMemory()
+{
+    if (m_unavailable)
+        return true;
+    if (!sessionBusLooksAvailable()) {
+        switchToMemory(QStringLiteral("no session bus"));
+        return true;
+    }
+    // The jobs report through the application's event loop, on its thread.
+    if (!QCoreApplication::instance()) {
+        switchToMemory(QStringLiteral("no application object"));
+        return true;
+    }
+    if (!onApplicationThread()) {
+        VELL_LOG(QStringLiteral("ERROR: keychain used off the main thread; this secret is kept in memory only"));
+        return true;
+    }
+    return false;
+}
+
 void SecretServiceKeychain::switchToMemory(const QString& reason)
 {
     if (!m_unavailable.exchange(true))
@@ -60,9 +79,7 @@ void SecretServiceKeychain::switchToMemory(const QString& reason)
 
 std::optional<QString> SecretServiceKeychain::readPassword(const QString& service, const QString& account)
 {
-    if (!m_unavailable && !sessionBusLooksAvailable())
-        switchToMemory(QStringLiteral("no session bus"));
-    if (m_unavailable || !canRunJobs())
+    if (usesMemory())
         return m_memory.readPassword(service, account);
     QKeychain::ReadPasswordJob job(service);
     job.setKey(account);
@@ -80,9 +97,7 @@ std::optional<QString> SecretServiceKeychain::readPassword(const QString& servic
 
 bool SecretServiceKeychain::writePassword(const QString& service, const QString& account, const QString& secret)
 {
-    if (!m_unavailable && !sessionBusLooksAvailable())
-        switchToMemory(QStringLiteral("no session bus"));
-    if (m_unavailable || !canRunJobs())
+    if (usesMemory())
         return m_memory.writePassword(service, account, secret);
     QKeychain::WritePasswordJob job(service);
     job.setKey(account);
@@ -96,9 +111,7 @@ bool SecretServiceKeychain::writePassword(const QString& service, const QString&
 bool SecretServiceKeychain::deletePassword(const QString& service, const QString& account)
 {
     m_memory.deletePassword(service, account);
-    if (!m_unavailable && !sessionBusLooksAvailable())
-        switchToMemory(QStringLiteral("no session bus"));
-    if (m_unavailable || !canRunJobs())
+    if (usesMemory())
         return true;
     QKeychain::DeletePasswordJob job(service);
     job.setKey(account);

@@ -21,6 +21,8 @@ public:
     static bool sessionBusLooksAvailable();
 
 private:
+    // True when this call must use the in-memory items.
+    bool usesMemory();
     void switchToMemory(const QString& reason);
 
     std::atomic<bool> m_unavailable{false};
