@@ -186,3 +186,64 @@ TEST(VellActiveRecordDefaults, UUIDFillsTouchOnlyEmptyValues)
     EXPECT_TRUE(pattern.match(uuids.at(3).toString()).hasMatch()) << uuids.at(3).toString().toStdString();
     EXPECT_NE(uuids.at(2), uuids.at(3));
 }
+
+namespace {
+
+class CameraRows : public VellActiveRecord
+{
+public:
+    qint64 projectID = 0;
+    QString projectUUID;
+    QString letter;
+
+    void wakeFromInit() override
+    {
+        VellActiveRecord::wakeFromInit();
+        wakeTable(QStringLiteral("script_cameras"),
+                  QStringLiteral("CREATE TABLE IF NOT EXISTS script_cameras (pk integer PRIMARY KEY AUTOINCREMENT, "
+                                 "project_id integer, project_uuid text, letter text)"));
+    }
+    void nuInstance() override
+    {
+        VellActiveRecord::nuInstance();
+        projectID = 0;
+        projectUUID.clear();
+        letter.clear();
+    }
+    void loadFieldMembers() override
+    {
+        nuInstance();
+        const QVariantList row = currentRow();
+        setPk(integerAt(row, 0));
+        projectID = integerAt(row, 1);
+        projectUUID = stringAt(row, 2);
+        letter = stringAt(row, 3);
+    }
+    void useProjectIDUUID(qint64 id, const QString& uuid) override
+    {
+        projectID = id;
+        projectUUID = uuid;
+    }
+    void save() override
+    {
+        saveRowValues({"project_id", "project_uuid", "letter"}, {projectID, projectUUID, letter});
+    }
+};
+
+} // namespace
+
+TEST(VellActiveRecordDefaults, CloneCopiesAProjectsRowsToAnother)
+{
+    auto cameras = VellActiveRecord::make<CameraRows>();
+    ASSERT_TRUE(cameras->doQuery("INSERT INTO script_cameras (project_id, project_uuid, letter) VALUES "
+                                 "(1, 'P1', 'A'), (1, 'P1', 'B'), (3, 'P3', 'C')"));
+    cameras->cloneRecordsWithSourceProjectIDDestProjectIDDestProjectUUID(1, 2, "P2");
+    EXPECT_EQ(column(*cameras, "SELECT letter || project_id || project_uuid FROM script_cameras ORDER BY pk"),
+              QVariantList({"A1P1", "B1P1", "C3P3", "A2P2", "B2P2"}));
+
+    // Same project, a missing key or identity: nothing.
+    cameras->cloneRecordsWithSourceProjectIDDestProjectIDDestProjectUUID(1, 1, "P1");
+    cameras->cloneRecordsWithSourceProjectIDDestProjectIDDestProjectUUID(1, 0, "P0");
+    cameras->cloneRecordsWithSourceProjectIDDestProjectIDDestProjectUUID(1, 4, "");
+    EXPECT_EQ(cameras->count(), 5u);
+}
