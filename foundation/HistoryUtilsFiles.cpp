@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "PlistFile.h"
 #include "StandardFolders.h"
+#include "UserDefaults.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,7 +29,6 @@ namespace HistoryUtils {
 
 namespace {
 
-constexpr const char* kBundleIdentifier = "com.corvantide.vividodi";
 constexpr const char* kDataFolderName = "CorvantideVividodi";
 
 QString joined(const QString& folder, const QString& name)
@@ -135,15 +135,15 @@ QString fcpxImportFolderPath()
 
 QString prefsFileNameStr()
 {
-    return QStringLiteral("%1.plist").arg(QString::fromLatin1(kBundleIdentifier));
+    return QFileInfo(UserDefaults::standardUserDefaults().filePath()).fileName();
 }
 
 QString pathForAppPrefsPlist()
 {
-    const QString folder = StandardFolders::configuration();
-    if (!QFileInfo(folder).isDir())
+    const QString path = UserDefaults::standardUserDefaults().filePath();
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return QString();
-    return joined(folder, prefsFileNameStr());
+    return path;
 }
 
 QStringConverter::Encoding encodingForFileAtPath(const QString& path)

@@ -55,7 +55,7 @@ QString documentFolderPath();
 QString dataFolderPath();
 QString fcpxImportFolderPath();
 
-// "<bundle identifier>.plist".
+// The name of the user-defaults file.
 QString prefsFileNameStr();
 // The user-defaults file; empty when its folder does not exist.
 QString pathForAppPrefsPlist();

@@ -3,4 +3,6 @@
 target_sources(foundation PRIVATE
   FileReplacement.cpp
   HistoryUtilsFiles.cpp
+  HistoryUtilsZip.cpp
 )
+target_link_libraries(foundation PRIVATE PkgConfig::LIBZIP)

@@ -1,4 +1,5 @@
 vividodi_add_test(foundation_files_tests
   SOURCES
     HistoryUtilsFilesTest.cpp
-  LIBS foundation)
+    HistoryUtilsZipTest.cpp
+  LIBS foundation PkgConfig::LIBZIP)
