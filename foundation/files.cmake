@@ -4,5 +4,17 @@ target_sources(foundation PRIVATE
   FileReplacement.cpp
   HistoryUtilsFiles.cpp
   HistoryUtilsZip.cpp
+  HistoryUtilsEncoders.cpp
+  HistoryUtilsStyleSheet.cpp
+  HistoryUtilsPdf.cpp
+  ColorHex.cpp
+  WebStrings.cpp
+  DataMD5.cpp
 )
-target_link_libraries(foundation PRIVATE PkgConfig::LIBZIP)
+target_link_libraries(foundation
+  PUBLIC Qt6::Gui
+  PRIVATE PkgConfig::LIBZIP PkgConfig::QPDF)
+# qpdf's headers without its deprecated PointerHolder.
+set_property(SOURCE HistoryUtilsPdf.cpp APPEND PROPERTY COMPILE_DEFINITIONS POINTERHOLDER_TRANSITION=4)
+set_property(SOURCE HistoryUtilsEncoders.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS VIVIDODI_REPORT_VERSION="${PROJECT_VERSION}")

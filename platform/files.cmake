@@ -1,0 +1,2 @@
+# HTML character references for report text.
+target_sources(platform PRIVATE HtmlEntities.cpp)
