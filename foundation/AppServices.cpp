@@ -1,6 +1,11 @@
 #include "AppServices.h"
 
+#include "DateFormatter.h"
+#include "DateIntervalFormatter.h"
+#include "LocalizedStrings.h"
 #include "Log.h"
+#include "VellUtilsDates.h"
+#include "VellUtilsTimecode.h"
 
 namespace {
 AppServices g_headless;
@@ -17,23 +22,36 @@ void setMyApp(AppServices* app)
     g_app = app;
 }
 
+DateFormatter* AppServices::dateFormatter()
+{
+    static DateFormatter shared(DateFormatter::Style::Short, DateFormatter::Style::Short);
+    return &shared;
+}
+
+DateIntervalFormatter* AppServices::dateRangeFormatter()
+{
+    static DateIntervalFormatter shared(DateFormatter::Style::Short, DateFormatter::Style::Short);
+    return &shared;
+}
+
 QString AppServices::stringFromTimecodeStringWithColonsDropFrame(const QString& timecode, bool colons, bool dropFrame)
 {
-    Q_UNUSED(colons);
-    Q_UNUSED(dropFrame);
-    return timecode;
+    return VellUtils::stringFromTimecodeStringWithColonsDropFrame(timecode, colons, dropFrame);
 }
 
+// The day text of a moment, as the day lists show it.
 QString AppServices::stringFromDateDouble(double seconds)
 {
-    Q_UNUSED(seconds);
-    return QString();
+    return VellUtils::shortStringWithLeadingZeroesFromDateDouble(seconds);
 }
 
+// The local midnight of a day text; 0 for no day or the every-day entries.
 double AppServices::morningSecondsForDateStr(const QString& dayText)
 {
-    Q_UNUSED(dayText);
-    return 0;
+    if (dayText.isEmpty() || dayText == NSLocalizedString(QStringLiteral("All Dates"))
+        || dayText == NSLocalizedString(QStringLiteral("AllDates")))
+        return 0;
+    return VellUtils::morningSecondsForShortStringWithLeadingZeroes(dayText);
 }
 
 void AppServices::doAlertWithLocalizedTitleLocalizedMessage(const QString& titleKey, const QString& messageKey)

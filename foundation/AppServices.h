@@ -44,8 +44,10 @@ public:
     virtual ClipFormats* myClipFormats() { return nullptr; }
     virtual ClipTags* myClipTags() { return nullptr; }
     virtual ClipLogMatches* myClipLogMatches() { return nullptr; }
-    virtual DateFormatter* dateFormatter() { return nullptr; }
-    virtual DateIntervalFormatter* dateRangeFormatter() { return nullptr; }
+    // By default one process-wide pair with short date and time styles, so
+    // headless use formats as the application does.
+    virtual DateFormatter* dateFormatter();
+    virtual DateIntervalFormatter* dateRangeFormatter();
 
     virtual void loadActiveRecords() {}
     virtual void configAppBadges() {}

@@ -19,12 +19,11 @@
 #include <QDateTime>
 #include <QString>
 
-class AppServices;
 class DateIntervalFormatter;
 
 namespace VellUtils {
 
-AppServices* myApp();
+// The application delegate's shared formatters (myApp() reaches the delegate).
 DateFormatter* dateFormatter();
 DateIntervalFormatter* dateRangeFormatter();
 

@@ -18,8 +18,9 @@ int localizedStandardCompare(const QString& a, const QString& b, const QString& 
 // Literal comparison except that runs of ASCII digits compare by value.
 int numericCompare(const QString& a, const QString& b);
 
-// Latin letters without accents, other scripts transliterated to Latin, and
-// whatever has no ASCII form replaced by "?": the text in plain ASCII.
+// The text in plain ASCII, losing what it must: letters without their
+// accents, ligatures spelt out ("ß" -> "ss"), and "?" for each character
+// that has no ASCII form.
 QString asciiTransliteration(const QString& text);
 
 // Removes accents and other diacritical marks, keeping the base letters.

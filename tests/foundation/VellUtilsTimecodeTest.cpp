@@ -10,7 +10,7 @@
 
 using namespace VellUtils;
 
-void PrintTo(const QString& text, std::ostream* os)
+inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }

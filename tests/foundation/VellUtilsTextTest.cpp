@@ -1,0 +1,197 @@
+#include "VellUtilsText.h"
+
+#include "LocalizedStrings.h"
+#include "LogCapture.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+using namespace VellUtils;
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+TEST(TextHelpers, NumbersAtTheStartOfTextsIgnoreTheLocale)
+{
+    const QLocale old;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    EXPECT_DOUBLE_EQ(doubleValue(QStringLiteral("  29.97fps")), 29.97);
+    EXPECT_DOUBLE_EQ(doubleValue(QStringLiteral("-1.5e3x")), -1500);
+    EXPECT_DOUBLE_EQ(doubleValue(QStringLiteral("30DF")), 30);
+    EXPECT_DOUBLE_EQ(doubleValue(QStringLiteral("1,5")), 1);
+    EXPECT_DOUBLE_EQ(doubleValue(QStringLiteral(".5")), 0.5);
+    EXPECT_DOUBLE_EQ(doubleValue(QStringLiteral("abc")), 0);
+    EXPECT_EQ(integerValue(QStringLiteral(" +42 takes")), 42);
+    EXPECT_EQ(intValue(QStringLiteral("99999999999")), 2147483647);
+    EXPECT_EQ(intValue(QString()), 0);
+    QLocale::setDefault(old);
+}
+
+TEST(TextHelpers, JoiningPaddingAndStripping)
+{
+    EXPECT_EQ(stringByAppendingStringToStrWithSeparator(QStringLiteral("B"), QStringLiteral("A"), QStringLiteral(", ")), QStringLiteral("A, B"));
+    EXPECT_EQ(stringByAppendingStringToStrWithSeparator(QStringLiteral("B"), QString(), QStringLiteral(", ")), QStringLiteral("B"));
+    EXPECT_EQ(stringByAppendingStringToStrWithSeparator(QString(), QStringLiteral("A"), QStringLiteral(", ")), QStringLiteral("A"));
+
+    // A match at the first position counts.
+    EXPECT_TRUE(stringContainsString(QStringLiteral(" x"), QStringLiteral(" ")));
+    EXPECT_TRUE(stringContainsString(QStringLiteral("a@b.c"), QStringLiteral("@")));
+    EXPECT_FALSE(stringContainsString(QStringLiteral("abc"), QString()));
+    EXPECT_TRUE(stringHasSubstring(QStringLiteral("abc"), QStringLiteral("bc")));
+
+    EXPECT_EQ(lowercaseCapitalizedString(QStringLiteral("hELLO")), QStringLiteral("Hello"));
+    EXPECT_EQ(stringByReplacingNonBreakingSpacesInString(QStringLiteral("a\u00A0b\u202Fc")), QStringLiteral("a b c"));
+    EXPECT_EQ(prefixStringWithLeadingZeroesToLength(QStringLiteral("7"), 3), QStringLiteral("007"));
+    EXPECT_EQ(prefixStringWithLeadingZeroesToLength(QString(), 3), QString());
+    EXPECT_EQ(prefixStringWithLeadingCharStrToLength(QStringLiteral("7"), QString(), 3), QStringLiteral("  7"));
+    EXPECT_EQ(prefixStringWithLeadingZeroesToLength(QStringLiteral("1234"), 3), QStringLiteral("1234"));
+    EXPECT_EQ(stringByTrimmingLeadingCharStrFromString(QStringLiteral("0"), QStringLiteral("0070")), QStringLiteral("70"));
+    EXPECT_EQ(stringByTrimmingLeadingCharStrFromString(QStringLiteral("0"), QStringLiteral("000")), QString());
+    EXPECT_EQ(stringByTrimmingLeadingCharStrFromString(QStringLiteral("00"), QStringLiteral("0070")), QStringLiteral("0070"));
+
+    const struct {
+        const char* in;
+        const char* out;
+    } zeroRows[] = {{"2.500", "2.5"}, {"3.000", "3"}, {"10", "10"}, {"100", "100"}, {"0.0", "0"}};
+    for (const auto& row : zeroRows)
+        EXPECT_EQ(stringByStrippingTrailingZeroesFromString(QString::fromLatin1(row.in)), QString::fromLatin1(row.out));
+
+    EXPECT_EQ(stringByStrippingCharactersInSetFromString(CharacterSet::decimalDigits().inverted(), QStringLiteral("Sc 12A")), QStringLiteral("12"));
+    EXPECT_EQ(stringByStrippingCharactersInSetFromString(CharacterSet::fromCharacters(QStringLiteral(":;")), QStringLiteral("01:02;03")), QStringLiteral("010203"));
+    EXPECT_EQ(stringByStrippingCharactersInArrayFromString({QStringLiteral("ab"), QStringLiteral("c")}, QStringLiteral("abcabd")), QStringLiteral("d"));
+    EXPECT_EQ(countSubstringsInString(QStringLiteral("aa"), QStringLiteral("aaaaa")), 2);
+    EXPECT_EQ(countSubstringsInString(QString(), QStringLiteral("aaaaa")), 0);
+    EXPECT_EQ(stringFromHexString(QStringLiteral("0x1F zz")), QStringLiteral("31"));
+    EXPECT_EQ(stringFromHexString(QStringLiteral("ff")), QStringLiteral("255"));
+    EXPECT_EQ(stringFromHexString(QStringLiteral("zz")), QStringLiteral("0"));
+    EXPECT_EQ(stringForStringWithMaxLen(QStringLiteral("abcdef"), 3), QStringLiteral("abc"));
+    EXPECT_EQ(letterspacedString(QStringLiteral("ABC")), QStringLiteral("A B C"));
+}
+
+TEST(TextHelpers, PlainAsciiSpokenFormsAndBase64)
+{
+    EXPECT_EQ(stringByStrippingAccentsAndDiacriticsFromString(QStringLiteral("Crème brûlée • “Ça” Straße 5°")),
+              QStringLiteral("Creme brulee * \"Ca\" Strasse 5'"));
+    EXPECT_EQ(stringByStrippingAccentsAndDiacriticsFromString(QStringLiteral("日本")), QStringLiteral("??"));
+
+    EXPECT_EQ(stringWithNatoPhoneticReplacementsForString(true, QStringLiteral("ab")),
+              NSLocalizedString(QStringLiteral("NatoPhoeneticWordForLetterA")) + NSLocalizedString(QStringLiteral("NatoPhoeneticWordForLetterB")));
+    EXPECT_EQ(stringWithPhoneticReplacementsForResolutonString(QStringLiteral("1920x1080p")), QStringLiteral("19 20 by 10 80 p "));
+
+    // UTF-16 little-endian with its byte-order mark: FF FE 41 00.
+    EXPECT_EQ(base64StringForString(QStringLiteral("A")), QStringLiteral("//5BAA=="));
+
+    const QLocale old;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    EXPECT_EQ(nameForLanguageCode(QStringLiteral("de-CH")), QStringLiteral("German (Switzerland)"));
+    EXPECT_EQ(nameForLanguageCode(QStringLiteral("enGB")), QStringLiteral("English (United Kingdom)"));
+    EXPECT_EQ(nameForLanguageCode(QStringLiteral("fr")), QStringLiteral("French"));
+    EXPECT_EQ(nameForLanguageCode(QStringLiteral("com.apple.speech.personalvoice.x")), QString());
+    QLocale::setDefault(old);
+}
+
+TEST(TextHelpers, FeetInchesAndEighths)
+{
+    const struct {
+        double feet;
+        int decimals;
+        const char* text;
+    } feetRows[] = {{6.0, 0, "6'"}, {5.75, 0, "5' 9\""}, {5.84, 0, "5' 10\""}, {5.99, 0, "6'"}, {5.8, 1, "5' 9.6\""}};
+    for (const auto& row : feetRows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(footInchStringForFloatWithInchDecCount(row.feet, row.decimals), QString::fromLatin1(row.text));
+    }
+    EXPECT_DOUBLE_EQ(feetFromMeters(1), 3.2808399);
+    EXPECT_DOUBLE_EQ(metersFromFeet(3.2808399), 1);
+    EXPECT_EQ(footInchStringWithInchDecCountFromMeterString(0, QStringLiteral("2")), QStringLiteral("6' 7\""));
+    EXPECT_EQ(meterStringWithDecCountFromFootInchString(2, QStringLiteral("6' 7\"")), QStringLiteral("2.01"));
+    EXPECT_EQ(meterStringWithDecCountFromFootInchString(2, QStringLiteral("12")), QStringLiteral("0.3"));
+    EXPECT_EQ(meterStringWithDecCountFromFootInchString(2, QString()), QStringLiteral("0"));
+
+    const struct {
+        const char* text;
+        double value;
+    } eighthRows[] = {{"3 5/8", 3.625}, {"5/8", 0.625}, {"-1 1/8", -1.125}, {"2.5", 2.5}, {"4 9/8", 4}};
+    for (const auto& row : eighthRows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_DOUBLE_EQ(floatForEightsStr(QString::fromLatin1(row.text)), row.value);
+    }
+    EXPECT_EQ(stringForEightsFloat(3.625), QStringLiteral("3 5/8"));
+    EXPECT_EQ(stringForEightsFloat(0.5), QStringLiteral("4/8"));
+    EXPECT_EQ(stringForEightsFloat(-2), QStringLiteral("-2"));
+    EXPECT_EQ(stringForEightsFloat(-0.125), QStringLiteral("-1/8"));
+    EXPECT_DOUBLE_EQ(eightsFloatForFloat(1.1), 1.125);
+    EXPECT_DOUBLE_EQ(eightsFloatForFloat(-2.3), -2.375);
+    EXPECT_DOUBLE_EQ(eightsFloatForFloat(0.8), 0.875);
+    EXPECT_DOUBLE_EQ(eightsFloatForFloat(0.995), 0.995);
+    EXPECT_DOUBLE_EQ(eightsFloatForFloat(4), 4);
+
+    EXPECT_EQ(stringForDoublePrecision(2.5, 3), QStringLiteral("2.5"));
+    EXPECT_EQ(stringForDoublePrecision(0.25, 3), QStringLiteral("0.25"));
+    EXPECT_EQ(stringForDoublePrecision(100, 2), QStringLiteral("100"));
+    EXPECT_EQ(stringForDoublePrecision(0.0001, 2), QStringLiteral("0"));
+    EXPECT_EQ(stringForDoublePrecision(0, 2), QStringLiteral("0"));
+    EXPECT_EQ(roundIntegerToNearestMultiple(7, 5), 10);
+    EXPECT_EQ(roundIntegerToNearestMultiple(10, 5), 10);
+    EXPECT_EQ(roundIntegerToNearestMultiple(7, 0), 7);
+    EXPECT_EQ(binaryStringWithInteger(5), QStringLiteral("101"));
+    EXPECT_EQ(binaryStringWithInteger(0), QString());
+}
+
+TEST(TextHelpers, Sorting)
+{
+    QVariantList numbers{10, 9, 1.5};
+    sortMutableArray(numbers);
+    EXPECT_EQ(numbers, QVariantList({1.5, 9, 10}));
+
+    QVariantList texts{QStringLiteral("b"), QStringLiteral("A"), QStringLiteral("c")};
+    sortMutableArray(texts);
+    EXPECT_EQ(texts, QVariantList({QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
+
+    QStringList names{QStringLiteral("Take 10"), QStringLiteral("Take 9"), QStringLiteral("Take 1")};
+    numericallySortMutableArrayOfStrings(names);
+    EXPECT_EQ(names, QStringList({"Take 1", "Take 9", "Take 10"}));
+
+    QVariantList rows{QVariantMap{{"n", "b10"}}, QVariantMap{{"n", "b9"}}, QVariantMap{{"n", "a"}}};
+    sortDictArrayByKeyAscending(rows, QStringLiteral("n"), true);
+    EXPECT_EQ(rows.first().toMap().value("n").toString(), QStringLiteral("a"));
+    EXPECT_EQ(rows.last().toMap().value("n").toString(), QStringLiteral("b10"));
+    sortDictArrayByKeyAscending(rows, QStringLiteral("n"), false);
+    EXPECT_EQ(rows.first().toMap().value("n").toString(), QStringLiteral("b10"));
+
+    const QVariantList both = intersectArrayWithArray({1, 2, 2, 3}, {2, 3, 4});
+    EXPECT_EQ(both.size(), 2);
+    EXPECT_TRUE(both.contains(2) && both.contains(3));
+    EXPECT_EQ(indexOfNumberInArrayOfNumbers(3, {1, 2.0, 3.0}), 2);
+    EXPECT_EQ(indexOfNumberInArrayOfNumbers(7, {1, 2}), -1);
+}
+
+TEST(TextHelpers, JsonObjectsOnly)
+{
+    const QVariantMap groups{{"L", "Locations"}, {"P", "People"}, {"n", 3}};
+    const QString json = jsonStringForDict(groups);
+    EXPECT_EQ(json, QStringLiteral("{\"L\":\"Locations\",\"P\":\"People\",\"n\":3}"));
+    EXPECT_EQ(dictFromJsonString(json), groups);
+    EXPECT_EQ(dictFromJsonString(QStringLiteral("\n  ") + json + QStringLiteral("  \n")), groups);
+    EXPECT_EQ(jsonStringForDict(QVariantMap()), QString());
+
+    for (const char* notAnObject : {"", "   \n", "[1,2]", "\"text\"", "42", "{broken", "null"}) {
+        SCOPED_TRACE(notAnObject);
+        EXPECT_TRUE(dictFromJsonString(QString::fromLatin1(notAnObject)).isEmpty());
+    }
+}
+
+TEST(TextHelpers, LogsErrorDetails)
+{
+    LogCapture log;
+    logError({QVariantMap{{"reason", "disk full"}}, {}});
+    logError({QVariantMap(), {QVariantMap{{"field", "one"}}, QVariantMap{{"field", "two"}}}});
+    EXPECT_TRUE(log.contains(QStringLiteral("disk full")));
+    EXPECT_TRUE(log.contains(QStringLiteral("DetailedError:")));
+    EXPECT_TRUE(log.contains(QStringLiteral("two")));
+}
