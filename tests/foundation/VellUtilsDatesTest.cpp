@@ -4,6 +4,7 @@
 #include "DateFormatter.h"
 #include "LocalizedStrings.h"
 #include "LogCapture.h"
+#include "ScopedZoneAndLocale.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -11,16 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-#include <ostream>
-
 using namespace VellUtils;
 using Style = DateFormatter::Style;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -28,32 +21,8 @@ namespace {
 class DatesTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_hadTZ = qEnvironmentVariableIsSet("TZ");
-        m_oldTZ = qgetenv("TZ");
-        m_oldLocale = QLocale();
-        useTimeZone("Europe/Berlin");
-        useLocale(QStringLiteral("en_US"));
-    }
-
-    void TearDown() override
-    {
-        if (m_hadTZ)
-            qputenv("TZ", m_oldTZ);
-        else
-            qunsetenv("TZ");
-        tzset();
-        QLocale::setDefault(m_oldLocale);
-    }
-
-    static void useTimeZone(const char* zone)
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-
-    static void useLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
+    static void useTimeZone(const char* zone) { ScopedZoneAndLocale::useZone(zone); }
+    static void useLocale(const QString& name) { ScopedZoneAndLocale::useLocale(name); }
 
     // Seconds since 1970 of a wall-clock time in the current TZ.
     static double local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
@@ -67,9 +36,7 @@ protected:
     }
 
 private:
-    bool m_hadTZ = false;
-    QByteArray m_oldTZ;
-    QLocale m_oldLocale;
+    ScopedZoneAndLocale m_zone{"Europe/Berlin", QStringLiteral("en_US")};
 };
 
 class NoFormatterApp : public AppServices
@@ -86,8 +53,8 @@ TEST_F(DatesTest, RepairsValuesStoredSince2001)
     EXPECT_EQ(sanityCheckedTimeInterval(0), 0);
     const double in2015 = utc(2015, 6, 1, 12);
     EXPECT_EQ(sanityCheckedTimeInterval(in2015), in2015);
-    // A take logged 2024-05-17 and stored as seconds since 2001 reads as 2017
-    // minus 31 years, i.e. 1993: it is moved forward by 2001's offset.
+    // A take logged 2024-05-17 but stored as seconds since 2001 reads as a
+    // date in 1993: it moves forward by the 31 years between the two epochs.
     const double storedSince2001 = utc(2024, 5, 17, 18) - kSecondsFrom1970To2001;
     EXPECT_EQ(sanityCheckedTimeInterval(storedSince2001), utc(2024, 5, 17, 18));
     const double in2005 = utc(2005, 3, 1);

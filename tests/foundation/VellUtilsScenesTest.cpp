@@ -1,15 +1,10 @@
 #include "VellUtilsScenes.h"
 
+#include "ScopedZoneAndLocale.h"
+
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 using namespace VellUtils;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 TEST(Scenes, RootsAndSetupsForEachInputStyle)
 {

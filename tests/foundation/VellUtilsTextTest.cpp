@@ -2,24 +2,16 @@
 
 #include "LocalizedStrings.h"
 #include "LogCapture.h"
+#include "ScopedZoneAndLocale.h"
 
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 using namespace VellUtils;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 TEST(TextHelpers, NumbersAtTheStartOfTextsIgnoreTheLocale)
 {
-    const QLocale old;
-    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const ScopedZoneAndLocale german("UTC", QStringLiteral("de_DE"));
     EXPECT_DOUBLE_EQ(doubleValue(QStringLiteral("  29.97fps")), 29.97);
     EXPECT_DOUBLE_EQ(doubleValue(QStringLiteral("-1.5e3x")), -1500);
     EXPECT_DOUBLE_EQ(doubleValue(QStringLiteral("30DF")), 30);
@@ -29,7 +21,6 @@ TEST(TextHelpers, NumbersAtTheStartOfTextsIgnoreTheLocale)
     EXPECT_EQ(integerValue(QStringLiteral(" +42 takes")), 42);
     EXPECT_EQ(intValue(QStringLiteral("99999999999")), 2147483647);
     EXPECT_EQ(intValue(QString()), 0);
-    QLocale::setDefault(old);
 }
 
 TEST(TextHelpers, JoiningPaddingAndStripping)
@@ -86,13 +77,11 @@ TEST(TextHelpers, PlainAsciiSpokenFormsAndBase64)
     // UTF-16 little-endian with its byte-order mark: FF FE 41 00.
     EXPECT_EQ(base64StringForString(QStringLiteral("A")), QStringLiteral("//5BAA=="));
 
-    const QLocale old;
-    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    const ScopedZoneAndLocale english("UTC", QStringLiteral("en_US"));
     EXPECT_EQ(nameForLanguageCode(QStringLiteral("de-CH")), QStringLiteral("German (Switzerland)"));
     EXPECT_EQ(nameForLanguageCode(QStringLiteral("enGB")), QStringLiteral("English (United Kingdom)"));
     EXPECT_EQ(nameForLanguageCode(QStringLiteral("fr")), QStringLiteral("French"));
     EXPECT_EQ(nameForLanguageCode(QStringLiteral("com.apple.speech.personalvoice.x")), QString());
-    QLocale::setDefault(old);
 }
 
 TEST(TextHelpers, FeetInchesAndEighths)

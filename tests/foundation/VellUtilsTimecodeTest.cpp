@@ -1,19 +1,14 @@
 #include "VellUtilsTimecode.h"
 
+#include "ScopedZoneAndLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include <ostream>
-
 using namespace VellUtils;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "VellUtilsVersion.h"
 
 #include "LocalizedStrings.h"
+#include "ScopedZoneAndLocale.h"
 #include "TestEnvironment.h"
 
 #include <QDateTime>
@@ -8,14 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 using namespace VellUtils;
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 TEST(VersionTexts, VersionBuildAndMachine)
 {

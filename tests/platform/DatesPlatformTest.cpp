@@ -1,6 +1,7 @@
 #include "DateDetector.h"
 #include "DateFormatter.h"
 #include "DateIntervalFormatter.h"
+#include "ScopedZoneAndLocale.h"
 #include "TextServices.h"
 
 #include <QDateTime>
@@ -8,40 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 // Runs each test in a known zone and locale and restores both.
 class PlatformDates : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_hadTZ = qEnvironmentVariableIsSet("TZ");
-        m_oldTZ = qgetenv("TZ");
-        m_oldLocale = QLocale();
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-    }
-
-    void TearDown() override
-    {
-        if (m_hadTZ)
-            qputenv("TZ", m_oldTZ);
-        else
-            qunsetenv("TZ");
-        tzset();
-        QLocale::setDefault(m_oldLocale);
-    }
-
     static double utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
     {
         return double(QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).toSecsSinceEpoch());
@@ -53,9 +26,7 @@ protected:
     }
 
 private:
-    bool m_hadTZ = false;
-    QByteArray m_oldTZ;
-    QLocale m_oldLocale;
+    ScopedZoneAndLocale m_zone{"Europe/Berlin", QStringLiteral("en_US")};
 };
 
 } // namespace
