@@ -24,17 +24,6 @@ protected:
     static void useTimeZone(const char* zone) { ScopedZoneAndLocale::useZone(zone); }
     static void useLocale(const QString& name) { ScopedZoneAndLocale::useLocale(name); }
 
-    // Seconds since 1970 of a wall-clock time in the current TZ.
-    static double local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
-    {
-        return double(QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime).toSecsSinceEpoch());
-    }
-
-    static double utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
-    {
-        return double(QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).toSecsSinceEpoch());
-    }
-
 private:
     ScopedZoneAndLocale m_zone{"Europe/Berlin", QStringLiteral("en_US")};
 };
@@ -51,22 +40,22 @@ public:
 TEST_F(DatesTest, RepairsValuesStoredSince2001)
 {
     EXPECT_EQ(sanityCheckedTimeInterval(0), 0);
-    const double in2015 = utc(2015, 6, 1, 12);
+    const double in2015 = utcSeconds(2015, 6, 1, 12);
     EXPECT_EQ(sanityCheckedTimeInterval(in2015), in2015);
     // A take logged 2024-05-17 but stored as seconds since 2001 reads as a
     // date in 1993: it moves forward by the 31 years between the two epochs.
-    const double storedSince2001 = utc(2024, 5, 17, 18) - kSecondsFrom1970To2001;
-    EXPECT_EQ(sanityCheckedTimeInterval(storedSince2001), utc(2024, 5, 17, 18));
-    const double in2005 = utc(2005, 3, 1);
+    const double storedSince2001 = utcSeconds(2024, 5, 17, 18) - kSecondsFrom1970To2001;
+    EXPECT_EQ(sanityCheckedTimeInterval(storedSince2001), utcSeconds(2024, 5, 17, 18));
+    const double in2005 = utcSeconds(2005, 3, 1);
     EXPECT_EQ(sanityCheckedTimeInterval(in2005), in2005 + 978307200.0);
     // The year boundary is local: the last second of 2007 is repaired, 2008 is not.
-    EXPECT_EQ(sanityCheckedTimeInterval(local(2007, 12, 31, 23, 59, 59)), local(2007, 12, 31, 23, 59, 59) + kSecondsFrom1970To2001);
-    EXPECT_EQ(sanityCheckedTimeInterval(local(2008, 1, 1)), local(2008, 1, 1));
+    EXPECT_EQ(sanityCheckedTimeInterval(localSeconds(2007, 12, 31, 23, 59, 59)), localSeconds(2007, 12, 31, 23, 59, 59) + kSecondsFrom1970To2001);
+    EXPECT_EQ(sanityCheckedTimeInterval(localSeconds(2008, 1, 1)), localSeconds(2008, 1, 1));
 }
 
 TEST_F(DatesTest, DayTextFollowsTheLocaleAndReadsBackToMidnight)
 {
-    const double moment = local(2024, 5, 17, 18, 17, 39);
+    const double moment = localSeconds(2024, 5, 17, 18, 17, 39);
     const struct {
         const char* locale;
         const char* dayText;
@@ -79,8 +68,8 @@ TEST_F(DatesTest, DayTextFollowsTheLocaleAndReadsBackToMidnight)
         useLocale(QString::fromLatin1(row.locale));
         const QString text = shortStringWithLeadingZeroesFromDateDouble(moment);
         EXPECT_EQ(text, QString::fromLatin1(row.dayText));
-        EXPECT_EQ(morningSecondsForShortStringWithLeadingZeroes(text), local(2024, 5, 17));
-        EXPECT_EQ(myApp()->morningSecondsForDateStr(myApp()->stringFromDateDouble(moment)), local(2024, 5, 17));
+        EXPECT_EQ(morningSecondsForShortStringWithLeadingZeroes(text), localSeconds(2024, 5, 17));
+        EXPECT_EQ(myApp()->morningSecondsForDateStr(myApp()->stringFromDateDouble(moment)), localSeconds(2024, 5, 17));
     }
     EXPECT_EQ(morningSecondsForShortStringWithLeadingZeroes(QStringLiteral("no day")), 0);
     EXPECT_EQ(myApp()->morningSecondsForDateStr(QString()), 0);
@@ -99,10 +88,10 @@ TEST_F(DatesTest, MidnightsComeFromTheCalendarAcrossClockChanges)
         double nextMidnight;
         double dayLength;
     } rows[] = {
-        {"spring forward", local(2024, 3, 31, 12), utc(2024, 3, 30, 23), utc(2024, 3, 31, 22), 23 * 3600},
-        {"fall back", local(2024, 10, 27, 12), utc(2024, 10, 26, 22), utc(2024, 10, 27, 23), 25 * 3600},
-        {"late on the long day", utc(2024, 10, 27, 22, 30), utc(2024, 10, 26, 22), utc(2024, 10, 27, 23), 25 * 3600},
-        {"ordinary day", local(2024, 5, 17, 23, 59, 59), local(2024, 5, 17), local(2024, 5, 18), 24 * 3600},
+        {"spring forward", localSeconds(2024, 3, 31, 12), utcSeconds(2024, 3, 30, 23), utcSeconds(2024, 3, 31, 22), 23 * 3600},
+        {"fall back", localSeconds(2024, 10, 27, 12), utcSeconds(2024, 10, 26, 22), utcSeconds(2024, 10, 27, 23), 25 * 3600},
+        {"late on the long day", utcSeconds(2024, 10, 27, 22, 30), utcSeconds(2024, 10, 26, 22), utcSeconds(2024, 10, 27, 23), 25 * 3600},
+        {"ordinary day", localSeconds(2024, 5, 17, 23, 59, 59), localSeconds(2024, 5, 17), localSeconds(2024, 5, 18), 24 * 3600},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -123,7 +112,7 @@ TEST_F(DatesTest, EachUseConfiguresItsOwnFormatter)
     DateFormatter* shared = dateFormatter();
     ASSERT_NE(shared, nullptr);
     const QString sharedFormat = shared->dateFormat();
-    const double moment = local(2024, 5, 17, 18, 17, 39);
+    const double moment = localSeconds(2024, 5, 17, 18, 17, 39);
 
     EXPECT_EQ(stringFromDateDoubleFormatString(moment, QStringLiteral("yyyy-MM-dd HH:mm:ss")), QStringLiteral("2024-05-17 18:17:39"));
     EXPECT_EQ(stringFromDateDoubleUserFormatString(moment, QStringLiteral("unix")), QStringLiteral("2024-05-17"));
@@ -152,14 +141,14 @@ TEST_F(DatesTest, WithoutASharedFormatterTextsAreEmpty)
     EXPECT_EQ(stringFromDateDoubleDateFormatTimeFormat(1e9, Style::Short, Style::Short), QString());
     EXPECT_EQ(stringForStartDateEndDateTimeStyle(QDateTime::currentDateTime(), QDateTime::currentDateTime(), Style::Short), QString());
     // The repair does not depend on a formatter.
-    EXPECT_EQ(sanityCheckedTimeInterval(utc(2015, 1, 1)), utc(2015, 1, 1));
+    EXPECT_EQ(sanityCheckedTimeInterval(utcSeconds(2015, 1, 1)), utcSeconds(2015, 1, 1));
     setMyApp(nullptr);
 }
 
 TEST_F(DatesTest, FreeTextDatesAndCallTimes)
 {
     const QDateTime found = dateForUnformattedString(QStringLiteral("2024-05-17 6:17:39 PM +0800"));
-    EXPECT_EQ(found.toSecsSinceEpoch(), qint64(utc(2024, 5, 17, 10, 17, 39)));
+    EXPECT_EQ(found.toSecsSinceEpoch(), qint64(utcSeconds(2024, 5, 17, 10, 17, 39)));
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     EXPECT_GE(dateForUnformattedString(QStringLiteral("no date here")).toSecsSinceEpoch(), before);
     EXPECT_GE(dateForUnformattedString(QString()).toSecsSinceEpoch(), before);
@@ -183,9 +172,9 @@ TEST_F(DatesTest, DatesFromParts)
     EXPECT_EQ(today.date(), QDate::currentDate());
     EXPECT_EQ(today.time(), QTime(7, 30));
     EXPECT_EQ(dateForHourMinute(7, 30), today);
-    EXPECT_EQ(dateForYearMonthDayHourMinuteSecond(2024, 3, 31, 12, 0, 0).toSecsSinceEpoch(), qint64(local(2024, 3, 31, 12)));
+    EXPECT_EQ(dateForYearMonthDayHourMinuteSecond(2024, 3, 31, 12, 0, 0).toSecsSinceEpoch(), qint64(localSeconds(2024, 3, 31, 12)));
     // Parts out of range roll over.
-    EXPECT_EQ(dateForYearMonthDayHourMinuteSecond(2024, 2, 30, 25, 0, 0).toSecsSinceEpoch(), qint64(local(2024, 3, 2, 1)));
+    EXPECT_EQ(dateForYearMonthDayHourMinuteSecond(2024, 2, 30, 25, 0, 0).toSecsSinceEpoch(), qint64(localSeconds(2024, 3, 2, 1)));
 }
 
 TEST(ElapsedTime, TextsAndReadingBack)

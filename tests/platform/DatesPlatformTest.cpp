@@ -14,17 +14,6 @@ namespace {
 // Runs each test in a known zone and locale and restores both.
 class PlatformDates : public ::testing::Test
 {
-protected:
-    static double utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
-    {
-        return double(QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).toSecsSinceEpoch());
-    }
-
-    static double local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
-    {
-        return double(QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime).toSecsSinceEpoch());
-    }
-
 private:
     ScopedZoneAndLocale m_zone{"Europe/Berlin", QStringLiteral("en_US")};
 };
@@ -38,23 +27,23 @@ TEST_F(PlatformDates, DetectorReadsFcpxmlIsoAndLocaleForms)
         const char* text;
         double expected;
     } rows[] = {
-        {"en_US", "2024-05-17 18:17:39 +0800", utc(2024, 5, 17, 10, 17, 39)},
-        {"en_US", "2024-05-17 6:17:39 PM +0800", utc(2024, 5, 17, 10, 17, 39)},
-        {"de_DE", "2024-05-17 6:17:39 AM -0230", utc(2024, 5, 17, 8, 47, 39)},
-        {"en_US", "modified 2024-05-17T18:17:39Z by the editor", utc(2024, 5, 17, 18, 17, 39)},
-        {"en_US", "2024-05-17T18:17:39.250+02:00", utc(2024, 5, 17, 16, 17, 39) + 0.25},
-        {"en_US", "2024-05-17T18:17:39", local(2024, 5, 17, 18, 17, 39)},
-        {"en_US", "shot on 2024-05-17", local(2024, 5, 17)},
-        {"en_US", "05/17/2024", local(2024, 5, 17)},
-        {"en_US", "5/17/24, 7:30 AM", local(2024, 5, 17, 7, 30)},
-        {"de_DE", "17.05.2024 18:17", local(2024, 5, 17, 18, 17)},
-        {"de_DE", "17/05/24", local(2024, 5, 17)},
-        {"en_US", "May 17, 2024 at 6:17 PM", local(2024, 5, 17, 18, 17)},
-        {"en_US", "Fri, 17 May 2024 18:17:39 GMT", utc(2024, 5, 17, 18, 17, 39)},
-        {"en_US", "Sept. 3rd, 2023", local(2023, 9, 3)},
-        {"de_DE", "am 17. Mai 2024 um 18:17", local(2024, 5, 17, 18, 17)},
-        {"de_DE", "3. März 2024", local(2024, 3, 3)},
-        {"fr_FR", "le 17 mai 2024", local(2024, 5, 17)},
+        {"en_US", "2024-05-17 18:17:39 +0800", utcSeconds(2024, 5, 17, 10, 17, 39)},
+        {"en_US", "2024-05-17 6:17:39 PM +0800", utcSeconds(2024, 5, 17, 10, 17, 39)},
+        {"de_DE", "2024-05-17 6:17:39 AM -0230", utcSeconds(2024, 5, 17, 8, 47, 39)},
+        {"en_US", "modified 2024-05-17T18:17:39Z by the editor", utcSeconds(2024, 5, 17, 18, 17, 39)},
+        {"en_US", "2024-05-17T18:17:39.250+02:00", utcSeconds(2024, 5, 17, 16, 17, 39) + 0.25},
+        {"en_US", "2024-05-17T18:17:39", localSeconds(2024, 5, 17, 18, 17, 39)},
+        {"en_US", "shot on 2024-05-17", localSeconds(2024, 5, 17)},
+        {"en_US", "05/17/2024", localSeconds(2024, 5, 17)},
+        {"en_US", "5/17/24, 7:30 AM", localSeconds(2024, 5, 17, 7, 30)},
+        {"de_DE", "17.05.2024 18:17", localSeconds(2024, 5, 17, 18, 17)},
+        {"de_DE", "17/05/24", localSeconds(2024, 5, 17)},
+        {"en_US", "May 17, 2024 at 6:17 PM", localSeconds(2024, 5, 17, 18, 17)},
+        {"en_US", "Fri, 17 May 2024 18:17:39 GMT", utcSeconds(2024, 5, 17, 18, 17, 39)},
+        {"en_US", "Sept. 3rd, 2023", localSeconds(2023, 9, 3)},
+        {"de_DE", "am 17. Mai 2024 um 18:17", localSeconds(2024, 5, 17, 18, 17)},
+        {"de_DE", "3. März 2024", localSeconds(2024, 3, 3)},
+        {"fr_FR", "le 17 mai 2024", localSeconds(2024, 5, 17)},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.locale) + ": " + row.text);
@@ -70,9 +59,9 @@ TEST_F(PlatformDates, DetectorTakesTheFirstDateAndRejectsNonDates)
     ASSERT_TRUE(match.has_value());
     EXPECT_EQ(match->position, 5);
     EXPECT_EQ(match->length, 10);
-    EXPECT_EQ(match->secondsSince1970, local(2024, 3, 4));
+    EXPECT_EQ(match->secondsSince1970, localSeconds(2024, 3, 4));
     // The same digits read in the order of the locale.
-    EXPECT_EQ(DateDetector::firstMatch(QStringLiteral("03/04/2024"), QStringLiteral("en_GB"))->secondsSince1970, local(2024, 4, 3));
+    EXPECT_EQ(DateDetector::firstMatch(QStringLiteral("03/04/2024"), QStringLiteral("en_GB"))->secondsSince1970, localSeconds(2024, 4, 3));
 
     for (const char* text : {"", "no date at all", "2024-13-45", "31/02/2024", "version 1.2.3", "12345678", "25:99"}) {
         SCOPED_TRACE(text);
@@ -82,7 +71,7 @@ TEST_F(PlatformDates, DetectorTakesTheFirstDateAndRejectsNonDates)
 
 TEST_F(PlatformDates, FormatterPatternsTemplatesAndCopies)
 {
-    const double moment = local(2024, 5, 17, 18, 17, 39);
+    const double moment = localSeconds(2024, 5, 17, 18, 17, 39);
     DateFormatter formatter;
     formatter.setDateFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     EXPECT_EQ(formatter.stringFromDate(moment), QStringLiteral("2024-05-17 18:17:39"));
@@ -106,19 +95,19 @@ TEST_F(PlatformDates, FormatterPatternsTemplatesAndCopies)
 
     // A change of TZ in the process is seen by an existing formatter.
     formatter.setDateFormat(QStringLiteral("HH:mm"));
-    EXPECT_EQ(formatter.stringFromDate(utc(2024, 5, 17, 12)), QStringLiteral("14:00"));
+    EXPECT_EQ(formatter.stringFromDate(utcSeconds(2024, 5, 17, 12)), QStringLiteral("14:00"));
     qputenv("TZ", "America/New_York");
     tzset();
-    EXPECT_EQ(formatter.stringFromDate(utc(2024, 5, 17, 12)), QStringLiteral("08:00"));
+    EXPECT_EQ(formatter.stringFromDate(utcSeconds(2024, 5, 17, 12)), QStringLiteral("08:00"));
     formatter.setTimeZoneId(QStringLiteral("Asia/Tokyo"));
-    EXPECT_EQ(formatter.stringFromDate(utc(2024, 5, 17, 12)), QStringLiteral("21:00"));
+    EXPECT_EQ(formatter.stringFromDate(utcSeconds(2024, 5, 17, 12)), QStringLiteral("21:00"));
 }
 
 TEST_F(PlatformDates, IntervalFormatter)
 {
     DateIntervalFormatter formatter(DateFormatter::Style::Short, DateFormatter::Style::None);
     formatter.setLocaleName(QStringLiteral("en_US"));
-    const QString text = formatter.stringFromDateToDate(local(2024, 5, 17, 9), local(2024, 5, 19, 18));
+    const QString text = formatter.stringFromDateToDate(localSeconds(2024, 5, 17, 9), localSeconds(2024, 5, 19, 18));
     EXPECT_TRUE(text.contains(QStringLiteral("5/17/2024")) || text.contains(QStringLiteral("5/17/24"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("5/19"))) << text.toStdString();
     formatter.setDateStyle(DateFormatter::Style::None);

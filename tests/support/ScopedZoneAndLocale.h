@@ -5,6 +5,7 @@
 // changes and formats whatever the machine runs with.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
@@ -48,6 +49,17 @@ private:
     QByteArray m_oldTZ;
     QLocale m_oldLocale;
 };
+
+// Seconds since 1970 of a wall-clock time in the current zone, and in UTC.
+inline double localSeconds(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return double(QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime).toSecsSinceEpoch());
+}
+
+inline double utcSeconds(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return double(QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).toSecsSinceEpoch());
+}
 
 // Shows QString values readably in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
