@@ -10,6 +10,7 @@
 #include <unicode/smpdtfmt.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 using IcuSupport::fromIcu;
@@ -31,11 +32,28 @@ icu::Locale localeForName(const QString& name)
     return icu::Locale::createCanonical(effective.toUtf8().constData());
 }
 
+QString hostTimeZoneId()
+{
+    // Asking ICU for the host zone reads the system's files; ask again only
+    // when TZ has changed.
+    thread_local QByteArray lastTZ;
+    thread_local QString lastId;
+    const char* tz = std::getenv("TZ");
+    const QByteArray current = tz ? QByteArray("=") + tz : QByteArray("unset");
+    if (current != lastTZ || lastId.isEmpty()) {
+        std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
+        icu::UnicodeString id;
+        if (zone)
+            zone->getID(id);
+        lastId = fromIcu(id);
+        lastTZ = current;
+    }
+    return lastId;
+}
+
 std::unique_ptr<icu::TimeZone> timeZoneForId(const QString& zoneId)
 {
-    if (zoneId.isEmpty())
-        return std::unique_ptr<icu::TimeZone>(icu::TimeZone::detectHostTimeZone());
-    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(toIcu(zoneId)));
+    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(toIcu(zoneId.isEmpty() ? hostTimeZoneId() : zoneId)));
 }
 
 } // namespace IcuSupport
@@ -54,40 +72,48 @@ icu::DateFormat::EStyle icuStyle(DateFormatter::Style style)
     return icu::DateFormat::kNone;
 }
 
-// Building an ICU formatter loads locale data; each thread keeps one
-// prototype per pattern or style pair and locale and clones it.
-std::unique_ptr<icu::DateFormat> makeFormat(const QString& pattern, DateFormatter::Style dateStyle,
-                                            DateFormatter::Style timeStyle, const QString& localeName)
+// Building an ICU formatter loads locale data, so each thread keeps one
+// ready formatter per pattern (or pair of styles), locale and zone and every
+// DateFormatter with those settings on that thread uses it. Shared only by
+// equal settings, it carries no caller's format into another's result.
+std::shared_ptr<icu::DateFormat> readyFormat(const QString& pattern, DateFormatter::Style dateStyle,
+                                             DateFormatter::Style timeStyle, const QString& localeName,
+                                             const QString& zoneId)
 {
-    thread_local QHash<QString, std::shared_ptr<icu::DateFormat>> prototypes;
+    thread_local QHash<QString, std::shared_ptr<icu::DateFormat>> ready;
     const QString key = (pattern.isEmpty() ? QStringLiteral("styles %1 %2").arg(int(dateStyle)).arg(int(timeStyle))
                                            : QStringLiteral("pattern ") + pattern)
-        + QLatin1Char('|') + localeName;
-    auto found = prototypes.constFind(key);
-    if (found == prototypes.constEnd()) {
-        const icu::Locale locale = IcuSupport::localeForName(localeName);
-        std::shared_ptr<icu::DateFormat> made;
-        if (!pattern.isEmpty()) {
-            UErrorCode status = U_ZERO_ERROR;
-            auto simple = std::make_shared<icu::SimpleDateFormat>(toIcu(pattern), locale, status);
-            if (U_SUCCESS(status))
-                made = simple;
-        } else if (dateStyle != DateFormatter::Style::None || timeStyle != DateFormatter::Style::None) {
-            made.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
-        }
-        if (made)
-            made->setLenient(false);
-        found = prototypes.insert(key, made);
+        + QLatin1Char('|') + localeName + QLatin1Char('|') + zoneId;
+    auto found = ready.constFind(key);
+    if (found != ready.constEnd())
+        return found.value();
+
+    const icu::Locale locale = IcuSupport::localeForName(localeName);
+    std::shared_ptr<icu::DateFormat> made;
+    if (!pattern.isEmpty()) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto simple = std::make_shared<icu::SimpleDateFormat>(toIcu(pattern), locale, status);
+        if (U_SUCCESS(status))
+            made = simple;
+    } else if (dateStyle != DateFormatter::Style::None || timeStyle != DateFormatter::Style::None) {
+        made.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
     }
-    if (!found.value())
-        return nullptr;
-    return std::unique_ptr<icu::DateFormat>(found.value()->clone());
+    if (made) {
+        made->setLenient(false);
+        std::unique_ptr<icu::TimeZone> zone = IcuSupport::timeZoneForId(zoneId);
+        if (zone)
+            made->adoptTimeZone(zone.release());
+        else
+            made.reset();
+    }
+    ready.insert(key, made);
+    return made;
 }
 
 } // namespace
 
 struct DateFormatter::Cache {
-    std::unique_ptr<icu::DateFormat> format;
+    std::shared_ptr<icu::DateFormat> format;
     QString builtForLocale;
     QString zoneId;
 };
@@ -183,25 +209,15 @@ void DateFormatter::setTimeZoneId(const QString& zoneId)
 bool DateFormatter::prepare() const
 {
     const QString locale = localeName();
-    if (!m_cache || m_cache->builtForLocale != locale) {
+    // The system zone is looked up at each use: TZ may have changed.
+    const QString zoneId = m_timeZoneId.isEmpty() ? IcuSupport::hostTimeZoneId() : m_timeZoneId;
+    if (!m_cache || m_cache->builtForLocale != locale || m_cache->zoneId != zoneId) {
         m_cache = std::make_unique<Cache>();
         m_cache->builtForLocale = locale;
-        m_cache->format = makeFormat(m_pattern, m_dateStyle, m_timeStyle, locale);
-    }
-    if (!m_cache->format)
-        return false;
-    // The system zone is looked up at each use: TZ may have changed.
-    std::unique_ptr<icu::TimeZone> zone = IcuSupport::timeZoneForId(m_timeZoneId);
-    if (!zone)
-        return false;
-    icu::UnicodeString id;
-    zone->getID(id);
-    const QString zoneId = fromIcu(id);
-    if (zoneId != m_cache->zoneId) {
-        m_cache->format->adoptTimeZone(zone.release());
         m_cache->zoneId = zoneId;
+        m_cache->format = readyFormat(m_pattern, m_dateStyle, m_timeStyle, locale, zoneId);
     }
-    return true;
+    return m_cache->format != nullptr;
 }
 
 QString DateFormatter::stringFromDate(double secondsSince1970) const

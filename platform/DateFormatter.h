@@ -5,8 +5,10 @@
 //
 // A formatter is a small value: copying one copies its settings, so a caller
 // that needs its own format copies the shared formatter and configures the
-// copy, and no caller's format leaks into another's result. The ICU objects
-// behind it are built on first use and rebuilt when a setting changes.
+// copy, and no caller's format leaks into another's result. The ICU
+// formatter behind it is made once per thread for each combination of
+// settings and reused by every formatter with those settings. A formatter
+// object is not safe to use from two threads at once; copies are.
 //
 // Until set otherwise the locale is the application's current one
 // (QLocale()) and the time zone is the system's current one, looked up again

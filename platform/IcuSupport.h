@@ -28,6 +28,9 @@ inline QString fromIcu(const icu::UnicodeString& text)
 icu::Locale localeForName(const QString& name);
 QString currentLocaleName();
 
+// The system's zone as TZ (or the system's setting) says now.
+QString hostTimeZoneId();
+
 // An IANA zone, or for an empty id the system's zone as TZ says now.
 std::unique_ptr<icu::TimeZone> timeZoneForId(const QString& zoneId);
 
