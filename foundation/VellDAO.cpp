@@ -17,9 +17,24 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
+
+// Waits in short, even steps while another connection holds the lock. The
+// library's own time-out backs off to 100 ms naps, which lets a busy writer
+// on another connection take the lock again and again before the waiter
+// wakes; short naps give the waiter a fair chance within the same limit.
+int waitWhileBusy(void*, int attempt)
+{
+    constexpr int kNapMs = 2;
+    if (attempt * kNapMs >= VellDAO::kBusyTimeoutMs)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kNapMs));
+    return 1;
+}
 
 constexpr const char* kQueryLogFolderName = "RERizivUpSync";
 constexpr const char* kQueryLogFileName = "queries.txt";
@@ -181,7 +196,7 @@ bool VellDAO::openDatabaseForQuery()
         return false;
     }
 
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_handler(db.get(), waitWhileBusy, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
     if (m_defensive) {
         sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int*>(nullptr));
@@ -314,7 +329,14 @@ bool VellDAO::doQuery(const QString& sql)
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr);
     StatementPtr statement(raw);
     if (rc == SQLITE_OK && statement) {
-        const bool succeeded = performStatementQuery(statement.get());
+        const bool wrapped = needsOwnWriteTransaction(statement.get(), sql);
+        if (wrapped && !beginImmediate())
+            return false;
+        bool succeeded = performStatementQuery(statement.get());
+        if (wrapped) {
+            statement.reset();
+            succeeded = endImmediate(succeeded) && succeeded;
+        }
         // A change that did not happen must not be replayed elsewhere.
         if (succeeded)
             logRERizivQuery(sql);
@@ -329,6 +351,49 @@ bool VellDAO::doQuery(const QString& sql)
         VELL_LOG(QStringLiteral("theStatement is NULL"));
     }
     return false;
+}
+
+bool VellDAO::needsOwnWriteTransaction(sqlite3_stmt* statement, const QString& sql) const
+{
+    // A lone write in autocommit mode takes its read lock first and asks for
+    // the write lock later; two connections doing that at once can deadlock,
+    // and SQLite then answers "locked" without waiting. Taking the write lock
+    // up front lets the busy time-out do its work instead.
+    if (!m_db || !sqlite3_get_autocommit(m_db) || sqlite3_stmt_readonly(statement))
+        return false;
+    static const QStringList kOutsideTransactions = {
+        QStringLiteral("PRAGMA"), QStringLiteral("VACUUM"), QStringLiteral("ATTACH"), QStringLiteral("DETACH"),
+        QStringLiteral("BEGIN"), QStringLiteral("COMMIT"), QStringLiteral("END"), QStringLiteral("ROLLBACK"),
+        QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
+    };
+    const QString firstWord = sql.trimmed().section(QRegularExpression(QStringLiteral("[^A-Za-z]")), 0, 0).toUpper();
+    return !kOutsideTransactions.contains(firstWord);
+}
+
+bool VellDAO::beginImmediate()
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        VELL_LOG(QStringLiteral("Begin-error #%1: %2").arg(QString::number(rc), QString::fromUtf8(message ? message : "")));
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool VellDAO::endImmediate(bool commit)
+{
+    char* message = nullptr;
+    int rc = sqlite3_exec(m_db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        VELL_LOG(QStringLiteral("Commit-error #%1: %2").arg(QString::number(rc), QString::fromUtf8(message ? message : "")));
+        sqlite3_free(message);
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
 }
 
 bool VellDAO::doQueryWithStatement(sqlite3_stmt* statement)

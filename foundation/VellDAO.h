@@ -121,6 +121,9 @@ private:
     enum class Origin { Own, Outside };
     bool openReadWriteAtPath(const QString& path, Origin origin);
     bool performStatementQuery(sqlite3_stmt* statement);
+    bool needsOwnWriteTransaction(sqlite3_stmt* statement, const QString& sql) const;
+    bool beginImmediate();
+    bool endImmediate(bool commit);
     QVariant columnValue(sqlite3_stmt* statement, int column) const;
 
     QString m_databaseName;
