@@ -107,6 +107,14 @@ bool copyTree(const QString& sourcePath, const QString& destPath, QString* error
     return true;
 }
 
+// A folder copied or moved into itself would never end.
+bool isInside(const QString& path, const QString& folder)
+{
+    const QString inner = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString outer = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    return inner.startsWith(outer + QLatin1Char('/'));
+}
+
 } // namespace
 
 QString siblingPathFor(const QString& destPath)
@@ -158,6 +166,10 @@ bool replaceWithSibling(const QString& siblingPath, const QString& destPath, QSt
 
 bool copyReplacing(const QString& sourcePath, const QString& destPath, QString* error)
 {
+    if (isInside(destPath, sourcePath)) {
+        *error = QStringLiteral("%1 lies inside %2").arg(destPath, sourcePath);
+        return false;
+    }
     const QString sibling = siblingPathFor(destPath);
     if (!copyTree(sourcePath, sibling, error) || !replaceWithSibling(sibling, destPath, error)) {
         removeItem(sibling);
@@ -168,6 +180,10 @@ bool copyReplacing(const QString& sourcePath, const QString& destPath, QString* 
 
 bool moveReplacing(const QString& sourcePath, const QString& destPath, QString* error)
 {
+    if (isInside(destPath, sourcePath)) {
+        *error = QStringLiteral("%1 lies inside %2").arg(destPath, sourcePath);
+        return false;
+    }
     // Renaming inside one file system is atomic and keeps the data where it
     // is; staging it as a sibling first lets a folder replace a folder.
     const QString sibling = siblingPathFor(destPath);

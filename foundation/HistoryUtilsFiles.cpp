@@ -6,6 +6,7 @@
 #include "PlistFile.h"
 #include "StandardFolders.h"
 #include "UserDefaults.h"
+#include "VellDAO.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -29,7 +30,6 @@ namespace HistoryUtils {
 
 namespace {
 
-constexpr const char* kDataFolderName = "CorvantideVividodi";
 
 QString joined(const QString& folder, const QString& name)
 {
@@ -121,9 +121,7 @@ QString documentFolderPath()
 
 QString dataFolderPath()
 {
-    const QString folder = pathForAppSupportFileNamed(QString::fromLatin1(kDataFolderName));
-    createDirectoryAtPath(folder);
-    return folder;
+    return VellDAO::defaultDataFolder();
 }
 
 QString fcpxImportFolderPath()

@@ -50,8 +50,8 @@ QString pathForCVXMLfileNamed(const QString& name = QString());
 QString pathForAvidLocatorsFolder();
 QString documentFolderPath();
 
-// The application's data folder ("CorvantideVividodi" in Application
-// Support) and its "FCPX Import" folder; both made when missing.
+// The application's data folder (VellDAO::defaultDataFolder) and its
+// "FCPX Import" folder; both made when missing.
 QString dataFolderPath();
 QString fcpxImportFolderPath();
 

@@ -4,14 +4,12 @@
 
 #include "VellActiveRecord.h"
 
+#include "HistoryUtilsFiles.h"
 #include "VellDAO.h"
 
 #include "Log.h"
-#include "StandardFolders.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -311,14 +309,7 @@ void VellActiveRecord::vacuum()
 
 void VellActiveRecord::deleteFileAtURL(const QUrl& url)
 {
-    const QFileInfo file(url.toLocalFile());
-    if (!file.exists() || file.isDir())
-        return;
-    const QString folder = file.absolutePath();
-    QFile::remove(file.absoluteFilePath());
-    // Only an emptied folder goes with the file: whatever else it holds stays.
-    if (QDir::cleanPath(folder) != QDir::cleanPath(StandardFolders::documents()))
-        QDir().rmdir(folder);
+    HistoryUtils::deleteFileAtURL(url);
 }
 
 // ---------------------------------------------------------------------------

@@ -170,6 +170,8 @@ TEST(HistoryUtilsFiles, CopyAndMoveReplaceTheDestination)
         EXPECT_TRUE(log.contains(QStringLiteral("no file at aSourcePath")));
     }
     EXPECT_FALSE(HistoryUtils::copyItemAtPathToDestPath(QString(), dest));
+    EXPECT_FALSE(HistoryUtils::copyItemAtPathToDestPath(folder + QStringLiteral("/dst"), folder + QStringLiteral("/dst/inner/copy")));
+    EXPECT_FALSE(HistoryUtils::moveItemAtPathToDestPath(folder + QStringLiteral("/dst"), folder + QStringLiteral("/dst/inner/moved")));
     EXPECT_TRUE(hiddenItems(folder).isEmpty());
 }
 
