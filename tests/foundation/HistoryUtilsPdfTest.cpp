@@ -41,7 +41,9 @@ QString writePdf(const QString& folder, const QString& name, const std::vector<s
         ++pageNumber;
     }
     const QString path = folder + QLatin1Char('/') + name;
-    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    // The writer keeps the name until it writes.
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter writer(pdf, fileName.constData());
     writer.write();
     return path;
 }
