@@ -2,6 +2,7 @@
 
 #include "HtmlEntities.h"
 #include "LocalizedStrings.h"
+#include "VellUtilsVersion.h"
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -253,7 +254,7 @@ bool hasSimpleHTMLinStr(const QString& text)
 
 QString bundleVersionStr()
 {
-    return QStringLiteral(VIVIDODI_REPORT_VERSION);
+    return VellUtils::bundleVersionStr();
 }
 
 // ---- Identifiers ---------------------------------------------------------

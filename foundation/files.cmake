@@ -16,5 +16,3 @@ target_link_libraries(foundation
   PRIVATE PkgConfig::LIBZIP PkgConfig::QPDF)
 # qpdf's headers without its deprecated PointerHolder.
 set_property(SOURCE HistoryUtilsPdf.cpp APPEND PROPERTY COMPILE_DEFINITIONS POINTERHOLDER_TRANSITION=4)
-set_property(SOURCE HistoryUtilsEncoders.cpp APPEND PROPERTY
-  COMPILE_DEFINITIONS VIVIDODI_REPORT_VERSION="${PROJECT_VERSION}")
