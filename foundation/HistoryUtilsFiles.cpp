@@ -253,7 +253,10 @@ QString pathWithNextAvailableFileNameForPath(const QString& path)
     const QString extension = info.suffix();
     const QString stem = extension.isEmpty() ? path : path.left(path.size() - extension.size() - 1);
     for (int number = 1; number <= 998; ++number) {
-        const QString candidate = QStringLiteral("%1-%2.%3").arg(stem, QString::number(number), extension);
+        // A name without an extension gets no trailing dot.
+        const QString candidate = extension.isEmpty()
+            ? QStringLiteral("%1-%2").arg(stem, QString::number(number))
+            : QStringLiteral("%1-%2.%3").arg(stem, QString::number(number), extension);
         if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink())
             return candidate;
     }

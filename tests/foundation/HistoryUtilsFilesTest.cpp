@@ -76,6 +76,9 @@ TEST(HistoryUtilsFiles, NamesAndPathsFromTables)
     writeFile(path, "x");
     writeFile(folder + QStringLiteral("/a-1.fcpxml"), "x");
     EXPECT_EQ(HistoryUtils::pathWithNextAvailableFileNameForPath(path), folder + QStringLiteral("/a-2.fcpxml"));
+    writeFile(folder + QStringLiteral("/Backup"), "x");
+    EXPECT_EQ(HistoryUtils::pathWithNextAvailableFileNameForPath(folder + QStringLiteral("/Backup")),
+              folder + QStringLiteral("/Backup-1"));
 
     const QUrl temp = HistoryUtils::urlForTempFileWithRootExtension(QStringLiteral("report"), QStringLiteral("pdf"));
     EXPECT_TRUE(temp.isLocalFile());
