@@ -1,6 +1,7 @@
 #include "VellUtilsVersion.h"
 
 #include "LocalizedStrings.h"
+#include "VellUtilsDates.h"
 #include "VellUtilsText.h"
 
 #include <QFile>
@@ -142,7 +143,6 @@ QString guiStrForShotIndicatorsDate(int indicators, const QDateTime& date)
 
 int stepValueForTimeSince(double absoluteTime)
 {
-    constexpr double kSecondsFrom1970To2001 = 978307200.0;
     const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - kSecondsFrom1970To2001;
     const double held = now - absoluteTime;
     if (held > 8)
