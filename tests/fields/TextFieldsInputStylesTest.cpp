@@ -3,6 +3,8 @@
 
 #include "TextFieldsFixture.h"
 
+#include "LocalizedStrings.h"
+
 TEST_F(TextFieldsFixture, SnippetGroupStylesDropTheirGroupWhileSnippetsAreOff)
 {
     struct Case {
@@ -31,34 +33,45 @@ TEST_F(TextFieldsFixture, DerivedFieldsShareTheStyleOfTheirField)
 
 TEST_F(TextFieldsFixture, DisplayTextsOfInputStylesReadBack)
 {
+    // Display texts are built from the string tables: a label key, and a
+    // detail that is the code itself or another key.
+    const auto text = [](const char* key) { return NSLocalizedString(QString::fromLatin1(key)); };
+    const auto withDetail = [](const QString& label, const QString& detail) {
+        return QStringLiteral("%1 (%2)").arg(label, detail);
+    };
     struct Case {
         const char* code;
-        const char* display;
-        const char* readBack;
+        QString display;
+        QString readBack;
     };
-    for (const Case& c : {
-             Case{"ABC", "Keyboard", "ABC"},
-             Case{"123abc -io", "Keypad (123abc -io)", "123abc -io"},
-             Case{"F123", "Keypad (F123)", "F123"},
-             Case{"SitCom", "Keypad (Sitcom Scenes)", "Sitcom Scenes"},
-             Case{"CAM", "Keypad (Camera Letter)", "Camera Letter"},
-             Case{"S_", "Snippets", "S_"},
-             Case{"M_", "Menus", "M_"},
-             Case{"M_Props", "Menus (Props)", "M_Props"},
-             Case{"G_Cast", "Buttons (Cast)", "G_Cast"},
-             Case{"L_Lenses", "List", "L_"},
-             Case{"DATE", "Date", "DATE"},
-             Case{"TIME", "Time", "ABC"},
-             Case{"F_", "Filename", "F_"},
-             Case{"F_Sequential", "Sequential", "ABC"},
-             Case{"HIST", "History", "HIST"},
-             Case{"XYZ", "Keyboard (XYZ)", "XYZ"},
-         }) {
+    const Case cases[] = {
+        {"ABC", text("Keyboard"), QStringLiteral("ABC")},
+        {"123abc -io", withDetail(text("Keypad"), QStringLiteral("123abc -io")), QStringLiteral("123abc -io")},
+        {"F123", withDetail(text("Keypad"), QStringLiteral("F123")), QStringLiteral("F123")},
+        {"SitCom", withDetail(text("Keypad"), text("SitCom1")), text("SitCom1")},
+        {"CAM", withDetail(text("Keypad"), text("CameraLetter")), text("CameraLetter")},
+        {"1/8", withDetail(text("Keypad"), text("Eighths")), text("Eighths")},
+        {"S_", text("Snippets"), QStringLiteral("S_")},
+        {"M_", text("Menus"), QStringLiteral("M_")},
+        {"M_Props", withDetail(text("Menus"), QStringLiteral("Props")), QStringLiteral("M_Props")},
+        {"G_Cast", withDetail(text("Buttons"), QStringLiteral("Cast")), QStringLiteral("G_Cast")},
+        {"L_Lenses", text("List"), QStringLiteral("L_")},
+        {"VCARD", text("Contacts"), QStringLiteral("VCARD")},
+        {"DATE", text("Date"), QStringLiteral("DATE")},
+        {"TIME", text("Time"), QStringLiteral("ABC")},
+        {"F_", text("Filename"), QStringLiteral("F_")},
+        {"F_Sequential", QStringLiteral("Sequential"), QStringLiteral("ABC")},
+        {"HIST", text("History"), QStringLiteral("HIST")},
+        {"XYZ", withDetail(text("Keyboard"), QStringLiteral("XYZ")), QStringLiteral("XYZ")},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         const QString display = m_fields->guiStrForFieldInputStyle(QString::fromLatin1(c.code));
-        EXPECT_EQ(display, QString::fromLatin1(c.display));
-        EXPECT_EQ(TextFields::fieldInputFromGUIstr(display), QString::fromLatin1(c.readBack));
+        EXPECT_EQ(display, c.display);
+        EXPECT_EQ(TextFields::fieldInputFromGUIstr(display), c.readBack);
     }
+    // The labels are the application's own words, not the keys.
+    EXPECT_NE(text("SitCom1"), QStringLiteral("SitCom1"));
 }
 
 TEST_F(TextFieldsFixture, StyleOptionsAreAddedOnlyWhenTheirTextIsNew)

@@ -3,6 +3,8 @@
 
 #include "TextFieldsFixture.h"
 
+#include "LocalizedStrings.h"
+
 namespace {
 
 // Labels as a table from a German companion device might hold them; the
@@ -57,6 +59,15 @@ TEST_F(TextFieldsFixture, LabelsInEachLocalizationMode)
     EXPECT_EQ(m_fields->defaultLabelForFieldNamed(QStringLiteral("FocalLength")), QStringLiteral("Focal Length"));
     m_fields->openForFieldNamed(QStringLiteral("Director"));
     EXPECT_EQ(m_fields->label(), QStringLiteral("Regie"));
+    for (const char* category : {"Camera", ""}) {
+        SCOPED_TRACE(category);
+        const QVariantList rows = m_fields->fieldsAndLabelsForCategoryAndWhere(QString::fromLatin1(category),
+                                                                               QStringLiteral("AND `name` = 'FocalLength'"));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first().toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Focal Length"));
+        EXPECT_EQ(rows.first().toMap().value(QStringLiteral("label_default")).toString(), QStringLiteral("Brennweite"));
+    }
+    EXPECT_TRUE(m_fields->fieldsAndLabelsForCategoryAndWhere(QString(), QString()).isEmpty());
 
     EXPECT_TRUE(TextFields::isFieldStyleLabel(QStringLiteral("Szene")));
     EXPECT_TRUE(TextFields::isFieldStyleLabel(QStringLiteral("SHUTTER SPEED")));
@@ -67,16 +78,20 @@ TEST_F(TextFieldsFixture, LabelsInEachLocalizationMode)
 TEST_F(TextFieldsFixture, ShutterAndAliasLabels)
 {
     sql(QStringLiteral("UPDATE textfields SET label = 'Verschluss', flags = '1' WHERE name = 'ShutterSpeed'"));
-    EXPECT_EQ(m_fields->labelForFieldNamed(QStringLiteral("ShutterSpeed")), QStringLiteral("SHUTTER ANGLE"));
-    EXPECT_EQ(m_fields->shortLabelForFieldNamed(QStringLiteral("ShutterSpeed")), QStringLiteral("ANGLE"));
+    const QString angle = NSLocalizedString(QStringLiteral("ShutterAngle"));
+    EXPECT_NE(angle, QStringLiteral("ShutterAngle"));
+    EXPECT_EQ(m_fields->labelForFieldNamed(QStringLiteral("ShutterSpeed")), angle.toUpper());
+    EXPECT_EQ(m_fields->shortLabelForFieldNamed(QStringLiteral("ShutterSpeed")),
+              NSLocalizedString(QStringLiteral("ShutterAngle_short")));
     m_fields->openForFieldNamed(QStringLiteral("ShutterSpeed"));
-    EXPECT_EQ(m_fields->label(), QStringLiteral("Shutter Angle"));
-    EXPECT_EQ(m_fields->label_default(), QStringLiteral("Shutter Angle"));
+    EXPECT_EQ(m_fields->label(), angle);
+    EXPECT_EQ(m_fields->label_default(), angle);
     sql(QStringLiteral("UPDATE textfields SET flags = '0' WHERE name = 'ShutterSpeed'"));
-    EXPECT_EQ(m_fields->labelForFieldNamed(QStringLiteral("ShutterSpeed")), QStringLiteral("SHUTTER SPEED"));
+    EXPECT_EQ(m_fields->labelForFieldNamed(QStringLiteral("ShutterSpeed")),
+              NSLocalizedString(QStringLiteral("ShutterSpeed")).toUpper());
 
     // An alias that points nowhere is called a field.
-    EXPECT_EQ(m_fields->rawLabelForFieldNamed(QStringLiteral("Alias1")), QStringLiteral("Field"));
+    EXPECT_EQ(m_fields->rawLabelForFieldNamed(QStringLiteral("Alias1")), NSLocalizedString(QStringLiteral("Field")));
     m_fields->linkAliasFieldToFieldNamed(QStringLiteral("Alias1"), QStringLiteral("Slate"));
     EXPECT_EQ(m_fields->labelForFieldNamed(QStringLiteral("Alias1")), QStringLiteral("SLATE"));
 
