@@ -1,0 +1,217 @@
+#include "ClipTags.h"
+
+#include "ClipStoreSupport.h"
+#include "VellDAO.h"
+#include "VellUtils.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+enum Column : int {
+    kCreateDate = 1,
+    kParentID,
+    kParentType,
+    kTagName,
+    kContents,
+    kAttribs,
+};
+
+// Sibling order: insertion time, then key for rows that share one.
+const QString kSiblingOrder = QStringLiteral("ORDER BY `createDate` ASC, `pk` ASC");
+const QString kNewestFirst = QStringLiteral("ORDER BY `createDate` DESC, `pk` DESC");
+
+// A microsecond: small enough never to matter as a time, large enough to be
+// a distinct double for any date of this era.
+constexpr double kCreateDateStep = 0.000001;
+
+QString keyText(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + VellActiveRecord::escape_str(text) + QLatin1Char('\'');
+}
+
+} // namespace
+
+const QStringList& ClipTags::columnNames()
+{
+    static const QStringList names = {
+        QStringLiteral("createDate"), QStringLiteral("parent_id"), QStringLiteral("parent_type"),
+        QStringLiteral("tag_name"), QStringLiteral("contents"), QStringLiteral("attribs"),
+    };
+    return names;
+}
+
+const QString& ClipTags::createTableSql()
+{
+    static const QString sql = QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS `clip_tags` (`pk` integer PRIMARY KEY AUTOINCREMENT, `createDate` double, "
+        "`parent_id` integer, `parent_type` varchar(7), `tag_name` varchar(31), `contents` text, `attribs` text)");
+    return sql;
+}
+
+void ClipTags::wakeFromInit()
+{
+    VellActiveRecord::wakeFromInit();
+    wakeTable(QString::fromLatin1(kTableName), createTableSql(), ConnectionSettings::SQLiteDefaults);
+    ClipStoreSupport::applyLoggingSetting(*this);
+    ClipStoreSupport::addIndexes(*this, QString::fromLatin1(kTableName),
+                                 {QStringLiteral("createDate"), QStringLiteral("parent_id"), QStringLiteral("parent_type")});
+}
+
+void ClipTags::nuInstance()
+{
+    VellActiveRecord::nuInstance();
+    m_createDate = 0;
+    m_parent_id = 0;
+    m_parent_type.clear();
+    m_tag_name.clear();
+    m_contents.clear();
+    m_attribsDict.clear();
+}
+
+void ClipTags::loadFieldMembers()
+{
+    const QVariantList row = currentRow();
+    m_createDate = doubleAt(row, kCreateDate);
+    m_parent_id = integerAt(row, kParentID);
+    m_parent_type = stringAt(row, kParentType);
+    m_tag_name = stringAt(row, kTagName);
+    m_contents = stringAt(row, kContents);
+    m_attribsDict = VellUtils::dictFromJsonString(stringAt(row, kAttribs));
+}
+
+double ClipTags::nextCreateDate(double now, double latestStored)
+{
+    const double justAfter = std::max(latestStored + kCreateDateStep,
+                                      std::nextafter(latestStored, std::numeric_limits<double>::infinity()));
+    return std::max(now, justAfter);
+}
+
+void ClipTags::save()
+{
+    const QString attribs = VellUtils::jsonStringForDict(m_attribsDict);
+    if (pk() == 0 && m_tag_name.startsWith(QLatin1String("keyword"))) {
+        // Identical keyword ranges of one clip, or collections of one name in
+        // several events, are stored once.
+        const qint64 existing = firstID(QStringLiteral("WHERE `parent_id` = '%1' AND `parent_type` = %2 AND `tag_name` = %3 "
+                                                       "AND `contents` = %4 AND `attribs` = %5")
+                                            .arg(keyText(m_parent_id), quoted(m_parent_type), quoted(m_tag_name),
+                                                 quoted(m_contents), quoted(attribs)));
+        if (existing != 0)
+            return;
+    }
+    if (pk() == 0) {
+        doQueryAndFetchResultsAs(QStringLiteral("SELECT MAX(`createDate`) FROM `clip_tags`"), ResultSingleColumnValues);
+        const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+        m_createDate = nextCreateDate(now, ClipStoreSupport::firstDoubleResult(*this));
+    }
+    saveRowValues(columnNames(), {m_createDate, m_parent_id, m_parent_type, m_tag_name, m_contents, attribs});
+}
+
+qint64 ClipTags::firstID(const QString& where, bool newestFirst)
+{
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clip_tags` %1 %2 LIMIT 1")
+                                 .arg(where, newestFirst ? kNewestFirst : kSiblingOrder),
+                             ResultSingleColumnValues);
+    const QVariantList& results = myDao()->theResults();
+    return results.isEmpty() ? 0 : results.first().toLongLong();
+}
+
+QVariantList ClipTags::ids(const QString& where)
+{
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clip_tags` %1 %2").arg(where, kSiblingOrder),
+                             ResultSingleColumnValues);
+    return myDao()->theResults();
+}
+
+qint64 ClipTags::idForTagParentTypeParentID(const QString& tagName, const QString& parentType, qint64 parentID)
+{
+    if (tagName.isEmpty())
+        return 0;
+    return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_type` = %2 AND `parent_id` = '%3'")
+                       .arg(quoted(tagName), quoted(parentType), keyText(parentID)));
+}
+
+qint64 ClipTags::idForOldestTagParentID(const QString& tagName, qint64 parentID)
+{
+    return idForTagParentIDSortDateDescending(tagName, parentID, false);
+}
+
+qint64 ClipTags::idForNewestTagParentID(const QString& tagName, qint64 parentID)
+{
+    return idForTagParentIDSortDateDescending(tagName, parentID, true);
+}
+
+qint64 ClipTags::idForTagParentIDSortDateDescending(const QString& tagName, qint64 parentID, bool descending)
+{
+    if (tagName.isEmpty() || parentID <= 0)
+        return 0;
+    return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_id` = '%2'").arg(quoted(tagName), keyText(parentID)),
+                   descending);
+}
+
+qint64 ClipTags::idForTagParentTypeContents(const QString& tagName, const QString& parentType, const QString& contents)
+{
+    if (tagName.isEmpty())
+        return 0;
+    return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_type` = %2 AND `contents` = %3")
+                       .arg(quoted(tagName), quoted(parentType), quoted(contents)));
+}
+
+qint64 ClipTags::idForTagParentTypeAttribsSearchStr(const QString& tagName, const QString& parentType, const QString& pattern)
+{
+    if (tagName.isEmpty())
+        return 0;
+    return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_type` = %2 AND `attribs` LIKE %3")
+                       .arg(quoted(tagName), quoted(parentType), quoted(pattern)));
+}
+
+QVariantList ClipTags::tagIDsForTagParentTypeParentID(const QString& tagName, const QString& parentType, qint64 parentID)
+{
+    if (parentType.isEmpty())
+        return {};
+    return ids(QStringLiteral("WHERE `parent_id` = '%1' AND `parent_type` = %2 AND `tag_name` = %3")
+                   .arg(keyText(parentID), quoted(parentType), quoted(tagName)));
+}
+
+QVariantList ClipTags::tagIDsForParentIDParentType(qint64 parentID, const QString& parentType)
+{
+    if (parentType.isEmpty())
+        return {};
+    return ids(QStringLiteral("WHERE `parent_id` = '%1' AND `parent_type` = %2").arg(keyText(parentID), quoted(parentType)));
+}
+
+QVariantList ClipTags::tagIDsForTagName(const QString& tagName)
+{
+    if (tagName.isEmpty())
+        return {};
+    return ids(QStringLiteral("WHERE `tag_name` = %1").arg(quoted(tagName)));
+}
+
+QStringList ClipTags::contentsForTagName(const QString& tagName)
+{
+    if (tagName.isEmpty())
+        return {};
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT `contents` FROM `clip_tags` WHERE `tag_name` = %1 "
+                                            "AND `contents` IS NOT NULL AND `contents` <> '' %2")
+                                 .arg(quoted(tagName), kSiblingOrder),
+                             ResultSingleColumnValues);
+    QStringList contents;
+    for (const QVariant& value : myDao()->theResults())
+        contents << value.toString();
+    return contents;
+}
+
+void ClipTags::deleteAllForTagName(const QString& tagName)
+{
+    doQuery(QStringLiteral("DELETE FROM `clip_tags` WHERE `tag_name` = %1").arg(quoted(tagName)));
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// The element tree of the FCPXML document imported last, from which the
+// writer rebuilds the clips and resources of its output: one row of
+// `clip_tags` per stored element, linked to its parent row or to its clip.
+//
+// Siblings are read in insertion order, which is document order. Every new
+// row's `createDate` is strictly later than every stored one, even when the
+// clock steps back or rows arrive within one tick, and lists order by
+// `createDate` and then `pk`, so the written document keeps the order of
+// the one that was read.
+
+#include "VellActiveRecord.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+class ClipTags : public VellActiveRecord
+{
+public:
+    static constexpr const char* kTableName = "clip_tags";
+
+    // Row roles (`parent_type`).
+    static constexpr const char* kVersionRole = "v";
+    static constexpr const char* kLibraryRole = "l";
+    static constexpr const char* kKeywordCollectionRole = "e";
+    static constexpr const char* kMediaRole = "m";
+    static constexpr const char* kAssetRole = "a";
+    static constexpr const char* kClipChildRole = "c";
+    static constexpr const char* kTopClipRole = "clip";
+    static constexpr const char* kNestedRole = "t";
+
+    static const QStringList& columnNames();
+    static const QString& createTableSql();
+
+    void wakeFromInit() override;
+    void nuInstance() override;
+    void loadFieldMembers() override;
+    // A new row whose tag name begins "keyword" is not stored again when an
+    // identical one exists; pk then stays 0.
+    void save() override;
+
+    qint64 idForTagParentTypeParentID(const QString& tagName, const QString& parentType, qint64 parentID);
+    qint64 idForOldestTagParentID(const QString& tagName, qint64 parentID);
+    qint64 idForNewestTagParentID(const QString& tagName, qint64 parentID);
+    qint64 idForTagParentIDSortDateDescending(const QString& tagName, qint64 parentID, bool descending);
+    qint64 idForTagParentTypeContents(const QString& tagName, const QString& parentType, const QString& contents);
+    // pattern: an SQL LIKE pattern over the attributes' JSON text, wildcards
+    // supplied by the caller.
+    qint64 idForTagParentTypeAttribsSearchStr(const QString& tagName, const QString& parentType, const QString& pattern);
+    QVariantList tagIDsForTagParentTypeParentID(const QString& tagName, const QString& parentType, qint64 parentID);
+    QVariantList tagIDsForParentIDParentType(qint64 parentID, const QString& parentType);
+    QVariantList tagIDsForTagName(const QString& tagName);
+    QStringList contentsForTagName(const QString& tagName);
+    void deleteAllForTagName(const QString& tagName);
+
+    double createDate() const { return m_createDate; }
+    void setCreateDate(double v) { m_createDate = v; }
+    qint64 parent_id() const { return m_parent_id; }
+    void setParent_id(qint64 v) { m_parent_id = v; }
+    QString parent_type() const { return m_parent_type; }
+    void setParent_type(const QString& v) { m_parent_type = v; }
+    QString tag_name() const { return m_tag_name; }
+    void setTag_name(const QString& v) { m_tag_name = v; }
+    QString contents() const { return m_contents; }
+    void setContents(const QString& v) { m_contents = v; }
+    QVariantMap attribsDict() const { return m_attribsDict; }
+    void setAttribsDict(const QVariantMap& v) { m_attribsDict = v; }
+
+    // The insertion time of a new row: now, or just after the latest stored
+    // one when the clock has not moved past it.
+    static double nextCreateDate(double now, double latestStored);
+
+private:
+    qint64 firstID(const QString& where, bool newestFirst = false);
+    QVariantList ids(const QString& where);
+
+    double m_createDate = 0;
+    qint64 m_parent_id = 0;
+    QString m_parent_type;
+    QString m_tag_name;
+    QString m_contents;
+    QVariantMap m_attribsDict;
+};

@@ -1,0 +1,356 @@
+#include "Clips.h"
+
+#include "AppServices.h"
+#include "ClipFormats.h"
+#include "ClipStoreSupport.h"
+#include "VellDAO.h"
+#include "VellUtils.h"
+
+#include "Log.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Column positions of `clips`.
+enum Column : int {
+    kMatchDate = 1,
+    kCreateDate,
+    kCreateTime,
+    kDuration,
+    kStartTC,
+    kEndTC,
+    kFps,
+    kDropFrame,
+    kMulticamType,
+    kAngleCount,
+    kAngleIndex,
+    kAssetID,
+    kFormatID,
+    kMediaFilename,
+    kName,
+    kAttribs,
+    kOrigStartTC,
+    kIsAudioClip,
+    kUid,
+};
+
+// The columns later layouts added, with their declared types.
+const QList<QStringList>& laterColumns()
+{
+    static const QList<QStringList> columns = {
+        {QStringLiteral("origStartTC"), QStringLiteral("double")},
+        {QStringLiteral("isAudioClip"), QStringLiteral("boolean")},
+        {QStringLiteral("uid"), QStringLiteral("varchar(31)")},
+    };
+    return columns;
+}
+
+const QStringList kIndexedColumns = {
+    QStringLiteral("matchDate"), QStringLiteral("startTC"), QStringLiteral("endTC"),
+    QStringLiteral("asset_id_str"), QStringLiteral("format_id_str"), QStringLiteral("multicamType"),
+};
+
+// The rate a clip gets when neither clips nor formats know a valid one.
+constexpr double kFallbackFps = 30.0;
+// Drop frame exists only around 29.97 fps.
+constexpr double kLowestDropFrameFps = 29.0;
+constexpr double kHighestDropFrameFps = 30.5;
+
+QString keyText(qint64 value)
+{
+    return QString::number(value);
+}
+
+} // namespace
+
+const QStringList& Clips::columnNames()
+{
+    static const QStringList names = {
+        QStringLiteral("matchDate"), QStringLiteral("createDate"), QStringLiteral("createTime"),
+        QStringLiteral("duration"), QStringLiteral("startTC"), QStringLiteral("endTC"),
+        QStringLiteral("fps"), QStringLiteral("dropFrame"), QStringLiteral("multicamType"),
+        QStringLiteral("angleCount"), QStringLiteral("angleIndex"), QStringLiteral("asset_id_str"),
+        QStringLiteral("format_id_str"), QStringLiteral("mediaFilename"), QStringLiteral("name"),
+        QStringLiteral("attribs"), QStringLiteral("origStartTC"), QStringLiteral("isAudioClip"),
+        QStringLiteral("uid"),
+    };
+    return names;
+}
+
+const QString& Clips::createTableSql()
+{
+    static const QString sql = QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS `clips` (`pk` integer PRIMARY KEY AUTOINCREMENT, `matchDate` double, "
+        "`createDate` double, `createTime` double, `duration` double, `startTC` double, `endTC` double, "
+        "`fps` float, `dropFrame` boolean, `multicamType` integer, `angleCount` integer, `angleIndex` integer, "
+        "`asset_id_str` varchar(31), `format_id_str` varchar(31), `mediaFilename` varchar(255), "
+        "`name` varchar(255), `attribs` text, `origStartTC` double, `isAudioClip` boolean, `uid` varchar(31))");
+    return sql;
+}
+
+void Clips::wakeFromInit()
+{
+    VellActiveRecord::wakeFromInit();
+    m_audioFileExtensionsArray = {
+        QStringLiteral("aac"), QStringLiteral("aiff"), QStringLiteral("bwf"), QStringLiteral("caf"),
+        QStringLiteral("caff"), QStringLiteral("mp3"), QStringLiteral("rf64"), QStringLiteral("wav"),
+    };
+    wakeTable(QString::fromLatin1(kTableName), createTableSql(), ConnectionSettings::SQLiteDefaults);
+    ClipStoreSupport::applyLoggingSetting(*this);
+    ClipStoreSupport::addIndexes(*this, QString::fromLatin1(kTableName), kIndexedColumns);
+    if (needsDataUpgrade())
+        upgradeAllData();
+    sanityCheckData();
+}
+
+bool Clips::needsDataUpgrade()
+{
+    if (VellActiveRecord::needsDataUpgrade())
+        return true;
+    QStringList names;
+    for (const QStringList& column : laterColumns())
+        names << column.first();
+    return needToAddFields(names);
+}
+
+void Clips::upgradeAllData()
+{
+    addFields(laterColumns());
+    addIndexToTableForFieldNamed(QString::fromLatin1(kTableName), QStringLiteral("uid"));
+    sanityCheckData();
+}
+
+void Clips::sanityCheckData()
+{
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clips` WHERE `fps` = 0 LIMIT 1"), ResultSingleColumnValues);
+    if (!myDao()->theResults().isEmpty()) {
+        double fps = firstValidFps();
+        if (fps <= 0 && myApp()->myClipFormats())
+            fps = myApp()->myClipFormats()->firstValidFps();
+        if (fps <= 0)
+            fps = kFallbackFps;
+        doQuery(QStringLiteral("UPDATE `clips` SET `fps` = %1 WHERE `fps` = 0").arg(sqlLiteral(fps)));
+    }
+    doQuery(QStringLiteral("UPDATE `clips` SET `dropFrame` = '0' WHERE `dropFrame` <> 0 AND (`fps` < %1 OR `fps` > %2)")
+                .arg(sqlLiteral(kLowestDropFrameFps), sqlLiteral(kHighestDropFrameFps)));
+    doQuery(QStringLiteral("UPDATE `clips` SET `origStartTC` = `startTC` WHERE `origStartTC` = 0"));
+
+    QStringList audioPatterns;
+    for (const QString& extension : m_audioFileExtensionsArray)
+        audioPatterns << QStringLiteral("lower(`mediaFilename`) LIKE '%.%1'").arg(escape_str(extension));
+    if (!audioPatterns.isEmpty())
+        doQuery(QStringLiteral("UPDATE `clips` SET `isAudioClip` = '1' WHERE %1").arg(audioPatterns.join(QLatin1String(" OR "))));
+}
+
+double Clips::firstValidFps()
+{
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT MIN(`fps`) FROM `clips` WHERE `fps` > 0"), ResultSingleColumnValues);
+    return ClipStoreSupport::firstDoubleResult(*this);
+}
+
+void Clips::nuInstance()
+{
+    VellActiveRecord::nuInstance();
+    m_matchDate = 0;
+    m_createDate = 0;
+    m_createTime = 0;
+    m_duration = 0;
+    m_startTC = 0;
+    m_endTC = 0;
+    m_fps = 30;
+    m_dropFrame = false;
+    m_multicamType = OrdinaryAsset;
+    m_angleCount = 0;
+    m_angleIndex = 0;
+    m_asset_id_str.clear();
+    m_format_id_str.clear();
+    m_mediaFilename.clear();
+    m_name.clear();
+    m_attribsDict.clear();
+    m_origStartTC = 0;
+    m_isAudioClip = false;
+    m_uid.clear();
+}
+
+void Clips::loadFieldMembers()
+{
+    const QVariantList row = currentRow();
+    m_matchDate = doubleAt(row, kMatchDate);
+    m_createDate = doubleAt(row, kCreateDate);
+    m_createTime = doubleAt(row, kCreateTime);
+    m_duration = doubleAt(row, kDuration);
+    m_startTC = doubleAt(row, kStartTC);
+    m_endTC = doubleAt(row, kEndTC);
+    // The column is declared float: the rate is read at single precision.
+    m_fps = static_cast<double>(static_cast<float>(doubleAt(row, kFps)));
+    m_dropFrame = boolAt(row, kDropFrame);
+    m_multicamType = integerAt(row, kMulticamType);
+    m_angleCount = integerAt(row, kAngleCount);
+    m_angleIndex = integerAt(row, kAngleIndex);
+    m_asset_id_str = stringAt(row, kAssetID);
+    m_format_id_str = stringAt(row, kFormatID);
+    m_mediaFilename = stringAt(row, kMediaFilename);
+    m_name = stringAt(row, kName);
+    m_attribsDict = VellUtils::dictFromJsonString(stringAt(row, kAttribs));
+    // Rows of an older, shorter table keep the defaults of the later columns.
+    m_origStartTC = doubleAt(row, kOrigStartTC);
+    m_isAudioClip = boolAt(row, kIsAudioClip);
+    m_uid = stringAt(row, kUid);
+}
+
+bool Clips::isAudioFilename(const QString& filename) const
+{
+    const QString extension = QFileInfo(filename).suffix().toLower();
+    return !extension.isEmpty() && m_audioFileExtensionsArray.contains(extension);
+}
+
+void Clips::save()
+{
+    if (m_origStartTC == 0)
+        m_origStartTC = m_startTC;
+    m_isAudioClip = isAudioFilename(m_mediaFilename);
+    const QVariantList values = {
+        m_matchDate, m_createDate, m_createTime, m_duration, m_startTC, m_endTC, m_fps, m_dropFrame,
+        m_multicamType, m_angleCount, m_angleIndex, m_asset_id_str, m_format_id_str, m_mediaFilename, m_name,
+        VellUtils::jsonStringForDict(m_attribsDict), m_origStartTC, m_isAudioClip, m_uid,
+    };
+    saveRowValues(columnNames(), values);
+}
+
+void Clips::deleteRecordWithID(qint64 pk)
+{
+    beginTransaction();
+    VellActiveRecord::deleteRecordWithID(pk);
+    if (hasExistingTableNamed(QStringLiteral("clip_tags")))
+        doQuery(QStringLiteral("DELETE FROM `clip_tags` WHERE `parent_id` = '%1' AND `parent_type` IN ('a', 'c')").arg(keyText(pk)));
+    endTransaction();
+}
+
+QString Clips::usableSortKey(const QString& sortKey)
+{
+    if (sortKey == QLatin1String(kMatchCountSortKey) || sortKey == QLatin1String("pk") || columnNames().contains(sortKey))
+        return sortKey;
+    return QString::fromLatin1(kDefaultSortKey);
+}
+
+QVariantList Clips::idsForPictureClipsSoundClipsSortedByAscending(bool pictureClips, bool soundClips,
+                                                                 const QString& sortKey, bool ascending)
+{
+    QString where;
+    if (pictureClips && !soundClips)
+        where = QStringLiteral(" WHERE c.`isAudioClip` = 0");
+    else if (soundClips && !pictureClips)
+        where = QStringLiteral(" WHERE c.`isAudioClip` = 1");
+
+    const QString direction = ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    const QString key = usableSortKey(sortKey);
+    QString order;
+    if (key == QLatin1String(kMatchCountSortKey)) {
+        if (hasExistingTableNamed(QStringLiteral("clip_log_matches")))
+            order = QStringLiteral("(SELECT COUNT(*) FROM `clip_log_matches` m WHERE m.`clip_id` = c.`pk`) %1").arg(direction);
+        else
+            order = QStringLiteral("c.`pk` %1").arg(direction);
+    } else if (key == QLatin1String("multicamType")) {
+        order = QStringLiteral("c.`multicamType` %1, c.`isAudioClip` %1, c.`mediaFilename` ASC").arg(direction);
+    } else {
+        order = QStringLiteral("c.`%1` %2").arg(key, direction);
+    }
+    // Rows that tie keep the order they were imported in.
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT c.`pk` FROM `clips` c%1 ORDER BY %2, c.`pk` ASC").arg(where, order),
+                             ResultSingleColumnValues);
+    return myDao()->theResults();
+}
+
+QVariantList Clips::idsForClipsSortedByAscending(const QString& sortKey, bool ascending)
+{
+    return idsForPictureClipsSoundClipsSortedByAscending(true, true, sortKey, ascending);
+}
+
+QString Clips::timecodeStrFromColumnForRecordWithID(const QString& column, qint64 pk)
+{
+    return timecodeStrFromColumnForRecordWithIDMinusTime(column, pk, 0);
+}
+
+QString Clips::timecodeStrFromColumnForRecordWithIDMinusTime(const QString& column, qint64 pk, double seconds)
+{
+    Q_UNUSED(seconds);
+    const QString none = QStringLiteral("-");
+    if (!columnNames().contains(column))
+        return none;
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT `%1`, `fps`, `dropFrame` FROM `clips` WHERE `pk` = '%2' LIMIT 1")
+                                 .arg(column, keyText(pk)),
+                             ResultRowsAsArrays);
+    const QVariantList& results = myDao()->theResults();
+    if (results.isEmpty())
+        return none;
+    const QVariantList row = results.first().toList();
+    const double fps = static_cast<double>(static_cast<float>(row.value(1).toDouble()));
+    return VellUtils::stringFromTimeWithColonsFPSDropFrame(row.value(0).toDouble(), true, fps, boolFromNumber(row.value(2)));
+}
+
+bool Clips::isAudioClipForRecordID(qint64 pk)
+{
+    return boolFromNumber(valueFromColumnForRecordWithID(QStringLiteral("isAudioClip"), pk));
+}
+
+QVariantList Clips::idsWhere(const QVariantList& ids, const QString& condition)
+{
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clips` WHERE `pk` IN (%1) AND (%2)")
+                                 .arg(delimitedStringForDataInArray(QVariantList(ids)), condition),
+                             ResultSingleColumnValues);
+    return ClipStoreSupport::keysInOrderOf(ids, myDao()->theResults());
+}
+
+QVariantList Clips::idsForClipIDsInArrayWhere(const QVariantList& ids, const QString& condition)
+{
+    return idsWhere(ids, condition);
+}
+
+QVariantList Clips::idsForPictureClipIDsInArray(const QVariantList& ids)
+{
+    return idsWhere(ids, QStringLiteral("`isAudioClip` = 0"));
+}
+
+QVariantList Clips::idsForDateRevertableClipIDsInArray(const QVariantList& ids)
+{
+    return idsWhere(ids, QStringLiteral("`matchDate` <> `createDate`"));
+}
+
+QVariantList Clips::idsForTCRevertableClipIDsInArray(const QVariantList& ids)
+{
+    return idsWhere(ids, QStringLiteral("`startTC` <> `origStartTC`"));
+}
+
+void Clips::revertDatesForClipIDs(const QVariantList& ids)
+{
+    doQuery(QStringLiteral("UPDATE `clips` SET `matchDate` = `createDate` WHERE `pk` IN (%1)")
+                .arg(delimitedStringForDataInArray(ids)));
+}
+
+void Clips::revertTimecodeForClipIDs(const QVariantList& ids)
+{
+    doQuery(QStringLiteral("UPDATE `clips` SET `startTC` = `origStartTC`, `endTC` = `origStartTC` + `duration` WHERE `pk` IN (%1)")
+                .arg(delimitedStringForDataInArray(ids)));
+}
+
+void Clips::resetAllMultiCamAngleIndexes()
+{
+    doQuery(QStringLiteral("UPDATE `clips` SET `angleIndex` = '0' WHERE `angleIndex` <> 0"));
+}
+
+qint64 Clips::idForClipWithUUID(const QString& uid)
+{
+    if (uid.isEmpty())
+        return 0;
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clips` WHERE `uid` = '%1'").arg(escape_str(uid)),
+                             ResultSingleColumnValues);
+    const QVariantList& results = myDao()->theResults();
+    return results.size() == 1 ? results.first().toLongLong() : 0;
+}
+
+void Clips::markMultiChildrenForAssetRefStr(const QString& assetID)
+{
+    doQuery(QStringLiteral("UPDATE `clips` SET `multicamType` = '%1' WHERE `asset_id_str` = '%2'")
+                .arg(keyText(MulticamChild), escape_str(assetID)));
+}

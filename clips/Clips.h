@@ -1,0 +1,142 @@
+#pragma once
+
+// The clips of the FCPXML document imported last: one row of `clips` per
+// media asset or multi-camera clip. The reader fills the table, matching
+// reads each clip's day, start timecode and duration, the writer reads the
+// clips back, and the main window lists, re-dates, re-times and deletes them.
+//
+// Rows are read by column position; the three columns after `attribs` came
+// with later layouts and are added by the upgrade, so rows of an older
+// table load with their defaults until then.
+
+#include "VellActiveRecord.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+class Clips : public VellActiveRecord
+{
+public:
+    // What a clip stands for.
+    enum MulticamType : qint64 {
+        OrdinaryAsset = 0,
+        MulticamClip = 1, // made by the reader from a multi-camera clip
+        MulticamChild = 2,
+    };
+
+    static constexpr const char* kTableName = "clips";
+    // The sort key used when the stored one is no column of the list.
+    static constexpr const char* kDefaultSortKey = "matchDate";
+    static constexpr const char* kMatchCountSortKey = "matchCount";
+
+    // Columns after `pk`, in table order.
+    static const QStringList& columnNames();
+    static const QString& createTableSql();
+
+    void wakeFromInit() override;
+    bool needsDataUpgrade() override;
+    void upgradeAllData() override;
+    void sanityCheckData();
+    void nuInstance() override;
+    void loadFieldMembers() override;
+    void save() override;
+    void deleteRecordWithID(qint64 pk) override;
+
+    double firstValidFps();
+
+    // The clip list: picture clips, sound clips or both (both flags alike
+    // means every clip), ordered by a column of the list or by "matchCount".
+    QVariantList idsForPictureClipsSoundClipsSortedByAscending(bool pictureClips, bool soundClips,
+                                                              const QString& sortKey, bool ascending);
+    QVariantList idsForClipsSortedByAscending(const QString& sortKey, bool ascending);
+    // The key the list is really ordered by: the given one when it names a
+    // column of the list or "matchCount", else the default.
+    static QString usableSortKey(const QString& sortKey);
+
+    // "startTC" or "endTC" of a row as timecode text at the row's own rate;
+    // "-" when the row or the column does not exist.
+    QString timecodeStrFromColumnForRecordWithID(const QString& column, qint64 pk);
+    QString timecodeStrFromColumnForRecordWithIDMinusTime(const QString& column, qint64 pk, double seconds);
+
+    bool isAudioClipForRecordID(qint64 pk);
+    bool isAudioFilename(const QString& filename) const;
+
+    // Narrowing a selection; the answer keeps the order of the given list.
+    QVariantList idsForClipIDsInArrayWhere(const QVariantList& ids, const QString& condition);
+    QVariantList idsForPictureClipIDsInArray(const QVariantList& ids);
+    QVariantList idsForDateRevertableClipIDsInArray(const QVariantList& ids);
+    QVariantList idsForTCRevertableClipIDsInArray(const QVariantList& ids);
+    void revertDatesForClipIDs(const QVariantList& ids);
+    void revertTimecodeForClipIDs(const QVariantList& ids);
+
+    void resetAllMultiCamAngleIndexes();
+    qint64 idForClipWithUUID(const QString& uid);
+    void markMultiChildrenForAssetRefStr(const QString& assetID);
+
+    // ---- The current row ----
+    double matchDate() const { return m_matchDate; }
+    void setMatchDate(double v) { m_matchDate = v; }
+    double createDate() const { return m_createDate; }
+    void setCreateDate(double v) { m_createDate = v; }
+    double createTime() const { return m_createTime; }
+    void setCreateTime(double v) { m_createTime = v; }
+    double duration() const { return m_duration; }
+    void setDuration(double v) { m_duration = v; }
+    double startTC() const { return m_startTC; }
+    void setStartTC(double v) { m_startTC = v; }
+    double endTC() const { return m_endTC; }
+    void setEndTC(double v) { m_endTC = v; }
+    double fps() const { return m_fps; }
+    void setFps(double v) { m_fps = v; }
+    bool dropFrame() const { return m_dropFrame; }
+    void setDropFrame(bool v) { m_dropFrame = v; }
+    qint64 multicamType() const { return m_multicamType; }
+    void setMulticamType(qint64 v) { m_multicamType = v; }
+    qint64 angleCount() const { return m_angleCount; }
+    void setAngleCount(qint64 v) { m_angleCount = v; }
+    qint64 angleIndex() const { return m_angleIndex; }
+    void setAngleIndex(qint64 v) { m_angleIndex = v; }
+    QString asset_id_str() const { return m_asset_id_str; }
+    void setAsset_id_str(const QString& v) { m_asset_id_str = v; }
+    QString format_id_str() const { return m_format_id_str; }
+    void setFormat_id_str(const QString& v) { m_format_id_str = v; }
+    QString mediaFilename() const { return m_mediaFilename; }
+    void setMediaFilename(const QString& v) { m_mediaFilename = v; }
+    QString name() const { return m_name; }
+    void setName(const QString& v) { m_name = v; }
+    QVariantMap attribsDict() const { return m_attribsDict; }
+    void setAttribsDict(const QVariantMap& v) { m_attribsDict = v; }
+    double origStartTC() const { return m_origStartTC; }
+    void setOrigStartTC(double v) { m_origStartTC = v; }
+    bool isAudioClip() const { return m_isAudioClip; }
+    void setIsAudioClip(bool v) { m_isAudioClip = v; }
+    QString uid() const { return m_uid; }
+    void setUid(const QString& v) { m_uid = v; }
+    QStringList audioFileExtensionsArray() const { return m_audioFileExtensionsArray; }
+
+private:
+    QVariantList idsWhere(const QVariantList& ids, const QString& condition);
+
+    double m_matchDate = 0;
+    double m_createDate = 0;
+    double m_createTime = 0;
+    double m_duration = 0;
+    double m_startTC = 0;
+    double m_endTC = 0;
+    double m_fps = 30;
+    bool m_dropFrame = false;
+    qint64 m_multicamType = OrdinaryAsset;
+    qint64 m_angleCount = 0;
+    qint64 m_angleIndex = 0;
+    QString m_asset_id_str;
+    QString m_format_id_str;
+    QString m_mediaFilename;
+    QString m_name;
+    QVariantMap m_attribsDict;
+    double m_origStartTC = 0;
+    bool m_isAudioClip = false;
+    QString m_uid;
+    QStringList m_audioFileExtensionsArray;
+};

@@ -1,0 +1,7 @@
+# The clip store: clips, their formats and the element tree of the imported document.
+target_sources(clips PRIVATE
+  ClipStoreSupport.cpp
+  Clips.cpp
+  ClipFormats.cpp
+  ClipTags.cpp
+)

@@ -1,0 +1,5 @@
+-- The element tree of the FCPXML document imported last; empty by default.
+CREATE TABLE IF NOT EXISTS `clip_tags` (`pk` integer PRIMARY KEY AUTOINCREMENT, `createDate` double, `parent_id` integer, `parent_type` varchar(7), `tag_name` varchar(31), `contents` text, `attribs` text);
+CREATE INDEX IF NOT EXISTS clip_tags_createDate ON clip_tags(createDate);
+CREATE INDEX IF NOT EXISTS clip_tags_parent_id ON clip_tags(parent_id);
+CREATE INDEX IF NOT EXISTS clip_tags_parent_type ON clip_tags(parent_type);

@@ -1,0 +1,185 @@
+#include "ClipStoreFixture.h"
+
+#include "TestPrinters.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+qint64 addTag(ClipTags& tags, const char* tagName, const char* role, qint64 parent = 0, const QString& contents = QString(),
+              const QVariantMap& attribs = QVariantMap())
+{
+    tags.nuInstance();
+    tags.setTag_name(QString::fromLatin1(tagName));
+    tags.setParent_type(QString::fromLatin1(role));
+    tags.setParent_id(parent);
+    tags.setContents(contents);
+    tags.setAttribsDict(attribs);
+    tags.save();
+    return tags.pk();
+}
+
+QVariantList keys(std::initializer_list<qint64> values)
+{
+    QVariantList list;
+    for (const qint64 value : values)
+        list << QVariant(value);
+    return list;
+}
+
+} // namespace
+
+class ClipTagsTest : public ClipStoreTest
+{
+};
+
+TEST_F(ClipTagsTest, FindsParentsChildrenAndRootsInDocumentOrder)
+{
+    ClipTags& tags = *app.tags;
+    const qint64 clipRow = addTag(tags, "asset-clip", "clip", 0, QString(), {{QStringLiteral("ref"), QStringLiteral("r2")}});
+    const qint64 marker = addTag(tags, "marker", "t", clipRow, QStringLiteral("first"));
+    const qint64 keyword = addTag(tags, "keyword", "t", clipRow, QString(), {{QStringLiteral("value"), QStringLiteral("Scene 1")}});
+    const qint64 secondMarker = addTag(tags, "marker", "t", clipRow, QStringLiteral("second"));
+    const qint64 nested = addTag(tags, "note", "t", keyword, QStringLiteral("deep"));
+    const qint64 version = addTag(tags, "version", "v", 0, QStringLiteral("1.10"));
+    const qint64 asset = addTag(tags, "asset", "a", 7);
+
+    EXPECT_EQ(tags.tagIDsForParentIDParentType(clipRow, QStringLiteral("t")), keys({marker, keyword, secondMarker}));
+    EXPECT_EQ(tags.tagIDsForParentIDParentType(keyword, QStringLiteral("t")), keys({nested}));
+    EXPECT_EQ(tags.tagIDsForParentIDParentType(0, QStringLiteral("clip")), keys({clipRow}));
+    EXPECT_EQ(tags.tagIDsForParentIDParentType(7, QStringLiteral("a")), keys({asset}));
+    EXPECT_TRUE(tags.tagIDsForParentIDParentType(clipRow, QString()).isEmpty());
+    EXPECT_EQ(tags.tagIDsForTagParentTypeParentID(QStringLiteral("marker"), QStringLiteral("t"), clipRow), keys({marker, secondMarker}));
+    EXPECT_TRUE(tags.tagIDsForTagParentTypeParentID(QStringLiteral("marker"), QString(), clipRow).isEmpty());
+    EXPECT_EQ(tags.tagIDsForTagName(QStringLiteral("marker")), keys({marker, secondMarker}));
+    EXPECT_TRUE(tags.tagIDsForTagName(QString()).isEmpty());
+
+    EXPECT_EQ(tags.idForTagParentTypeParentID(QStringLiteral("version"), QStringLiteral("v"), 0), version);
+    EXPECT_EQ(tags.idForTagParentTypeParentID(QString(), QStringLiteral("v"), 0), 0);
+    EXPECT_EQ(tags.idForOldestTagParentID(QStringLiteral("marker"), clipRow), marker);
+    EXPECT_EQ(tags.idForNewestTagParentID(QStringLiteral("marker"), clipRow), secondMarker);
+    // Rows at the top are never found through a parent id of 0.
+    EXPECT_EQ(tags.idForOldestTagParentID(QStringLiteral("version"), 0), 0);
+    EXPECT_EQ(tags.idForTagParentTypeContents(QStringLiteral("marker"), QStringLiteral("t"), QStringLiteral("second")), secondMarker);
+    EXPECT_EQ(tags.valueFromColumnForRecordWithID(QStringLiteral("contents"), version).toString(), QStringLiteral("1.10"));
+
+    tags.openWithIntegerID(keyword);
+    EXPECT_EQ(tags.parent_id(), clipRow);
+    EXPECT_EQ(tags.parent_type(), QStringLiteral("t"));
+    EXPECT_EQ(tags.attribsDict().value(QStringLiteral("value")).toString(), QStringLiteral("Scene 1"));
+
+    tags.deleteAllForTagName(QStringLiteral("marker"));
+    EXPECT_EQ(tags.tagIDsForParentIDParentType(clipRow, QStringLiteral("t")), keys({keyword}));
+}
+
+// Every new row is stored later than every row before it, so siblings keep
+// the order they were read in even when the clock steps back or rows arrive
+// faster than it ticks.
+TEST_F(ClipTagsTest, SiblingOrderNeverDependsOnTheClockAlone)
+{
+    ClipTags& tags = *app.tags;
+    const qint64 parent = addTag(tags, "asset-clip", "clip");
+    QVariantList inserted;
+    for (int i = 0; i < 200; ++i)
+        inserted << QVariant(addTag(tags, "marker", "t", parent, QString::number(i)));
+    EXPECT_EQ(tags.tagIDsForParentIDParentType(parent, QStringLiteral("t")), inserted);
+
+    // A row stored while the clock was an hour ahead.
+    const double future = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 + 3600;
+    tags.saveDoubleToTableFieldForRecordWithID(future, QStringLiteral("createDate"), inserted.last().toLongLong());
+    const qint64 after = addTag(tags, "marker", "t", parent, QStringLiteral("after"));
+    tags.openWithIntegerID(after);
+    EXPECT_GT(tags.createDate(), future);
+    EXPECT_EQ(tags.tagIDsForParentIDParentType(parent, QStringLiteral("t")).last().toLongLong(), after);
+    EXPECT_EQ(tags.contentsForTagName(QStringLiteral("marker")).last(), QStringLiteral("after"));
+
+    // Rows that share a time keep their key order.
+    ASSERT_TRUE(tags.doQuery(QStringLiteral("UPDATE `clip_tags` SET `createDate` = 5 WHERE `parent_id` = '%1'").arg(parent)));
+    inserted << QVariant(after);
+    EXPECT_EQ(tags.tagIDsForParentIDParentType(parent, QStringLiteral("t")), inserted);
+}
+
+TEST_F(ClipTagsTest, TheNextInsertionTimeIsStrictlyLater)
+{
+    const struct {
+        const char* name;
+        double now;
+        double latest;
+    } rows[] = {
+        {"clock ahead", 1700000000.5, 1700000000.25},
+        {"same tick", 1700000000.5, 1700000000.5},
+        {"clock stepped back", 1700000000.0, 1700003600.0},
+        {"empty table", 1700000000.0, 0},
+        {"far future", 1700000000.0, 1e300},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const double next = ClipTags::nextCreateDate(row.now, row.latest);
+        EXPECT_GT(next, row.latest);
+        EXPECT_GE(next, row.now);
+        // A microsecond at most beyond the later of the two.
+        if (row.latest < 1e20) {
+            EXPECT_LE(next - std::max(row.now, row.latest), 0.0000011);
+        }
+    }
+}
+
+TEST_F(ClipTagsTest, UpdatesKeepTheInsertionTimeExactly)
+{
+    ClipTags& tags = *app.tags;
+    const qint64 first = addTag(tags, "media", "m");
+    const qint64 second = addTag(tags, "media", "m");
+    tags.openWithIntegerID(first);
+    const double stored = tags.createDate();
+    tags.setParent_type(QStringLiteral("c"));
+    tags.setParent_id(second);
+    tags.save();
+    tags.openWithIntegerID(first);
+    EXPECT_EQ(tags.createDate(), stored);
+    EXPECT_EQ(tags.pk(), first);
+    tags.saveIntegerToTableFieldForRecordWithID(0, QStringLiteral("parent_id"), first);
+    tags.saveStringToTableFieldForRecordWithID(QStringLiteral("m"), QStringLiteral("parent_type"), first);
+    EXPECT_EQ(tags.tagIDsForParentIDParentType(0, QStringLiteral("m")), keys({first, second}));
+}
+
+TEST_F(ClipTagsTest, StoresEachIdenticalKeywordRowOnce)
+{
+    ClipTags& tags = *app.tags;
+    const QVariantMap range = {{QStringLiteral("start"), QStringLiteral("0s")}, {QStringLiteral("value"), QStringLiteral("Scene 1")}};
+    const qint64 first = addTag(tags, "keyword", "t", 5, QString(), range);
+    ASSERT_NE(first, 0);
+    EXPECT_EQ(addTag(tags, "keyword", "t", 5, QString(), range), 0);
+
+    QVariantMap otherRange = range;
+    otherRange.insert(QStringLiteral("duration"), QStringLiteral("5s"));
+    EXPECT_NE(addTag(tags, "keyword", "t", 5, QString(), otherRange), 0);
+    EXPECT_NE(addTag(tags, "keyword", "t", 6, QString(), range), 0);
+    // The rule reads the exact tag name: other cases and other elements are stored.
+    EXPECT_NE(addTag(tags, "Keyword", "t", 5, QString(), range), 0);
+    EXPECT_NE(addTag(tags, "Keyword", "t", 5, QString(), range), 0);
+    EXPECT_NE(addTag(tags, "marker", "t", 5, QString(), range), 0);
+    EXPECT_NE(addTag(tags, "marker", "t", 5, QString(), range), 0);
+
+    // Collections of one name in two events: one row.
+    EXPECT_NE(addTag(tags, "keyword-collection", "e", 0, QStringLiteral("Day 1")), 0);
+    EXPECT_EQ(addTag(tags, "keyword-collection", "e", 0, QStringLiteral("Day 1")), 0);
+    EXPECT_NE(addTag(tags, "keyword-collection", "e", 0, QString()), 0);
+    EXPECT_NE(addTag(tags, "keyword-collection", "e", 0, QStringLiteral("Day 2")), 0);
+    EXPECT_EQ(tags.contentsForTagName(QStringLiteral("keyword-collection")), QStringList({QStringLiteral("Day 1"), QStringLiteral("Day 2")}));
+    EXPECT_EQ(tags.tagIDsForTagName(QStringLiteral("keyword")).size(), 3);
+}
+
+TEST_F(ClipTagsTest, SearchesAttributeTextWithPatternsThatHoldQuotes)
+{
+    ClipTags& tags = *app.tags;
+    const qint64 asset = addTag(tags, "asset", "a", 3, QString(),
+                                       {{QStringLiteral("id"), QStringLiteral("r2")}, {QStringLiteral("name"), QStringLiteral("O'Brien")}});
+    addTag(tags, "asset", "a", 4, QString(), {{QStringLiteral("id"), QStringLiteral("r3")}});
+    EXPECT_EQ(tags.idForTagParentTypeAttribsSearchStr(QStringLiteral("asset"), QStringLiteral("a"), QStringLiteral("%\"name\":\"O'Brien\"%")), asset);
+    EXPECT_EQ(tags.idForTagParentTypeAttribsSearchStr(QStringLiteral("asset"), QStringLiteral("a"), QStringLiteral("%\"id\":\"r2\"%")), asset);
+    EXPECT_EQ(tags.idForTagParentTypeAttribsSearchStr(QStringLiteral("asset"), QStringLiteral("a"), QStringLiteral("%' OR '1' = '1")), 0);
+    EXPECT_EQ(tags.idForTagParentTypeAttribsSearchStr(QString(), QStringLiteral("a"), QStringLiteral("%")), 0);
+    EXPECT_EQ(tags.count(), 2u);
+}
