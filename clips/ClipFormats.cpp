@@ -32,7 +32,6 @@ void ClipFormats::wakeFromInit()
 {
     VellActiveRecord::wakeFromInit();
     wakeTable(QString::fromLatin1(kTableName), createTableSql(), ConnectionSettings::SQLiteDefaults);
-    ClipStoreSupport::applyLoggingSetting(*this);
     ClipStoreSupport::addIndexes(*this, QString::fromLatin1(kTableName), {QStringLiteral("format_id_str")});
     sanityCheckData();
 }

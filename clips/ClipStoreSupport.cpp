@@ -1,16 +1,10 @@
 #include "ClipStoreSupport.h"
 
-#include "UserDefaults.h"
 #include "VellDAO.h"
 
 #include <QSet>
 
 namespace ClipStoreSupport {
-
-void applyLoggingSetting(VellActiveRecord& record)
-{
-    record.myDao()->setLoggingEnabled(UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("loggingEnabled")));
-}
 
 void addIndexes(VellActiveRecord& record, const QString& table, const QStringList& columns)
 {

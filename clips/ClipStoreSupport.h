@@ -10,9 +10,6 @@
 
 namespace ClipStoreSupport {
 
-// The connection logs its statements when the setting "loggingEnabled" is on.
-void applyLoggingSetting(VellActiveRecord& record);
-
 // One index per column, each named "<table>_<column>", in one batch.
 void addIndexes(VellActiveRecord& record, const QString& table, const QStringList& columns);
 

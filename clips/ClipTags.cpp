@@ -62,7 +62,6 @@ void ClipTags::wakeFromInit()
 {
     VellActiveRecord::wakeFromInit();
     wakeTable(QString::fromLatin1(kTableName), createTableSql(), ConnectionSettings::SQLiteDefaults);
-    ClipStoreSupport::applyLoggingSetting(*this);
     ClipStoreSupport::addIndexes(*this, QString::fromLatin1(kTableName),
                                  {QStringLiteral("createDate"), QStringLiteral("parent_id"), QStringLiteral("parent_type")});
 }

@@ -97,7 +97,6 @@ void Clips::wakeFromInit()
         QStringLiteral("caff"), QStringLiteral("mp3"), QStringLiteral("rf64"), QStringLiteral("wav"),
     };
     wakeTable(QString::fromLatin1(kTableName), createTableSql(), ConnectionSettings::SQLiteDefaults);
-    ClipStoreSupport::applyLoggingSetting(*this);
     ClipStoreSupport::addIndexes(*this, QString::fromLatin1(kTableName), kIndexedColumns);
     if (needsDataUpgrade())
         upgradeAllData();
