@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 class ClipStoreApp : public AppServices
@@ -24,6 +25,29 @@ public:
     std::unique_ptr<ClipFormats> formats;
     std::unique_ptr<ClipTags> tags;
 };
+
+// A list of keys as the list queries answer them.
+inline QVariantList keys(std::initializer_list<qint64> values)
+{
+    QVariantList list;
+    for (const qint64 value : values)
+        list << QVariant(value);
+    return list;
+}
+
+// Stores a new element row and answers its key (0 when it was not stored).
+inline qint64 addTag(ClipTags& tags, const char* tagName, const char* role, qint64 parent = 0,
+                     const QString& contents = QString(), const QVariantMap& attribs = QVariantMap())
+{
+    tags.nuInstance();
+    tags.setTag_name(QString::fromLatin1(tagName));
+    tags.setParent_type(QString::fromLatin1(role));
+    tags.setParent_id(parent);
+    tags.setContents(contents);
+    tags.setAttribsDict(attribs);
+    tags.save();
+    return tags.pk();
+}
 
 class ClipStoreTest : public ::testing::Test
 {
@@ -39,13 +63,6 @@ protected:
     void TearDown() override
     {
         setMyApp(nullptr);
-    }
-
-    // Runs a statement on the clip object's connection and answers its rows.
-    QVariantList rows(const QString& sql, qint64 shape = ResultRowsAsArrays)
-    {
-        EXPECT_TRUE(app.clips->doQueryAndFetchResultsAs(sql, shape)) << sql.toStdString();
-        return app.clips->myDao()->theResults();
     }
 
     ClipStoreApp app;

@@ -6,31 +6,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-qint64 addTag(ClipTags& tags, const char* tagName, const char* role, qint64 parent = 0, const QString& contents = QString(),
-              const QVariantMap& attribs = QVariantMap())
-{
-    tags.nuInstance();
-    tags.setTag_name(QString::fromLatin1(tagName));
-    tags.setParent_type(QString::fromLatin1(role));
-    tags.setParent_id(parent);
-    tags.setContents(contents);
-    tags.setAttribsDict(attribs);
-    tags.save();
-    return tags.pk();
-}
-
-QVariantList keys(std::initializer_list<qint64> values)
-{
-    QVariantList list;
-    for (const qint64 value : values)
-        list << QVariant(value);
-    return list;
-}
-
-} // namespace
-
 class ClipTagsTest : public ClipStoreTest
 {
 };

@@ -64,14 +64,6 @@ qint64 addClip(Clips& clips, const ClipSpec& spec)
     return clips.pk();
 }
 
-QVariantList keys(std::initializer_list<qint64> values)
-{
-    QVariantList list;
-    for (const qint64 value : values)
-        list << QVariant(value);
-    return list;
-}
-
 } // namespace
 
 class ClipsTest : public ClipStoreTest
@@ -297,18 +289,10 @@ TEST_F(ClipsTest, DeletingAClipRemovesItsAssetAndClipRowsOnly)
     ClipTags& tags = *app.tags;
     const qint64 clip = addClip(clips, {});
     const qint64 other = addClip(clips, {});
-    auto addTag = [&](const char* role, qint64 parent) {
-        tags.nuInstance();
-        tags.setTag_name(QStringLiteral("asset"));
-        tags.setParent_type(QString::fromLatin1(role));
-        tags.setParent_id(parent);
-        tags.save();
-        return tags.pk();
-    };
-    addTag("a", clip);
-    addTag("c", clip);
-    const qint64 media = addTag("m", clip);
-    const qint64 othersAsset = addTag("a", other);
+    addTag(tags, "asset", "a", clip);
+    addTag(tags, "asset-clip", "c", clip);
+    const qint64 media = addTag(tags, "media", "m", clip);
+    const qint64 othersAsset = addTag(tags, "asset", "a", other);
 
     clips.deleteRecordWithID(clip);
     EXPECT_EQ(clips.count(), 1u);
