@@ -29,6 +29,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class TextFields;
+
 // An enabled keyword row: its catalogue key and category.
 struct KeywordFieldRow {
     QString filename;
@@ -114,6 +116,8 @@ public:
     // ---- Queries and switches -------------------------------------------------------
     QStringList sortedFilenamesArrayForContextCategoryEnabledOnlyIncludeSoundIncludeScript(
         const QString& context, const QString& category, Rows rows, SoundRows sound, ScriptRows script);
+    QStringList sortedGUInamesArrayForContextCategoryEnabledOnlyIncludeSoundIncludeScript(
+        const QString& context, const QString& category, Rows rows, SoundRows sound, ScriptRows script);
     QList<CatalogueEnableRow> sortedArrayForContextCategory(const QString& context, const QString& category);
     QList<KeywordFieldRow> sortedKeywordsWithCategories();
     bool isEnabledFieldName(const QString& key);
@@ -124,6 +128,7 @@ public:
     qint64 countHistoryFieldsForContextEnabledOnly(const QString& context, Rows rows);
     QStringList sortedAllTabsArray();
     QStringList sortedEnabledTabsArray();
+    QStringList sortedGUInamesArrayForContextEnabledOnly(const QString& context, Rows rows);
     QList<CatalogueEnableRow> sortedArrayForContext(const QString& context);
     QVariantList sortedIDsArrayForContextCategory(const QString& context, const QString& category);
     QStringList categoryNamesForContextIncludeSoundIncludeScriptSortDescending(const QString& context, SoundRows sound,
@@ -137,6 +142,11 @@ public:
     void copyValuesForContextToContext(const QString& fromContext, const QString& toContext);
     QString creditFieldsDataStrForContext(const QString& context);
     void saveSyncFieldsFromWiFiDataStr(const QString& text);
+
+    // ---- Display names ------------------------------------------------------------------
+    // The name a user sees for one catalogue key, with the slate-field labels
+    // read from `labels`; empty when no rule names the key.
+    static QString displayNameForKey(const QString& key, TextFields& labels);
 
 private:
     // "WHERE `guiname` = '<context>'" with the selected-row conditions.
