@@ -1,0 +1,257 @@
+#pragma once
+
+// The note record: one row of `shotnotes` per note a logger attached to a
+// take (text, picture, voice, keywords, mixer, camera, marker, transcript,
+// or a timed list note of the product's own list-logging mode). The object
+// is the gateway to the table and the holder of one current note (`pk` 0
+// means not stored yet).
+//
+// Guarantees the rest of the shot log relies on:
+// - After every operation that changes a take's notes, the take's
+//   `shots.notesCount` equals its number of notes and its notes carry marker
+//   numbers 1, 2, 3 ... in start order.
+// - A note's file name comes from imported data. Every operation that
+//   lists, resolves or removes a note file accepts only one plain name
+//   inside the Documents folder and acts only on a regular file there,
+//   never on a link or a folder.
+//
+// Sources by concern: ShotNotes.cpp (row, save, kinds), ShotNotesTimed.cpp
+// (timed notes and time queries), ShotNotesMaintenance.cpp (ids, counts,
+// deletes, marker numbers), ShotNotesFiles.cpp (note files).
+
+#include "VellActiveRecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The current note's values, columns 2 to 22 of `shotnotes` in table order.
+struct ShotNoteRow {
+    qint64 history_id = 0;
+    double dateCreated = 0;
+    QString timecode;
+    QString firstname;
+    QString lastname;
+    QString position;
+    QString note;
+    QString kind = QStringLiteral("text");
+    QString filename;
+    qint64 markerNumber = 1;
+    QString unit;
+    QString dept;
+    QString colorName;
+    QString note_uuid;
+    QString timecodeOut;
+    double dateOut = 0;
+    double duration = 0;
+    QString shot_uuid;
+    QString multicamLetter;
+    double autoStop = 0;
+    QString gmtInfo;
+};
+
+// One note that overlaps a clip in time.
+struct TimedNoteMatchRow {
+    qint64 pk = 0;
+    double dateCreated = 0;
+    double dateOut = 0;
+    QString kind;
+};
+
+// A note and the frame rate of its take.
+struct NoteRateRow {
+    qint64 pk = 0;
+    QString fps;
+    bool dropFrame = false;
+};
+
+// The timing columns of one note.
+struct NoteTimingRow {
+    QString timecode;
+    QString timecodeOut;
+    double dateCreated = 0;
+    double dateOut = 0;
+};
+
+// An open timed note of a take.
+struct ActiveTolvaneNoteRow {
+    qint64 pk = 0;
+    double autoStop = 0;
+    QString kind;
+    QString note;
+};
+
+#define SHOT_NOTE_FIELD(Type, name, setter)              \
+    Type name() const { return m_row.name; }             \
+    void setter(const Type& value) { m_row.name = value; }
+
+class ShotNotes : public VellActiveRecord
+{
+public:
+    static constexpr int kColumnCount = 23;
+    // The oldest layout: up to `note`.
+    static constexpr int kOldestColumnCount = 9;
+
+    ShotNotes();
+    ~ShotNotes() override;
+
+    static QString createTableStatement();
+    // Columns 1 to 22 in table order.
+    static QStringList columnNames();
+
+    // ---- Set-up and current row -------------------------------------------
+    void wakeFromInit() override;
+    void loadFieldMembers() override;
+    void nuInstance() override;
+    void save() override;
+
+    void refreshTimeZoneInfo();
+    void fixNullTimecodeStrings();
+    void updateUpSyncLogFilename(const QString& fileName);
+
+    const ShotNoteRow& row() const { return m_row; }
+    ShotNoteRow& row() { return m_row; }
+
+    SHOT_NOTE_FIELD(qint64, history_id, setHistory_id)
+    SHOT_NOTE_FIELD(double, dateCreated, setDateCreated)
+    SHOT_NOTE_FIELD(QString, timecode, setTimecode)
+    SHOT_NOTE_FIELD(QString, firstname, setFirstname)
+    SHOT_NOTE_FIELD(QString, lastname, setLastname)
+    SHOT_NOTE_FIELD(QString, position, setPosition)
+    SHOT_NOTE_FIELD(QString, note, setNote)
+    SHOT_NOTE_FIELD(QString, kind, setKind)
+    SHOT_NOTE_FIELD(QString, filename, setFilename)
+    SHOT_NOTE_FIELD(qint64, markerNumber, setMarkerNumber)
+    SHOT_NOTE_FIELD(QString, unit, setUnit)
+    SHOT_NOTE_FIELD(QString, dept, setDept)
+    SHOT_NOTE_FIELD(QString, colorName, setColorName)
+    SHOT_NOTE_FIELD(QString, note_uuid, setNote_uuid)
+    SHOT_NOTE_FIELD(QString, timecodeOut, setTimecodeOut)
+    SHOT_NOTE_FIELD(double, dateOut, setDateOut)
+    SHOT_NOTE_FIELD(double, duration, setDuration)
+    SHOT_NOTE_FIELD(QString, shot_uuid, setShot_uuid)
+    SHOT_NOTE_FIELD(QString, multicamLetter, setMulticamLetter)
+    SHOT_NOTE_FIELD(double, autoStop, setAutoStop)
+    SHOT_NOTE_FIELD(QString, gmtInfo, setGmtInfo)
+
+    // ---- Opening one note (the current row is reset when none is found) ----
+    void openNotesOfKindForShotID(const QString& kind, qint64 shotID);
+    void openMixerNotesForShotID(qint64 shotID);
+    void openScriptNotesForShotID(qint64 shotID);
+    void openKeywordNotesForShotID(qint64 shotID);
+    void openNoteWithUUID(const QString& uuid);
+    // Loads the display columns of the note with that id into the current
+    // row; the other values are kept.
+    void loadRowDataForShotID(qint64 noteID);
+
+    // ---- Writing without a loaded row -----------------------------------------
+    // loggerInfo: department, name, title, unit (a shorter list empties the
+    // rest); nullopt keeps the department "Script".
+    void saveNoteWithScriptLapsStrLoggerInfoArrayForShotID(const QString& laps,
+                                                           const std::optional<QStringList>& loggerInfo,
+                                                           qint64 shotID);
+    void saveAutoStopDurationDateOutTimecodeOutColorNameForNoteID(double autoStop, double duration, double dateOut,
+                                                                  const QString& timecodeOut,
+                                                                  const QString& colorName, qint64 noteID);
+
+    // ---- Kind texts ------------------------------------------------------------
+    QString guiStrForTolvaneNoteKindStr(const QString& kind);
+    QString cameraLetterForCameraNoteKind(const QString& kind);
+    static QString inputFieldNameForNoteKind(const QString& kind);
+    static QString trimPrefixesFromLapsStr(const QString& text);
+
+    // ---- Timed notes and time queries ------------------------------------------
+    // "`shotnotes` n LEFT JOIN `shots` s ... LEFT JOIN `projects` p ...".
+    QString joinedTableStr() const;
+    // The join followed by "WHERE s.`project_id` = '<id>'".
+    QString joinedTableStrForProjectID(qint64 projectID) const;
+    static QString whereStrForTolvaneListKind(const QString& listKind);
+
+    // The notes of the project's list-logging takes whose span meets the
+    // clip's, earliest first.
+    QList<TimedNoteMatchRow> tolvaneNotesWithProjectIDClipStartDateTimeClipEndDateTime(qint64 projectID,
+                                                                                       double clipStart,
+                                                                                       double clipEnd);
+    QList<NoteRateRow> noteIDsAndTimecodeInfoForShotIDs(const QList<qint64>& shotIDs);
+    QList<NoteTimingRow> dateTimeFieldDateForNoteID(qint64 noteID);
+    void removeTimecodeForNoteKinds(const QStringList& kinds);
+    QList<qint64> tolvaneNoteIDsForShotID(qint64 shotID);
+
+    void stopTolvaneWithNoteIDEndTimeEndTimecodeStr(qint64 noteID, double endTime, const QString& endTimecode);
+    void stopAllVividodiForShotIDListKindEndTimeEndTimecodeStr(qint64 shotID, const QString& listKind,
+                                                              double endTime, const QString& endTimecode);
+    QList<ActiveTolvaneNoteRow> activeTolvaneNotesForShotID(qint64 shotID);
+    static std::optional<ActiveTolvaneNoteRow> dictFromActiveTolvaneNotesArrayForSnippetStrNoteKind(
+        const QList<ActiveTolvaneNoteRow>& notes, const QString& snippet, const QString& kind);
+    qint64 countActiveVividodiForShotIDListKind(qint64 shotID, const QString& listKind);
+
+    // sortBy must be a column of `shotnotes`; the condition is SQL made by
+    // the caller over the join's aliases.
+    QList<qint64> noteIDsForProjectIDDateRangeStrSortByAscending(qint64 projectID, const QString& condition,
+                                                                const QString& sortBy, bool ascending);
+    QStringList datesForNotesWithProjectID(qint64 projectID);
+    QStringList arrayOfCameraLettersForShotIDs(const QList<qint64>& shotIDs);
+
+    // ---- Ids and lookups -----------------------------------------------------------
+    QList<qint64> noteIDsForShotID(qint64 shotID);
+    QList<qint64> noteIDsForShotIDKind(qint64 shotID, const QString& kind);
+    QList<qint64> cameraNoteIDsForShotID(qint64 shotID);
+    qint64 idForCameraLetterShotID(const QString& letter, qint64 shotID);
+    qint64 idForNoteWithShotID(const QString& text, qint64 shotID);
+    QList<qint64> shotIDsForEmptyNotes();
+    static QString emptyNotesWhereClause();
+
+    // ---- Note files -------------------------------------------------------------------
+    // Full paths in the Documents folder of the picture and voice notes' files.
+    QStringList pathsForImageAndSoundNoteFilesWhere(const QString& condition);
+    QStringList filenamesForKindWhere(const QString& kind, const QString& condition);
+    qint64 countAllNoteFiles();
+    qint64 countNoteFilesForProjectID(qint64 projectID);
+    qint64 countNoteFilesForSoundRollWithProjectID(const QString& soundRoll, qint64 projectID);
+    qint64 countNoteFilesForShotID(qint64 shotID);
+    qint64 countNoteFilesOfKindForShotID(const QString& kind, qint64 shotID);
+
+    // One plain name: not empty, not "." or "..", without "/", "\" or NUL.
+    static bool isPlainNoteFileName(const QString& name);
+    // The file's path in the Documents folder; empty for a name that is not
+    // plain.
+    static QString pathForNoteFileNamed(const QString& name);
+    // A plain name whose path holds nothing, or a regular file (not a link).
+    static bool isUsableNoteFileName(const QString& name);
+    // Removes the note file of that name when it is a regular file in the
+    // Documents folder; answers whether such a file was removed. Never
+    // follows or removes a link, never removes a folder.
+    static bool deleteNoteFileNamed(const QString& name);
+
+    // ---- Deletes -----------------------------------------------------------------------
+    void deleteAll() override;
+    void deleteRecord() override;
+    void deleteNotesForShot(qint64 shotID);
+    // Hooks: deleting notes leaves their picture and voice files in place.
+    virtual void deleteDocumentsFilesForShot(qint64 shotID);
+    virtual void deleteDocumentsFileNamed(const QString& fileName);
+    void deleteEmptyNotes();
+
+    // ---- Re-attachment -------------------------------------------------------------------
+    // The ids of the notes moved; empty when none moved.
+    QList<qint64> addOrphanedNotesForShot(qint64 shotID);
+    QList<qint64> addOrphanedNotesForShotMasterShotIDCameraLetter(qint64 shotID, qint64 masterShotID,
+                                                                  const QString& cameraLetter);
+
+    // ---- Counts and marker numbers ----------------------------------------------------------
+    void updateNoteCountForShotID(qint64 shotID);
+    void resetMarkerNumbersForShotID(qint64 shotID);
+    void refreshMarkerNumbers();
+    qint64 nextMarkerNumberForShotID(qint64 shotID);
+
+private:
+    QList<qint64> idsForQuery(const QString& sql);
+    QList<qint64> moveNotesAndRecount(const QString& selectSql, const QString& updateSql, qint64 shotID);
+    void refreshShotUUIDForShotID(qint64 shotID);
+
+    ShotNoteRow m_row;
+};
+
+#undef SHOT_NOTE_FIELD

@@ -1,0 +1,113 @@
+#include "HistoryTimeMatch.h"
+
+#include "NotesTestSupport.h"
+#include "SqlMoments.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+using namespace NotesTest;
+using HistoryTimeMatch::EndTime;
+
+namespace {
+
+class ClipToTakeMatch : public NotesFixture
+{
+protected:
+    QList<qint64> matchedIDs(double start, double end, double tolerance, EndTime endTime, qint64 projectID = 1)
+    {
+        QList<qint64> ids;
+        for (const ShotTimeMatchRow& row :
+             HistoryTimeMatch::shotsWithProjectID(*notes, "`shots` s", projectID, start, end, tolerance, endTime))
+            ids << row.pk;
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+};
+
+} // namespace
+
+TEST_F(ClipToTakeMatch, BoundsAreInclusiveAtExactlyTheTolerance)
+{
+    struct Case {
+        const char* name;
+        double start;
+        double end;
+        bool withEnd;    // selected when the end is compared
+        bool endIgnored; // selected when the end is ignored
+    };
+    // Clip 1000 to 1100, tolerance 2.
+    const Case cases[] = {
+        {"same moments", 1000, 1100, true, true},
+        {"start tolerance early", 998, 1100, true, true},
+        {"start tolerance late", 1002, 1100, true, true},
+        {"start beyond early", 997.999999, 1100, false, false},
+        {"start beyond late", 1002.000001, 1100, false, false},
+        {"end tolerance early", 1000, 1098, true, true},
+        {"end tolerance late", 1000, 1102, true, true},
+        {"end beyond", 1000, 1102.000001, false, true},
+        {"no end", 1000, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(*notes, "DELETE FROM shots");
+        const qint64 id = addTake(*notes, {.start = c.start, .end = c.end});
+        EXPECT_EQ(matchedIDs(1000, 1100, 2, EndTime::Compared), c.withEnd ? QList<qint64>{id} : QList<qint64>{});
+        EXPECT_EQ(matchedIDs(1000, 1100, 2, EndTime::Ignored), c.endIgnored ? QList<qint64>{id} : QList<qint64>{});
+    }
+}
+
+TEST_F(ClipToTakeMatch, BoundsOfRealMomentsKeepATakeLyingOnThem)
+{
+    // A clip start with more digits than six decimals hold: the bounds still
+    // take a take exactly tolerance away, and tolerance 0 the same moment.
+    const double start = 1700000000.0333667;
+    const double end = start + 12.5125;
+    const double tolerance = 0.5;
+    const qint64 early = addTake(*notes, {.start = start - tolerance, .end = end - tolerance});
+    const qint64 late = addTake(*notes, {.start = start + tolerance, .end = end + tolerance});
+    const qint64 same = addTake(*notes, {.start = start, .end = end});
+    EXPECT_EQ(matchedIDs(start, end, tolerance, EndTime::Compared), (QList<qint64>{early, late, same}));
+    EXPECT_EQ(matchedIDs(start, end, 0, EndTime::Compared), QList<qint64>{same});
+    EXPECT_EQ(matchedIDs(start, end, 0, EndTime::Ignored), QList<qint64>{same});
+}
+
+TEST_F(ClipToTakeMatch, MastersNoteCarriersAndOtherProjectsAreNeverCandidates)
+{
+    const qint64 master = addTake(*notes, {.cam = "MultiCam", .start = 1000, .end = 1100});
+    const qint64 cameraA = addTake(*notes, {.cam = "A", .start = 1000, .end = 1100, .picture = "A001.mov"});
+    exec(*notes, QStringLiteral("UPDATE shots SET mastershot_id = %1 WHERE pk = %2").arg(master).arg(cameraA));
+    addTake(*notes, {.cam = "Vividodi", .start = 1000, .end = 1100});
+    addTake(*notes, {.cam = QVariant(), .start = 1000, .end = 1100});
+    const qint64 emptyCam = addTake(*notes, {.cam = "", .start = 1000, .end = 1100});
+    addTake(*notes, {.projectID = 2, .start = 1000, .end = 1100});
+
+    for (EndTime endTime : {EndTime::Compared, EndTime::Ignored})
+        EXPECT_EQ(matchedIDs(1000, 1100, 1, endTime), (QList<qint64>{cameraA, emptyCam}));
+
+    const QList<ShotTimeMatchRow> rows =
+        HistoryTimeMatch::shotsWithProjectID(*notes, "`shots` s", 1, 1000, 1100, 0, EndTime::Compared);
+    bool sawPicture = false;
+    for (const ShotTimeMatchRow& row : rows)
+        sawPicture = sawPicture || (row.pk == cameraA && row.pictureFilename == "A001.mov");
+    EXPECT_TRUE(sawPicture);
+}
+
+TEST(SqlMoments, RoundedBoundsReadBackOnTheirSide)
+{
+    const double values[] = {0, 998, 1000.1 - 0.1, 0.1 + 0.2, 1699999999.5333667, 1700000000.5333667,
+                             1234.0000005, -3.2500004, 86399.999999999};
+    for (double v : values) {
+        SCOPED_TRACE(v);
+        const QString below = SqlMoments::textAtOrBelow(v);
+        const QString above = SqlMoments::textAtOrAbove(v);
+        EXPECT_LE(below.toDouble(), v);
+        EXPECT_GE(above.toDouble(), v);
+        EXPECT_LE(above.toDouble() - below.toDouble(), 2.5e-6);
+        EXPECT_EQ(below.section('.', 1).size(), 6);
+        EXPECT_EQ(SqlMoments::exactText(v).toDouble(), v);
+    }
+    EXPECT_EQ(SqlMoments::textAtOrBelow(998), "998.000000");
+    EXPECT_EQ(SqlMoments::textAtOrAbove(1002), "1002.000000");
+}
