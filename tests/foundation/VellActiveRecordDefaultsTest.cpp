@@ -19,8 +19,8 @@ public:
     void wakeFromInit() override
     {
         VellActiveRecord::wakeFromInit();
-        wakeTable(QStringLiteral("shotnotes"),
-                  QStringLiteral("CREATE TABLE IF NOT EXISTS shotnotes (pk integer PRIMARY KEY AUTOINCREMENT, "
+        wakeTable(QStringLiteral("project_rows"),
+                  QStringLiteral("CREATE TABLE IF NOT EXISTS project_rows (pk integer PRIMARY KEY AUTOINCREMENT, "
                                  "project_id integer, project_uuid text)"));
         doQuery(QStringLiteral("CREATE TABLE IF NOT EXISTS projects (pk integer PRIMARY KEY AUTOINCREMENT, "
                                "production text, project_uuid text)"));
@@ -169,10 +169,10 @@ TEST(VellActiveRecordDefaults, UUIDFillsTouchOnlyEmptyValues)
     auto notes = VellActiveRecord::make<NoteRows>();
     ASSERT_TRUE(notes->doQuery("INSERT INTO projects (pk, production, project_uuid) VALUES (1, 'One', 'UUID-1'), "
                                "(2, 'Two', 'UUID-2')"));
-    ASSERT_TRUE(notes->doQuery("INSERT INTO shotnotes (pk, project_id, project_uuid) VALUES "
+    ASSERT_TRUE(notes->doQuery("INSERT INTO project_rows (pk, project_id, project_uuid) VALUES "
                                "(1, 1, 'UUID-1'), (2, 1, ''), (3, 2, NULL), (4, 7, ''), (5, 7, 'ORPHAN'), (6, 2, 'OWN'), (7, 0, '')"));
     notes->populateRelatedProjectUUID();
-    const QVariantList filled = column(*notes, "SELECT IFNULL(project_uuid, 'null') FROM shotnotes ORDER BY pk");
+    const QVariantList filled = column(*notes, "SELECT IFNULL(project_uuid, 'null') FROM project_rows ORDER BY pk");
     EXPECT_EQ(filled, QVariantList({"UUID-1", "UUID-1", "UUID-2", "", "ORPHAN", "OWN", ""}));
 
     ASSERT_TRUE(notes->doQuery("INSERT INTO projects (pk, production, project_uuid) VALUES (3, 'Three', ''), (4, 'Four', NULL)"));
