@@ -247,12 +247,13 @@ TEST_F(ShotNotesRecord, KindTextsAndInputFields)
 
 TEST_F(ShotNotesRecord, CameraNoteKindsShowTheCameraLabelWhenOneRowHasIt)
 {
-    // Without the slate field table the letter itself is shown.
+    // The default database may bring the slate fields; only these rows count here.
+    exec(*notes, "CREATE TABLE IF NOT EXISTS textfields (pk integer PRIMARY KEY AUTOINCREMENT, name varchar(31) NOT "
+                 "NULL, label varchar(31) NOT NULL, label_default varchar(31) NOT NULL DEFAULT '')");
+    exec(*notes, "DELETE FROM textfields WHERE name LIKE 'MultiCam%'");
     EXPECT_EQ(notes->cameraLetterForCameraNoteKind("camera_b"), "b");
-
-    exec(*notes, "CREATE TABLE IF NOT EXISTS textfields (pk integer PRIMARY KEY AUTOINCREMENT, name text, label text)");
-    exec(*notes, "INSERT INTO textfields (name, label) VALUES ('MultiCam02', 'Steadicam'), ('MultiCam03', 'C1'), "
-                 "('MultiCam03', 'C2')");
+    exec(*notes, "INSERT INTO textfields (name, label, label_default) VALUES ('MultiCam02', 'Steadicam', ''), "
+                 "('MultiCam03', 'C1', ''), ('MultiCam03', 'C2', '')");
     struct Case {
         const char* kind;
         const char* letter;
