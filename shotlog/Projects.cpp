@@ -127,7 +127,6 @@ QString Projects::productionWithEpisode(const QString& production, const QString
 void Projects::wakeFromInit()
 {
     VellActiveRecord::wakeFromInit();
-    myDao()->setLoggingEnabled(ShotLogSettings::loggingEnabled());
     wakeTable(QStringLiteral("projects"), createTableStatement(QStringLiteral("projects")));
     addIndexToTableForFieldNamed(myTableName(), QStringLiteral("production"));
 }

@@ -1,7 +1,6 @@
 #include "ScriptCameraData.h"
 
 #include "Log.h"
-#include "ShotLogSettings.h"
 #include "VellDAO.h"
 
 #include <array>
@@ -84,7 +83,6 @@ QString ScriptCameraData::sixDigitColor(const QString& color)
 void ScriptCameraData::wakeFromInit()
 {
     VellActiveRecord::wakeFromInit();
-    myDao()->setLoggingEnabled(ShotLogSettings::loggingEnabled());
     wakeTable(QStringLiteral("script_cameras"), createTableStatement(QStringLiteral("script_cameras")));
     for (const char* column : {"project_id", "shot_id", "shootDay", "cam_letter", "cam_roll"})
         addIndexToTableForFieldNamed(myTableName(), QLatin1String(column));

@@ -5,12 +5,6 @@
 
 namespace ShotLogSettings {
 
-bool loggingEnabled()
-{
-    VividodiPrefs* prefs = myApp()->prefs();
-    return prefs && prefs->loggingEnabled();
-}
-
 QString currentHistoryProject()
 {
     VividodiPrefs* prefs = myApp()->prefs();

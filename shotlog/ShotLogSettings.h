@@ -9,7 +9,6 @@
 
 namespace ShotLogSettings {
 
-bool loggingEnabled();
 QString currentHistoryProject();
 void setCurrentHistoryProject(const QString& name);
 // The stored text of a settings key; empty when the key is absent.

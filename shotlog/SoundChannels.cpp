@@ -1,7 +1,6 @@
 #include "SoundChannels.h"
 
 #include "Log.h"
-#include "ShotLogSettings.h"
 #include "VellDAO.h"
 
 #include <array>
@@ -39,7 +38,6 @@ QString SoundChannels::createTableStatement(const QString& tableName)
 void SoundChannels::wakeFromInit()
 {
     VellActiveRecord::wakeFromInit();
-    myDao()->setLoggingEnabled(ShotLogSettings::loggingEnabled());
     wakeTable(QStringLiteral("sound_channels"), createTableStatement(QStringLiteral("sound_channels")));
     beginTransaction();
     addIndexToTableForFieldNamed(myTableName(), QStringLiteral("shot_id,channel"));
