@@ -178,7 +178,6 @@ TEST_F(ProjectsTest, OlderRowsLoadWithTheirColumnsAndTooShortOnesDoNot)
             columns << QStringLiteral("%1 varchar(63)").arg(QLatin1String(Projects::columns()[size_t(i - 1)].name));
         ASSERT_TRUE(file.exec(QStringLiteral("CREATE TABLE projects (%1)").arg(columns.join(QStringLiteral(", ")))));
         ASSERT_TRUE(file.exec(QStringLiteral("INSERT INTO projects (production, soundToneLevel) VALUES ('Old', '-18')")));
-        ASSERT_TRUE(file.exec(QStringLiteral("CREATE TABLE stub (pk integer PRIMARY KEY, production text)")));
     }
     auto old = VellActiveRecord::makeWithDatabasePath<Projects>(path);
     old->openWithIntegerID(1);
@@ -191,12 +190,13 @@ TEST_F(ProjectsTest, OlderRowsLoadWithTheirColumnsAndTooShortOnesDoNot)
     EXPECT_EQ(old->shootDayScale(), 0);
 
     // A table narrower than any stored layout is not read by position.
+    const QString narrowPath = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("narrow.sql"));
     {
-        SqlFile file(path);
-        ASSERT_TRUE(file.exec(QStringLiteral("DROP TABLE projects")));
+        SqlFile file(narrowPath);
         ASSERT_TRUE(file.exec(QStringLiteral("CREATE TABLE projects (pk integer PRIMARY KEY, production text, x text)")));
         ASSERT_TRUE(file.exec(QStringLiteral("INSERT INTO projects VALUES (1, 'Narrow', 'y')")));
     }
+    old = VellActiveRecord::makeWithDatabasePath<Projects>(narrowPath);
     LogCapture log;
     old->openWithIntegerID(1);
     EXPECT_EQ(old->pk(), 0);

@@ -88,7 +88,7 @@ TEST_F(ScriptCameraDataTest, FirstVersionTableIsUpgraded)
                                         "script_cameras WHERE pk = 2")),
               QStringLiteral("2:P-TWO:S-11"));
     // The row whose take is gone keeps asking for its identity.
-    EXPECT_EQ(file.value(QStringLiteral("SELECT shot_uuid FROM script_cameras WHERE pk = 4")), QString());
+    EXPECT_EQ(file.value(QStringLiteral("SELECT IFNULL(shot_uuid, '') FROM script_cameras WHERE pk = 4")), QString());
     LogCapture log;
     EXPECT_TRUE(cameras->needsDataUpgrade());
     EXPECT_TRUE(log.contains(QStringLiteral("upgrade to populate shot_uuid")));
@@ -139,7 +139,6 @@ TEST_F(ScriptCameraDataTest, NineColumnRowLoadsWhatItHas)
                                              "shot_id integer, shootDay integer, cam_letter text, cam_roll text, "
                                              "cam_framing text, cam_subject text, project_uuid text)")));
         ASSERT_TRUE(file.exec(QStringLiteral("INSERT INTO script_cameras VALUES (1, 1, 2, 3, 'A', 'R', 'CU', 'Hero', 'P')")));
-        ASSERT_TRUE(file.exec(QStringLiteral("CREATE TABLE narrow (pk integer PRIMARY KEY)")));
     }
     auto cameras = VellActiveRecord::makeWithDatabasePath<ScriptCameraData>(path);
     cameras->openWithIntegerID(1);
@@ -148,13 +147,14 @@ TEST_F(ScriptCameraDataTest, NineColumnRowLoadsWhatItHas)
     EXPECT_FALSE(cameras->noprint());
     EXPECT_EQ(cameras->camLabel(), QString());
 
+    const QString narrowPath = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("five.sql"));
     {
-        SqlFile file(path);
-        ASSERT_TRUE(file.exec(QStringLiteral("DROP TABLE script_cameras")));
+        SqlFile file(narrowPath);
         ASSERT_TRUE(file.exec(QStringLiteral("CREATE TABLE script_cameras (pk integer PRIMARY KEY, project_id integer, "
                                              "shot_id integer, shootDay integer, cam_letter text)")));
         ASSERT_TRUE(file.exec(QStringLiteral("INSERT INTO script_cameras VALUES (1, 1, 2, 3, 'A')")));
     }
+    cameras = VellActiveRecord::makeWithDatabasePath<ScriptCameraData>(narrowPath);
     LogCapture log;
     cameras->openWithIntegerID(1);
     EXPECT_EQ(cameras->pk(), 0);
