@@ -1,7 +1,6 @@
 #include "Projects.h"
 
 #include "AppServices.h"
-#include "Log.h"
 #include "ShotLogSettings.h"
 #include "TextFields.h"
 #include "VellDAO.h"
@@ -143,15 +142,8 @@ void Projects::loadFieldMembers()
 {
     nuInstance();
     const QVariantList values = currentRow();
-    if (values.isEmpty())
+    if (!RecordColumns::isLoadable(values, kOldestColumnCount, myTableName()))
         return;
-    if (values.size() < kOldestColumnCount) {
-        VELL_LOG(QStringLiteral("row of `%1` has %2 columns, fewer than %3; left unloaded")
-                     .arg(myTableName())
-                     .arg(values.size())
-                     .arg(kOldestColumnCount));
-        return;
-    }
     setPk(integerAt(values, 0));
     RecordColumns::readValues(columns(), m_row, values);
     m_vividodiListGroupsDict = listGroupsFromJson(m_row.vividodiListGroups);

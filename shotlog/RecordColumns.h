@@ -79,6 +79,11 @@ QVariantList storedValues(std::span<const RecordColumn<Row>> columns, const Row&
     return list;
 }
 
+// Whether a stored row (value 0 is `pk`) reaches the oldest layout a table
+// was ever stored with; a narrower row cannot be read by position, and is
+// logged as left unloaded. An empty row (nothing found) is not loadable either.
+bool isLoadable(const QVariantList& stored, int oldestColumnCount, const QString& tableName);
+
 // Fills the row from a stored row whose value 0 is `pk`: every column that
 // the stored row reaches; the others keep what the row holds.
 template <typename Row>

@@ -4,16 +4,11 @@
 
 #include "ScriptCameraData.h"
 
+#include "HistoryUtilsEncoders.h"
 #include "Log.h"
 #include "VellDAO.h"
 
 namespace {
-
-// The slate field row of a camera letter: "MultiCam01" (A) to "MultiCam26" (Z).
-QString multiCamFieldNameForLetter(QChar letter)
-{
-    return QStringLiteral("MultiCam%1").arg(letter.unicode() - 'A' + 1, 2, 10, QLatin1Char('0'));
-}
 
 // Rows whose project identity is not their take's (rows without a take are left out).
 const char* const kMismatchedProjectJoin =
@@ -85,7 +80,7 @@ void ScriptCameraData::upgradeAllData()
 void ScriptCameraData::relabelCamerasFromMultiCamFields()
 {
     for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
-        const QString fieldName = multiCamFieldNameForLetter(QChar(letter));
+        const QString fieldName = HistoryUtils::multiCamFieldNameForCamLetter(QString(QChar(letter)));
         doQueryAndFetchResultsAs(
             QStringLiteral("SELECT `fieldsubtext`, `label_default` FROM `textfields` WHERE `name` = '%1' LIMIT 1")
                 .arg(escape_str(fieldName)),

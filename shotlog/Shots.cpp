@@ -1,9 +1,7 @@
 #include "Shots.h"
 
-#include "AppServices.h"
-#include "Log.h"
 #include "VellDAO.h"
-#include "VividodiPrefs.h"
+
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -232,17 +230,8 @@ void Shots::loadFieldMembers()
 {
     nuInstance();
     const QVariantList values = currentRow();
-    if (values.isEmpty())
+    if (!RecordColumns::isLoadable(values, kOldestColumnCount, myTableName()))
         return;
-    if (values.size() < kOldestColumnCount) {
-        // Older than any layout this application upgrades: positions cannot
-        // be trusted, so the take stays reset rather than reading past the row.
-        VELL_LOG(QStringLiteral("row of `%1` has %2 columns, fewer than %3; left unloaded")
-                     .arg(myTableName())
-                     .arg(values.size())
-                     .arg(kOldestColumnCount));
-        return;
-    }
     setPk(integerAt(values, 0));
     RecordColumns::readValues(columns(), m_row, values);
     m_row.scene = sceneWithoutBlanks(m_row.scene);

@@ -56,15 +56,8 @@ void SoundChannels::loadFieldMembers()
 {
     nuInstance();
     const QVariantList values = currentRow();
-    if (values.isEmpty())
+    if (!RecordColumns::isLoadable(values, kOldestColumnCount, myTableName()))
         return;
-    if (values.size() < kOldestColumnCount) {
-        VELL_LOG(QStringLiteral("row of `%1` has %2 columns, fewer than %3; left unloaded")
-                     .arg(myTableName())
-                     .arg(values.size())
-                     .arg(kOldestColumnCount));
-        return;
-    }
     setPk(integerAt(values, 0));
     RecordColumns::readValues(columns(), m_row, values);
 }
