@@ -199,8 +199,8 @@ public:
     void wakeFromInit() override
     {
         VellActiveRecord::wakeFromInit();
-        wakeTable(QStringLiteral("script_cameras"),
-                  QStringLiteral("CREATE TABLE IF NOT EXISTS script_cameras (pk integer PRIMARY KEY AUTOINCREMENT, "
+        wakeTable(QStringLiteral("clone_rows"),
+                  QStringLiteral("CREATE TABLE IF NOT EXISTS clone_rows (pk integer PRIMARY KEY AUTOINCREMENT, "
                                  "project_id integer, project_uuid text, letter text)"));
     }
     void nuInstance() override
@@ -235,10 +235,10 @@ public:
 TEST(VellActiveRecordDefaults, CloneCopiesAProjectsRowsToAnother)
 {
     auto cameras = VellActiveRecord::make<CameraRows>();
-    ASSERT_TRUE(cameras->doQuery("INSERT INTO script_cameras (project_id, project_uuid, letter) VALUES "
+    ASSERT_TRUE(cameras->doQuery("INSERT INTO clone_rows (project_id, project_uuid, letter) VALUES "
                                  "(1, 'P1', 'A'), (1, 'P1', 'B'), (3, 'P3', 'C')"));
     cameras->cloneRecordsWithSourceProjectIDDestProjectIDDestProjectUUID(1, 2, "P2");
-    EXPECT_EQ(column(*cameras, "SELECT letter || project_id || project_uuid FROM script_cameras ORDER BY pk"),
+    EXPECT_EQ(column(*cameras, "SELECT letter || project_id || project_uuid FROM clone_rows ORDER BY pk"),
               QVariantList({"A1P1", "B1P1", "C3P3", "A2P2", "B2P2"}));
 
     // Same project, a missing key or identity: nothing.
