@@ -105,7 +105,7 @@ TEST_F(TextFieldsFixture, ShutterAndAliasLabels)
 
 TEST_F(TextFieldsFixture, EpisodeFollowsTheCurrentProductionsProject)
 {
-    sql(QStringLiteral("CREATE TABLE projects (pk integer PRIMARY KEY, production text, episode text, soundMedia text, "
+    sql(QStringLiteral("CREATE TABLE IF NOT EXISTS projects (pk integer PRIMARY KEY, production text, episode text, soundMedia text, "
                        "copyright text)"));
     sql(QStringLiteral("INSERT INTO projects (production, episode, soundMedia, copyright) VALUES ('Night Shift', "
                        "'104', 'SD cards', '(c) Crew')"));
