@@ -58,7 +58,19 @@ const std::array<RecordColumn<ProjectRow>, 41> kProjectColumns = {{
     {"scriptFormat", &ProjectRow::scriptFormat}, // 41
 }};
 
-const char* const kProjectDefinitions = "pk integer PRIMARY KEY AUTOINCREMENT, production varchar(63), episode varchar(63), producer varchar(63), clientName varchar(63), clientAddress varchar(63), clientPhone varchar(63), logoFileName varchar(63), clapperImageNameTop varchar(63), clapperImageNameBot varchar(63), slateBackgroundImage varchar(63), timeCodeColorName varchar(63), fontName varchar(63), textColorName varchar(31), cameraFormat varchar(15), soundRecorderNames varchar(63), soundMedia varchar(63), soundFileType varchar(15), soundSampleRate varchar(15), soundBitDepth varchar(15), soundToneLevel varchar(15), timecodeFontName varchar(63), clapperHingeImageName varchar(31), copyright varchar(63), project_uuid varchar(37), historyEmailBCC text, historyEmailAddress text, historyEmailContents text, clapperHingeOnRight boolean, scriptForMultiCam boolean, pdfScriptName varchar(63), vividodiListGroups text, runningTime double, projectDirector varchar(127), scriptBreakdownColors varchar(127), project_name varchar(63), scriptBreakdownScenePrefix varchar(15), scriptBreakdownScannedPdfName varchar(63), scriptBreakdownScannedPageCount float, projectAbbrev varchar(12), shootDayScale integer, scriptFormat integer";
+const char* const kProjectDefinitions =
+    "pk integer PRIMARY KEY AUTOINCREMENT, production varchar(63), episode varchar(63), producer varchar(63),"
+    " clientName varchar(63), clientAddress varchar(63), clientPhone varchar(63), logoFileName varchar(63),"
+    " clapperImageNameTop varchar(63), clapperImageNameBot varchar(63), slateBackgroundImage varchar(63),"
+    " timeCodeColorName varchar(63), fontName varchar(63), textColorName varchar(31), cameraFormat varchar(15),"
+    " soundRecorderNames varchar(63), soundMedia varchar(63), soundFileType varchar(15),"
+    " soundSampleRate varchar(15), soundBitDepth varchar(15), soundToneLevel varchar(15),"
+    " timecodeFontName varchar(63), clapperHingeImageName varchar(31), copyright varchar(63),"
+    " project_uuid varchar(37), historyEmailBCC text, historyEmailAddress text, historyEmailContents text,"
+    " clapperHingeOnRight boolean, scriptForMultiCam boolean, pdfScriptName varchar(63), vividodiListGroups text,"
+    " runningTime double, projectDirector varchar(127), scriptBreakdownColors varchar(127),"
+    " project_name varchar(63), scriptBreakdownScenePrefix varchar(15), scriptBreakdownScannedPdfName varchar(63),"
+    " scriptBreakdownScannedPageCount float, projectAbbrev varchar(12), shootDayScale integer, scriptFormat integer";
 
 const QString kProductionField = QStringLiteral("Production");
 
