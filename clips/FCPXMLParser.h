@@ -2,12 +2,35 @@
 
 // Reads one FCPXML document into the clip store. The reading of time texts,
 // frame durations and version texts is pure and shared with the writer.
+//
+// One reader serves one import. parseDocumentAtPathForDelegateDidAutoImport
+// runs the whole import on the calling (main) thread: the document streams
+// through an event parser, every stored element becomes a row the moment it
+// starts, and post-processing ties clips, assets and media together at the
+// end. The delegate hears about it only afterwards, through the main
+// thread's event queue, so it may drop the reader from any action.
+//
+// Guarantees: nothing in the clip store changes before the document's
+// version is accepted; an import ends in exactly one completion or error
+// action; after either, no parser event reaches the reader.
 
+#include "XMLEventParser.h"
+
+#include <QList>
 #include <QString>
+#include <QVariantMap>
 
-class FCPXMLParser
+class ActionsDelegate;
+class AppServices;
+
+class FCPXMLParser : public XMLEventParserDelegate
 {
 public:
+    FCPXMLParser();
+    ~FCPXMLParser() override;
+    FCPXMLParser(const FCPXMLParser&) = delete;
+    FCPXMLParser& operator=(const FCPXMLParser&) = delete;
+
     // Seconds of a time text ("1001/30000s", "3600s"). Texts that are not
     // clean fractions are read part by part from their leading numbers; a
     // zero or negative denominator reads as 0. Results above one second carry
@@ -24,4 +47,114 @@ public:
     // comparing runs of digits by value. A version that does not begin with
     // a digit is never at least anything.
     static bool isFCPXMLVersionAtLeast(const QString& version, const QString& minimum);
+
+    // ---- The import -----------------------------------------------------
+    // Reads an ".fcpxml" file, or the "Info.fcpxml" of an ".fcpxmld" bundle,
+    // and reports to the delegate (not owned) by action name.
+    void parseDocumentAtPathForDelegateDidAutoImport(const QString& path, ActionsDelegate* delegate,
+                                                      bool didAutoImport);
+
+    // Clips dated by the moment of the import, in the order they were found.
+    QList<qint64> undatedClipIDs() const { return m_undatedClipIDs; }
+
+    ActionsDelegate* actionsDelegate() const { return m_actionsDelegate; }
+    QString xmlFilePathStr() const { return m_xmlFilePathStr; }
+    QString fcpxFilePathStr() const { return m_fcpxFilePathStr; }
+    bool didAutoImport() const { return m_didAutoImport; }
+    QString fcpxmlVersionStr() const { return m_fcpxmlVersionStr; }
+    bool versionIsOK() const { return m_versionIsOK; }
+    QString fcpxLibraryStr() const { return m_fcpxLibraryStr; }
+    bool loggingEnabled() const { return m_loggingEnabled; }
+    void setLoggingEnabled(bool enabled) { m_loggingEnabled = enabled; }
+
+    // ---- Helpers shared with post-processing -----------------------------
+    // A media "src" as a file path: percent escapes removed and "file://"
+    // dropped. Remembers the library bundle of the first path inside one.
+    QString mediaPathFromString(const QString& text);
+    // Seconds since 1970 of the item's creation; 0 when unknown.
+    static double secondsForCreateDateOfFileAtPath(const QString& path);
+    static double secondsForCreateDateOfFileAtPathBookmarkStr(const QString& path, const QString& bookmark);
+    // Local midnight of the moment, through the application's day texts.
+    static double morningSecondsFromSeconds(double seconds);
+    void noteClipIDUsedToday(qint64 clipID, bool usedToday);
+
+    // ---- XMLEventParserDelegate -------------------------------------------
+    void parserDidStartDocument(XMLEventParser* parser) override;
+    void parserDidStartElement(XMLEventParser* parser, const QString& elementName,
+                               const Attributes& attributes) override;
+    void parserFoundCharacters(XMLEventParser* parser, const QString& text) override;
+    void parserDidEndElement(XMLEventParser* parser, const QString& elementName) override;
+    void parserDidEndDocument(XMLEventParser* parser) override;
+    void parserParseErrorOccurred(XMLEventParser* parser, const XMLParseError& error) override;
+    void parserValidationErrorOccurred(XMLEventParser* parser, const XMLParseError& error) override;
+
+private:
+    // What the start of one open element did, undone at its end.
+    struct OpenElement {
+        bool pushedRow = false;
+        bool raisedLevel = false;
+    };
+
+    // Start-of-element rules, tried in order (FCPXMLParserElements.cpp).
+    bool startFcpxmlElement(const QVariantMap& attributes);
+    bool startResourceElement(const QString& name, const QString& spelledName, const QVariantMap& attributes,
+                              OpenElement& open);
+    qint64 startAssetElement(const QString& spelledName, const QVariantMap& attributes);
+    void startClipElement(const QString& spelledName, const QVariantMap& attributes, OpenElement& open);
+    void startOtherElement(const QString& spelledName, const QVariantMap& attributes, OpenElement& open);
+    // Writes one element-tree row; answers its pk (0 when none was written).
+    qint64 writeClipTag(const QString& tagName, const QString& parentType, qint64 parentID,
+                        const QString& contents, const QVariantMap& attributes);
+    void pushClipTagID(qint64 tagID, OpenElement& open);
+    void endClipTagRecord();
+    qint64 topClipTagID() const;
+
+    // Ends of the import.
+    void stopParsing();
+    void exit();
+    void exitForError();
+    void exitForReadingError(const XMLParseError& error);
+    void postProcessImportedData();
+    void copyImportedItemIntoImportFolder();
+
+    // Post-processing steps (FCPXMLParserPostProcess.cpp).
+    void rateClipsByTheirAssetFormat();
+    void linkTopLevelClips();
+    void linkTopLevelClip(qint64 clipTagID);
+    void makeMultiCamClips();
+    void makeMultiCamClip(qint64 mediaTagID);
+    void addLibraryRowWhenMissing();
+    void redateClipsFromMediaRepresentations();
+    void deleteUnusedClips();
+
+    // Delivery to the delegate and the user.
+    void sendActionDelegateActionWithObject(const QString& actionName, const QVariant& object);
+    void doAlertWithLocalizedTitleLocalizedMessage(const QString& titleKey, const QString& messageKey);
+    void doAlertWithTitleMessageDict(const QVariantMap& titleAndMessage);
+    void bringAppToFront();
+    static AppServices* myApp();
+
+    ActionsDelegate* m_actionsDelegate = nullptr;
+    // The parser of the running import (owned by the running parse); null once stopped.
+    XMLEventParser* m_myParser = nullptr;
+    QString m_xmlFilePathStr;
+    QString m_fcpxFilePathStr;
+    bool m_didAutoImport = false;
+    QString m_fcpxmlVersionStr;
+    bool m_versionIsOK = false;
+    QString m_fcpxLibraryStr;
+    QString m_currentEventStr;
+    QString m_currentElementStr;
+    QList<qint64> m_clipTagIDsArray;
+    QList<OpenElement> m_openElements;
+    qint64 m_currentClipTagLevel = 0;
+    bool m_isInProjectTag = false;
+    bool m_isInSequenceTag = false;
+    bool m_isInAssetTag = false;
+    bool m_isInMediaTag = false;
+    bool m_ignoreChildTags = false;
+    bool m_isInFormatTag = false;
+    bool m_isInMultiCamTag = false;
+    QList<qint64> m_undatedClipIDs;
+    bool m_loggingEnabled = false;
 };

@@ -87,6 +87,8 @@ public:
         const QString& title, const QString& message, bool showSpinner, bool showCancel,
         double progress, ActionsDelegate* delegate);
     virtual void closeProgressWindow() {}
+    // Activates the application, ignoring other applications.
+    virtual void bringAppToFront() {}
 
     // ActionsDelegate: the delegate answers nothing and does nothing by default.
     void doActionNamedWithObject(const QString& actionName, const QVariant& object) override

@@ -1,0 +1,380 @@
+#include "FCPXMLParser.h"
+
+#include "AppServices.h"
+#include "ClipTags.h"
+#include "HistoryUtils.h"
+#include "LocalizedStrings.h"
+#include "Log.h"
+#include "WebStrings.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+// The bundle form keeps the document under this fixed name.
+const QString kBundleExtension = QStringLiteral("fcpxmld");
+const QString kBundleDocumentName = QStringLiteral("Info.fcpxml");
+const QString kLibraryBundleMarker = QStringLiteral(".fcpbundle/");
+const QString kFileScheme = QStringLiteral("file://");
+
+// A problem the reader reports itself reaches the user this long after the
+// error action, once the main window has settled.
+constexpr int kAlertDelayMs = 250;
+
+// The delegate is not owned. When it is a QObject, an action that finds it
+// gone is dropped; any other delegate must outlive the queued actions.
+class DelegateHandle
+{
+public:
+    explicit DelegateHandle(ActionsDelegate* delegate)
+        : m_delegate(delegate)
+        , m_object(dynamic_cast<QObject*>(delegate))
+        , m_isObject(m_object != nullptr)
+    {
+    }
+
+    ActionsDelegate* get() const
+    {
+        if (m_isObject && m_object.isNull())
+            return nullptr;
+        return m_delegate;
+    }
+
+private:
+    ActionsDelegate* m_delegate;
+    QPointer<QObject> m_object;
+    bool m_isObject;
+};
+
+// Runs on the main thread's event queue, after the current call returns.
+void queueOnMainThread(int delayMs, std::function<void()> work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        VELL_LOG(QStringLiteral("no event loop to deliver to"));
+        return;
+    }
+    QTimer::singleShot(delayMs, app, std::move(work));
+}
+
+} // namespace
+
+FCPXMLParser::FCPXMLParser()
+{
+    m_clipTagIDsArray.reserve(64);
+}
+
+FCPXMLParser::~FCPXMLParser()
+{
+    stopParsing();
+}
+
+AppServices* FCPXMLParser::myApp()
+{
+    return ::myApp();
+}
+
+// ---- Entry ------------------------------------------------------------------
+
+void FCPXMLParser::parseDocumentAtPathForDelegateDidAutoImport(const QString& path, ActionsDelegate* delegate,
+                                                                bool didAutoImport)
+{
+    m_actionsDelegate = delegate;
+    m_xmlFilePathStr = path;
+    m_fcpxFilePathStr = path;
+    m_didAutoImport = didAutoImport;
+    m_fcpxLibraryStr.clear();
+    m_undatedClipIDs.clear();
+
+    if (QFileInfo(path).suffix() == kBundleExtension)
+        m_xmlFilePathStr = QDir(path).filePath(kBundleDocumentName);
+
+    if (!QFileInfo::exists(m_xmlFilePathStr)) {
+        exitForError();
+        doAlertWithLocalizedTitleLocalizedMessage(QStringLiteral("ImportClipsError"), QStringLiteral("FileNotFound"));
+        return;
+    }
+
+    // Owned here for the whole parse: a callback may stop the parser, but it
+    // must not be destroyed while its own parse() is still running.
+    const auto parser = std::make_unique<XMLEventParser>(m_xmlFilePathStr);
+    if (!parser->isValid()) {
+        exitForError();
+        doAlertWithLocalizedTitleLocalizedMessage(QStringLiteral("ImportClipsError"),
+                                                  QStringLiteral("UnknownErrorMsg"));
+        return;
+    }
+
+    m_clipTagIDsArray.clear();
+    m_openElements.clear();
+    m_currentElementStr.clear();
+    m_currentEventStr.clear();
+    m_currentClipTagLevel = 0;
+    m_versionIsOK = false;
+    m_isInProjectTag = m_isInSequenceTag = m_isInAssetTag = m_isInMediaTag = false;
+    m_ignoreChildTags = m_isInFormatTag = m_isInMultiCamTag = false;
+    m_myParser = parser.get();
+    m_myParser->setDelegate(this);
+
+    const bool parsed = parser->parse();
+    if (!parsed && m_myParser) {
+        VELL_LOG(QStringLiteral("FCPXMLParser: parse failed with no callback: %1")
+                     .arg(m_myParser->parserError().localizedDescription()));
+        exitForError();
+        doAlertWithLocalizedTitleLocalizedMessage(QStringLiteral("ImportClipsError"),
+                                                  QStringLiteral("FileNotReadable"));
+    }
+}
+
+// ---- Parser callbacks ---------------------------------------------------------
+
+void FCPXMLParser::parserDidStartDocument(XMLEventParser* parser)
+{
+    Q_UNUSED(parser);
+}
+
+void FCPXMLParser::parserFoundCharacters(XMLEventParser* parser, const QString& text)
+{
+    Q_UNUSED(parser);
+    // Pieces are kept as delivered: an entity such as "&amp;" arrives as a
+    // piece of its own, and trimming pieces would eat the blanks around it.
+    if (m_versionIsOK)
+        m_currentElementStr += text;
+}
+
+void FCPXMLParser::parserDidEndElement(XMLEventParser* parser, const QString& elementName)
+{
+    Q_UNUSED(parser);
+    m_currentElementStr = m_currentElementStr.trimmed();
+    const QString name = elementName.toLower();
+    if (name == QLatin1String("event")) {
+        m_currentEventStr.clear();
+    } else if (name == QLatin1String("project")) {
+        m_isInProjectTag = false;
+    } else if (name == QLatin1String("sequence")) {
+        m_isInSequenceTag = false;
+    } else if (name == QLatin1String("format")) {
+        m_isInFormatTag = false;
+    } else if (name == QLatin1String("asset")) {
+        m_isInAssetTag = false;
+    } else if (name == QLatin1String("media") || name == QLatin1String("media-rep")) {
+        m_isInMediaTag = false;
+        m_ignoreChildTags = false;
+    } else if (name == QLatin1String("multicam")) {
+        m_isInMultiCamTag = false;
+    }
+
+    if (!m_openElements.isEmpty()) {
+        const OpenElement open = m_openElements.takeLast();
+        if (open.pushedRow)
+            endClipTagRecord();
+        if (open.raisedLevel)
+            --m_currentClipTagLevel;
+    }
+    m_currentElementStr.clear();
+}
+
+void FCPXMLParser::parserDidEndDocument(XMLEventParser* parser)
+{
+    Q_UNUSED(parser);
+    if (!m_versionIsOK) {
+        exitForError();
+        return;
+    }
+    writeClipTag(QStringLiteral("version"), QStringLiteral("v"), 0, m_fcpxmlVersionStr, QVariantMap());
+    exit();
+}
+
+void FCPXMLParser::parserParseErrorOccurred(XMLEventParser* parser, const XMLParseError& error)
+{
+    Q_UNUSED(parser);
+    VELL_LOG(QStringLiteral("aParseError = '%1'").arg(error.localizedDescription()));
+    exitForReadingError(error);
+}
+
+void FCPXMLParser::parserValidationErrorOccurred(XMLEventParser* parser, const XMLParseError& error)
+{
+    Q_UNUSED(parser);
+    VELL_LOG(QStringLiteral("aValidError = '%1'").arg(error.localizedDescription()));
+    exitForReadingError(error);
+}
+
+// Once the version was accepted the store holds part of this document, which
+// goes; before that it still holds the earlier import, which stays.
+void FCPXMLParser::exitForReadingError(const XMLParseError& error)
+{
+    if (m_versionIsOK)
+        myApp()->deleteAllClipData();
+    exitForError();
+    const QString description = error.localizedDescription();
+    queueOnMainThread(kAlertDelayMs, [description] { ::myApp()->doAlertWithError(description); });
+    bringAppToFront();
+}
+
+void FCPXMLParser::endClipTagRecord()
+{
+    if (m_clipTagIDsArray.isEmpty())
+        return;
+    const qint64 tagID = m_clipTagIDsArray.takeLast();
+    if (tagID > 0 && !m_currentElementStr.isEmpty()) {
+        if (ClipTags* tags = myApp()->myClipTags())
+            tags->saveStringToTableFieldForRecordWithID(m_currentElementStr, QStringLiteral("contents"), tagID);
+    }
+}
+
+// ---- Media paths and dates ------------------------------------------------------
+
+QString FCPXMLParser::mediaPathFromString(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    // A malformed escape leaves the text as written.
+    const QString decoded = WebStrings::urlDecodeUsingEncoding(text).value_or(text);
+    if (!decoded.startsWith(kFileScheme))
+        return decoded;
+    if (m_fcpxLibraryStr.isEmpty()) {
+        const qsizetype marker = decoded.indexOf(kLibraryBundleMarker);
+        if (marker >= 0) {
+            const QString library = decoded.left(marker + kLibraryBundleMarker.size());
+            m_fcpxLibraryStr = QString::fromLatin1(QUrl::toPercentEncoding(library, "!$&'()*+,;=:@/?~-._"));
+        }
+    }
+    return decoded.mid(kFileScheme.size());
+}
+
+double FCPXMLParser::secondsForCreateDateOfFileAtPath(const QString& path)
+{
+    QString filePath = path;
+    if (filePath.startsWith(kFileScheme))
+        filePath = filePath.mid(kFileScheme.size());
+    if (filePath.isEmpty() || !QFileInfo::exists(filePath))
+        return 0;
+    const QDateTime created = HistoryUtils::createDateForForItemAtPath(filePath);
+    if (!created.isValid())
+        return 0;
+    return static_cast<double>(created.toMSecsSinceEpoch()) / 1000.0;
+}
+
+double FCPXMLParser::secondsForCreateDateOfFileAtPathBookmarkStr(const QString& path, const QString& bookmark)
+{
+    // A bookmark only helps the platform that wrote it; the path decides.
+    Q_UNUSED(bookmark);
+    return secondsForCreateDateOfFileAtPath(path);
+}
+
+double FCPXMLParser::morningSecondsFromSeconds(double seconds)
+{
+    AppServices* app = ::myApp();
+    return app->morningSecondsForDateStr(app->stringFromDateDouble(seconds));
+}
+
+void FCPXMLParser::noteClipIDUsedToday(qint64 clipID, bool usedToday)
+{
+    if (clipID <= 0)
+        return;
+    if (usedToday) {
+        if (!m_undatedClipIDs.contains(clipID))
+            m_undatedClipIDs.append(clipID);
+    } else {
+        m_undatedClipIDs.removeAll(clipID);
+    }
+}
+
+// ---- Ends of the import -----------------------------------------------------------
+
+void FCPXMLParser::stopParsing()
+{
+    if (!m_myParser)
+        return;
+    m_myParser->abortParsing();
+    m_myParser->setDelegate(nullptr);
+    m_myParser = nullptr;
+}
+
+void FCPXMLParser::exit()
+{
+    bringAppToFront();
+    stopParsing();
+    postProcessImportedData();
+    copyImportedItemIntoImportFolder();
+    sendActionDelegateActionWithObject(m_didAutoImport ? QStringLiteral("fcpxmlParseCompleteDidAutoImport")
+                                                       : QStringLiteral("fcpxmlParseComplete"),
+                                       m_fcpxFilePathStr);
+}
+
+void FCPXMLParser::exitForError()
+{
+    stopParsing();
+    sendActionDelegateActionWithObject(QStringLiteral("fcpxmlParseError"), QString());
+}
+
+// The "FCPX Import" folder holds the last imported item and nothing else. The
+// new copy goes in first and the rest is cleared afterwards, so an item that
+// already lies in the folder (a re-import of the kept copy) is never deleted
+// before it has been read and kept.
+void FCPXMLParser::copyImportedItemIntoImportFolder()
+{
+    const QString folder = HistoryUtils::fcpxImportFolderPath();
+    if (folder.isEmpty() || m_fcpxFilePathStr.isEmpty())
+        return;
+    const QString itemName = QFileInfo(m_fcpxFilePathStr).fileName();
+    const QString destination = QDir(folder).filePath(itemName);
+    const bool copied = HistoryUtils::copyItemAtPathToDestPath(m_fcpxFilePathStr, destination);
+    const QStringList items =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& item : items) {
+        if (copied && item == itemName)
+            continue;
+        HistoryUtils::deleteFileAtPath(QDir(folder).filePath(item));
+    }
+}
+
+// ---- Delivery ------------------------------------------------------------------------
+
+void FCPXMLParser::sendActionDelegateActionWithObject(const QString& actionName, const QVariant& object)
+{
+    if (m_actionsDelegate == nullptr)
+        return;
+    const DelegateHandle delegate(m_actionsDelegate);
+    queueOnMainThread(0, [delegate, actionName, object] {
+        if (ActionsDelegate* receiver = delegate.get())
+            receiver->doActionNamedWithObject(actionName, object);
+    });
+}
+
+void FCPXMLParser::doAlertWithLocalizedTitleLocalizedMessage(const QString& titleKey, const QString& messageKey)
+{
+    const QVariantMap titleAndMessage{
+        {QStringLiteral("title"), NSLocalizedString(titleKey)},
+        {QStringLiteral("message"), NSLocalizedString(messageKey)},
+    };
+    doAlertWithTitleMessageDict(titleAndMessage);
+    bringAppToFront();
+}
+
+// The reader may be gone by the time the alert is due, so the delayed send
+// carries the delegate itself rather than the reader.
+void FCPXMLParser::doAlertWithTitleMessageDict(const QVariantMap& titleAndMessage)
+{
+    if (m_actionsDelegate == nullptr)
+        return;
+    const DelegateHandle delegate(m_actionsDelegate);
+    queueOnMainThread(kAlertDelayMs, [delegate, titleAndMessage] {
+        if (ActionsDelegate* receiver = delegate.get())
+            receiver->doActionNamedWithObject(QStringLiteral("doAlertForMessageDict"), titleAndMessage);
+    });
+}
+
+void FCPXMLParser::bringAppToFront()
+{
+    myApp()->bringAppToFront();
+}

@@ -1,0 +1,225 @@
+// The start of each element: which rows it writes and what it opens. Rows
+// are written the moment their element starts, so the document is never
+// held; the stack of open row ids gives every nested row its parent.
+
+#include "FCPXMLParser.h"
+
+#include "AppServices.h"
+#include "ClipFormats.h"
+#include "ClipTags.h"
+#include "Clips.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace {
+
+const QString kVividodiEventSuffix = QStringLiteral("-Vividodi");
+const QString kMinimumVersion = QStringLiteral("1.5");
+
+QVariantMap attributeMap(const XMLEventParserDelegate::Attributes& attributes)
+{
+    QVariantMap map;
+    for (const auto& [name, value] : attributes)
+        map.insert(name, value);
+    return map;
+}
+
+QString textOf(const QVariantMap& attributes, const char* name)
+{
+    return attributes.value(QLatin1String(name)).toString();
+}
+
+double nowSeconds()
+{
+    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+} // namespace
+
+void FCPXMLParser::parserDidStartElement(XMLEventParser* parser, const QString& elementName,
+                                         const Attributes& attributeList)
+{
+    Q_UNUSED(parser);
+    const QString name = elementName.toLower();
+    const QVariantMap attributes = attributeMap(attributeList);
+    m_openElements.append(OpenElement());
+    OpenElement& open = m_openElements.last();
+
+    if (name == QLatin1String("fcpxml")) {
+        startFcpxmlElement(attributes);
+    } else if (!m_versionIsOK) {
+        // Nothing is stored before the version is accepted.
+    } else if (name == QLatin1String("project")) {
+        m_isInProjectTag = true;
+    } else if (name == QLatin1String("sequence")) {
+        m_isInSequenceTag = true;
+        // A compound clip in the resources: its media row and everything
+        // below it are left out.
+        if (m_isInMediaTag && !m_clipTagIDsArray.isEmpty()) {
+            m_ignoreChildTags = true;
+            if (ClipTags* tags = myApp()->myClipTags())
+                tags->deleteRecordWithID(topClipTagID());
+        }
+    } else if (!startResourceElement(name, elementName, attributes, open)) {
+        if ((m_isInAssetTag || m_isInMediaTag) && !m_clipTagIDsArray.isEmpty()) {
+            if (name == QLatin1String("multicam"))
+                m_isInMultiCamTag = true;
+            if (!m_ignoreChildTags)
+                pushClipTagID(writeClipTag(elementName, QStringLiteral("t"), topClipTagID(), QString(), attributes),
+                              open);
+        } else if (name == QLatin1String("clip") || name == QLatin1String("asset-clip")) {
+            startClipElement(elementName, attributes, open);
+        } else {
+            startOtherElement(elementName, attributes, open);
+        }
+    }
+    m_currentElementStr.clear();
+}
+
+// Answers whether the version was accepted; a refused document stops here.
+bool FCPXMLParser::startFcpxmlElement(const QVariantMap& attributes)
+{
+    m_fcpxmlVersionStr.clear();
+    QString version = textOf(attributes, "version");
+    version.remove(QLatin1Char(' '));
+    if (!isFCPXMLVersionAtLeast(version, kMinimumVersion)) {
+        exitForError();
+        doAlertWithLocalizedTitleLocalizedMessage(QStringLiteral("ImportClipsError"),
+                                                  QStringLiteral("RequiresFCPXMLVersion"));
+        return false;
+    }
+    m_fcpxmlVersionStr = version;
+    m_versionIsOK = true;
+    myApp()->deleteAllClipData();
+    sendActionDelegateActionWithObject(QStringLiteral("reloadClipDataAndTable"), QString());
+    return true;
+}
+
+// The library, events, keyword collections, formats, media, media
+// representations and assets. Answers false for any other element.
+bool FCPXMLParser::startResourceElement(const QString& name, const QString& spelledName,
+                                        const QVariantMap& attributes, OpenElement& open)
+{
+    if (name == QLatin1String("library")) {
+        const QString location = textOf(attributes, "location");
+        if (!location.isEmpty()) {
+            writeClipTag(spelledName, QStringLiteral("l"), 0, location, QVariantMap());
+            m_fcpxLibraryStr = location;
+        }
+    } else if (name == QLatin1String("event")) {
+        m_currentEventStr = textOf(attributes, "name");
+    } else if (name == QLatin1String("keyword-collection")) {
+        const QString collection = textOf(attributes, "name");
+        if (!collection.isEmpty() && !m_currentEventStr.endsWith(kVividodiEventSuffix))
+            writeClipTag(spelledName, QStringLiteral("e"), 0, collection, QVariantMap());
+    } else if (name == QLatin1String("format")) {
+        m_isInFormatTag = true;
+        if (ClipFormats* formats = myApp()->myClipFormats()) {
+            formats->nuInstance();
+            formats->setAttribsDict(attributes);
+            formats->setFormat_id_str(textOf(attributes, "id"));
+            formats->setFps(fpsForFrameDurationStr(textOf(attributes, "frameDuration")));
+            formats->save();
+        }
+    } else if (name == QLatin1String("media")) {
+        m_isInMediaTag = true;
+        pushClipTagID(writeClipTag(spelledName, QStringLiteral("m"), 0, QString(), attributes), open);
+    } else if (name == QLatin1String("media-rep")) {
+        m_isInMediaTag = true;
+        const QString sig = textOf(attributes, "sig");
+        Clips* clips = myApp()->myClips();
+        const qint64 clipID = clips != nullptr ? clips->idForClipWithUUID(sig) : 0;
+        pushClipTagID(writeClipTag(spelledName, QStringLiteral("c"), clipID, sig, attributes), open);
+    } else if (name == QLatin1String("asset")) {
+        pushClipTagID(startAssetElement(spelledName, attributes), open);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// One clip row per asset, dated by its media file, and the asset's row below
+// it, whose id it answers.
+qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const QVariantMap& attributes)
+{
+    m_isInAssetTag = true;
+    const QString mediaPath = mediaPathFromString(textOf(attributes, "src"));
+    const double fileMoment = secondsForCreateDateOfFileAtPath(mediaPath);
+    const double moment = fileMoment != 0 ? fileMoment : nowSeconds();
+
+    qint64 clipID = 0;
+    if (Clips* clips = myApp()->myClips()) {
+        const double morning = morningSecondsFromSeconds(moment);
+        const double duration = secondsForFcpXmlTimeStr(textOf(attributes, "duration"));
+        const double start = secondsForFcpXmlTimeStr(textOf(attributes, "start"));
+        clips->nuInstance();
+        clips->setMatchDate(morning);
+        clips->setCreateDate(morning);
+        clips->setCreateTime(moment - morning);
+        clips->setDuration(duration);
+        clips->setStartTC(start);
+        clips->setEndTC(start + duration);
+        clips->setAsset_id_str(textOf(attributes, "id"));
+        clips->setFormat_id_str(textOf(attributes, "format"));
+        clips->setUid(textOf(attributes, "uid"));
+        clips->setMediaFilename(mediaPath.isEmpty() ? textOf(attributes, "name") : QFileInfo(mediaPath).fileName());
+        clips->setAttribsDict(attributes);
+        clips->save();
+        clipID = clips->pk();
+    }
+    noteClipIDUsedToday(clipID, fileMoment == 0);
+    return writeClipTag(spelledName, QStringLiteral("a"), clipID, QString(), attributes);
+}
+
+// Top-level clips and their nested clips; clips inside projects and
+// sequences only keep the count of open clips right.
+void FCPXMLParser::startClipElement(const QString& spelledName, const QVariantMap& attributes, OpenElement& open)
+{
+    ++m_currentClipTagLevel;
+    open.raisedLevel = true;
+    if (m_currentClipTagLevel < 1 || m_isInProjectTag || m_isInSequenceTag)
+        return;
+    const qint64 tagID = m_currentClipTagLevel == 1
+        ? writeClipTag(spelledName, QStringLiteral("clip"), 0, QString(), attributes)
+        : writeClipTag(spelledName, QStringLiteral("t"), topClipTagID(), QString(), attributes);
+    pushClipTagID(tagID, open);
+}
+
+// Anything nested in a stored clip, except the keywords that an earlier
+// export of ours added to its own events.
+void FCPXMLParser::startOtherElement(const QString& spelledName, const QVariantMap& attributes, OpenElement& open)
+{
+    if (m_currentClipTagLevel < 1 || m_clipTagIDsArray.isEmpty())
+        return;
+    if (spelledName.startsWith(QLatin1String("keyword")) && m_currentEventStr.endsWith(kVividodiEventSuffix))
+        return;
+    pushClipTagID(writeClipTag(spelledName, QStringLiteral("t"), topClipTagID(), QString(), attributes), open);
+}
+
+qint64 FCPXMLParser::writeClipTag(const QString& tagName, const QString& parentType, qint64 parentID,
+                                  const QString& contents, const QVariantMap& attributes)
+{
+    ClipTags* tags = myApp()->myClipTags();
+    if (tags == nullptr)
+        return 0;
+    tags->nuInstance();
+    tags->setParent_id(parentID);
+    tags->setParent_type(parentType);
+    tags->setTag_name(tagName);
+    tags->setContents(contents);
+    tags->setAttribsDict(attributes);
+    tags->save();
+    return tags->pk();
+}
+
+void FCPXMLParser::pushClipTagID(qint64 tagID, OpenElement& open)
+{
+    m_clipTagIDsArray.append(tagID);
+    open.pushedRow = true;
+}
+
+qint64 FCPXMLParser::topClipTagID() const
+{
+    return m_clipTagIDsArray.isEmpty() ? 0 : m_clipTagIDsArray.last();
+}

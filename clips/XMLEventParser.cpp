@@ -1,0 +1,244 @@
+#include "XMLEventParser.h"
+
+#include <QFile>
+#include <QStringLiteral>
+
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+#include <array>
+
+namespace {
+
+// A chunk small enough to keep memory flat, large enough that the per-call
+// overhead does not matter.
+constexpr qint64 kChunkSize = 64 * 1024;
+
+// Without entity substitution libxml2 hands over a '&' of an attribute value
+// as the character reference "&#38;" (every other reference is already
+// resolved). A raw '&' cannot occur in well-formed text, so every '&' in the
+// value starts exactly this reference.
+QString attributeValue(const xmlChar* begin, const xmlChar* end)
+{
+    QString value = QString::fromUtf8(reinterpret_cast<const char*>(begin), end - begin);
+    value.replace(QStringLiteral("&#38;"), QStringLiteral("&"));
+    return value;
+}
+
+QString qualifiedName(const xmlChar* localName, const xmlChar* prefix)
+{
+    const QString local = QString::fromUtf8(reinterpret_cast<const char*>(localName));
+    if (prefix == nullptr)
+        return local;
+    return QString::fromUtf8(reinterpret_cast<const char*>(prefix)) + QLatin1Char(':') + local;
+}
+
+struct ParserContextDeleter {
+    void operator()(xmlParserCtxtPtr context) const { xmlFreeParserCtxt(context); }
+};
+
+} // namespace
+
+struct XMLEventParser::Context {
+    QFile file;
+    std::unique_ptr<xmlParserCtxt, ParserContextDeleter> parser;
+    xmlSAXHandler handler{};
+};
+
+// The C callbacks of libxml2, handing each event to the parser object.
+struct XMLEventParserCallbacks {
+    static XMLEventParser* self(void* userData) { return static_cast<XMLEventParser*>(userData); }
+
+    static void startDocument(void* userData)
+    {
+        XMLEventParser* parser = self(userData);
+        if (parser->delivers())
+            parser->m_delegate->parserDidStartDocument(parser);
+    }
+
+    static void endDocument(void* userData)
+    {
+        XMLEventParser* parser = self(userData);
+        // libxml2 also ends a document it gave up on; only a complete one counts.
+        if (parser->delivers() && !parser->m_failed && parser->m_context->parser->wellFormed)
+            parser->m_delegate->parserDidEndDocument(parser);
+    }
+
+    static void startElement(void* userData, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                             int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaulted,
+                             const xmlChar** attributes)
+    {
+        Q_UNUSED(uri);
+        Q_UNUSED(namespaceCount);
+        Q_UNUSED(namespaces);
+        Q_UNUSED(defaulted);
+        XMLEventParser* parser = self(userData);
+        if (!parser->delivers())
+            return;
+        XMLEventParserDelegate::Attributes list;
+        list.reserve(attributeCount);
+        // Five pointers per attribute: local name, prefix, URI, value begin, value end.
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar** attribute = attributes + 5 * i;
+            list.append({qualifiedName(attribute[0], attribute[1]), attributeValue(attribute[3], attribute[4])});
+        }
+        parser->m_delegate->parserDidStartElement(parser, qualifiedName(localName, prefix), list);
+    }
+
+    static void endElement(void* userData, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri)
+    {
+        Q_UNUSED(uri);
+        XMLEventParser* parser = self(userData);
+        if (parser->delivers())
+            parser->m_delegate->parserDidEndElement(parser, qualifiedName(localName, prefix));
+    }
+
+    static void characters(void* userData, const xmlChar* text, int length)
+    {
+        XMLEventParser* parser = self(userData);
+        if (parser->delivers())
+            parser->m_delegate->parserFoundCharacters(
+                parser, QString::fromUtf8(reinterpret_cast<const char*>(text), length));
+    }
+
+    static void entityDecl(void* userData, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
+    {
+        self(userData)->refuseEntities();
+    }
+
+    static void unparsedEntityDecl(void* userData, const xmlChar*, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        self(userData)->refuseEntities();
+    }
+
+    // Only the five predefined entities exist for this parser.
+    static xmlEntityPtr getEntity(void*, const xmlChar* name) { return xmlGetPredefinedEntity(name); }
+    static xmlEntityPtr getParameterEntity(void*, const xmlChar*) { return nullptr; }
+    static xmlParserInputPtr resolveEntity(void*, const xmlChar*, const xmlChar*) { return nullptr; }
+    static void subset(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+
+    static void structuredError(void* userData, xmlErrorPtr error)
+    {
+        if (error == nullptr || error->level == XML_ERR_WARNING || error->level == XML_ERR_NONE)
+            return;
+        XMLParseError parseError;
+        parseError.code = error->code;
+        parseError.line = error->line;
+        parseError.column = error->int2;
+        parseError.message = QString::fromUtf8(error->message ? error->message : "").trimmed();
+        self(userData)->noteError(parseError, error->domain == XML_FROM_VALID);
+    }
+};
+
+QString XMLParseError::localizedDescription() const
+{
+    if (line > 0)
+        return QStringLiteral("The document could not be read (line %1, column %2): %3")
+            .arg(QString::number(line), QString::number(column), message);
+    return QStringLiteral("The document could not be read: %1").arg(message);
+}
+
+XMLEventParser::XMLEventParser(const QString& filePath)
+    : m_context(std::make_unique<Context>())
+{
+    m_context->file.setFileName(filePath);
+    if (!m_context->file.open(QIODevice::ReadOnly))
+        return;
+
+    xmlSAXHandler& handler = m_context->handler;
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startDocument = &XMLEventParserCallbacks::startDocument;
+    handler.endDocument = &XMLEventParserCallbacks::endDocument;
+    handler.startElementNs = &XMLEventParserCallbacks::startElement;
+    handler.endElementNs = &XMLEventParserCallbacks::endElement;
+    handler.characters = &XMLEventParserCallbacks::characters;
+    handler.ignorableWhitespace = &XMLEventParserCallbacks::characters;
+    handler.entityDecl = &XMLEventParserCallbacks::entityDecl;
+    handler.unparsedEntityDecl = &XMLEventParserCallbacks::unparsedEntityDecl;
+    handler.getEntity = &XMLEventParserCallbacks::getEntity;
+    handler.getParameterEntity = &XMLEventParserCallbacks::getParameterEntity;
+    handler.resolveEntity = &XMLEventParserCallbacks::resolveEntity;
+    handler.internalSubset = &XMLEventParserCallbacks::subset;
+    handler.externalSubset = &XMLEventParserCallbacks::subset;
+    handler.serror = &XMLEventParserCallbacks::structuredError;
+
+    const QByteArray name = filePath.toUtf8();
+    m_context->parser.reset(xmlCreatePushParserCtxt(&handler, this, nullptr, 0, name.constData()));
+    if (!m_context->parser) {
+        m_context->file.close();
+        return;
+    }
+    // No entity substitution, no DTD loading, no network; never more than
+    // libxml2's default limits.
+    xmlCtxtUseOptions(m_context->parser.get(), XML_PARSE_NONET | XML_PARSE_NOCDATA);
+}
+
+XMLEventParser::~XMLEventParser() = default;
+
+bool XMLEventParser::isValid() const
+{
+    return m_context->parser != nullptr;
+}
+
+bool XMLEventParser::parse()
+{
+    if (!isValid())
+        return false;
+    xmlParserCtxtPtr parser = m_context->parser.get();
+    std::array<char, kChunkSize> buffer{};
+    bool atEnd = false;
+    while (!atEnd && !m_aborted && !m_failed) {
+        const qint64 count = m_context->file.read(buffer.data(), kChunkSize);
+        if (count < 0) {
+            XMLParseError error;
+            error.message = m_context->file.errorString();
+            noteError(error, false);
+            break;
+        }
+        atEnd = count < kChunkSize;
+        if (xmlParseChunk(parser, buffer.data(), static_cast<int>(count), atEnd ? 1 : 0) != XML_ERR_OK
+            && !m_aborted) {
+            m_failed = true;
+        }
+    }
+    m_context->file.close();
+    return !m_aborted && !m_failed && parser->wellFormed != 0;
+}
+
+void XMLEventParser::abortParsing()
+{
+    if (m_aborted)
+        return;
+    m_aborted = true;
+    if (m_context->parser)
+        xmlStopParser(m_context->parser.get());
+}
+
+void XMLEventParser::refuseEntities()
+{
+    if (m_refusedEntities)
+        return;
+    m_refusedEntities = true;
+    m_failed = true;
+    if (m_error.message.isEmpty())
+        m_error.message = QStringLiteral("The document declares entities, which are not accepted.");
+    if (m_context->parser)
+        xmlStopParser(m_context->parser.get());
+}
+
+void XMLEventParser::noteError(const XMLParseError& error, bool validation)
+{
+    // Only the first problem is reported: what follows it is mostly its echo,
+    // and a refused document has already been stopped.
+    if (m_aborted || m_failed)
+        return;
+    m_failed = true;
+    m_error = error;
+    if (m_delegate == nullptr)
+        return;
+    if (validation)
+        m_delegate->parserValidationErrorOccurred(this, error);
+    else
+        m_delegate->parserParseErrorOccurred(this, error);
+}
