@@ -1,0 +1,277 @@
+// The reader's import road on hand-made documents: version gate, errors and
+// hostile documents, the rows each element leaves, and the kept copy.
+
+#include "ReaderFixture.h"
+
+#include "HistoryUtils.h"
+#include "LocalizedStrings.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kComplete = QStringLiteral("fcpxmlParseComplete");
+const QString kError = QStringLiteral("fcpxmlParseError");
+const QString kReload = QStringLiteral("reloadClipDataAndTable");
+const QString kAlert = QStringLiteral("doAlertForMessageDict");
+
+// An asset without a file, one format and its top-level clip.
+const QByteArray kOneClipBody =
+    "<resources>"
+    "<format id=\"r1\" frameDuration=\"1001/30000s\" width=\"1920\" height=\"1080\"/>"
+    "<asset id=\"r2\" name=\"A001\" uid=\"U2\" src=\"file:///nowhere/A001%20take.mov\" start=\"3600s\" "
+    "duration=\"10s\" format=\"r1\"/>"
+    "</resources>"
+    "<event name=\"Day 1\">"
+    "<asset-clip ref=\"r2\" name=\"A001 clip\" duration=\"10s\" format=\"r1\" tcFormat=\"NDF\"/>"
+    "</event>";
+
+QVariantMap alertFor(const char* messageKey)
+{
+    return {{QStringLiteral("title"), NSLocalizedString(QStringLiteral("ImportClipsError"))},
+            {QStringLiteral("message"), NSLocalizedString(QLatin1String(messageKey))}};
+}
+
+} // namespace
+
+TEST_F(ReaderTest, AcceptsVersionsFromOnePointFiveAndRefusesOthersWithoutTouchingTheStore)
+{
+    const struct {
+        const char* name;
+        QByteArray versionAttribute;
+        bool accepted;
+        QString storedVersion;
+    } rows[] = {
+        {"1.4", "version=\"1.4\"", false, {}},
+        {"missing", "", false, {}},
+        {"not a number", "version=\"v1.9\"", false, {}},
+        {"1.5", "version=\"1.5\"", true, QStringLiteral("1.5")},
+        {"1.10 after 1.9", "version=\"1.10\"", true, QStringLiteral("1.10")},
+        {"blanks around and inside", "version=\" 1. 8 \"", true, QStringLiteral("1.8")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        app.deleteAllClipData();
+        const qint64 earlier = seedEarlierImport();
+        const QByteArray document = "<?xml version=\"1.0\"?>\n<fcpxml " + row.versionAttribute + ">"
+            + kOneClipBody + "</fcpxml>";
+        const QString path = writeDocument(document);
+        const ImportResult result = importPath(path, row.accepted ? Alert::None : Alert::Expected);
+        EXPECT_TRUE(result.actionsDuringCall.isEmpty());
+        if (row.accepted) {
+            EXPECT_EQ(result.actions, (QStringList{kReload, kComplete}));
+            EXPECT_EQ(result.objectFor(kComplete).toString(), path);
+            EXPECT_EQ(app.clips->valueFromColumnForRecordWithID(QStringLiteral("asset_id_str"), earlier).toString(),
+                      QString());
+            EXPECT_TRUE(tree().contains(QStringLiteral("v version ^0 =") + row.storedVersion));
+            EXPECT_GT(clipForAsset(QStringLiteral("r2")), 0);
+        } else {
+            EXPECT_EQ(result.actions, (QStringList{kError, kAlert}));
+            EXPECT_EQ(result.alert, alertFor("RequiresFCPXMLVersion"));
+            EXPECT_EQ(app.clips->allRecordIDs(), QVariantList{earlier});
+            EXPECT_EQ(tree(), QStringList{QStringLiteral("v version ^0 =1.9")});
+        }
+    }
+}
+
+TEST_F(ReaderTest, ADocumentWithAnotherRootEndsInAnErrorWithoutAlert)
+{
+    const qint64 earlier = seedEarlierImport();
+    const ImportResult result = importDocument("<?xml version=\"1.0\"?><xmeml version=\"5\"><clip/></xmeml>");
+    EXPECT_EQ(result.actions, QStringList{kError});
+    EXPECT_TRUE(app.errorAlerts.isEmpty());
+    EXPECT_EQ(app.clips->allRecordIDs(), QVariantList{earlier});
+}
+
+TEST_F(ReaderTest, MissingAndUnreadableFilesEndInAnErrorWithTheirAlert)
+{
+    const qint64 earlier = seedEarlierImport();
+    const QString folder = TestEnvironment::makeTempFolder();
+
+    ImportResult missing = importPath(QDir(folder).filePath(QStringLiteral("gone.fcpxml")), Alert::Expected);
+    EXPECT_EQ(missing.actions, (QStringList{kError, kAlert}));
+    EXPECT_EQ(missing.alert, alertFor("FileNotFound"));
+
+    // A bundle whose document is missing is not found either.
+    QDir(folder).mkpath(QStringLiteral("Empty.fcpxmld"));
+    ImportResult emptyBundle = importPath(QDir(folder).filePath(QStringLiteral("Empty.fcpxmld")), Alert::Expected);
+    EXPECT_EQ(emptyBundle.alert, alertFor("FileNotFound"));
+
+    // A folder where the document should be cannot be opened as one.
+    QDir(folder).mkpath(QStringLiteral("Odd.fcpxmld/Info.fcpxml"));
+    ImportResult notAFile = importPath(QDir(folder).filePath(QStringLiteral("Odd.fcpxmld")), Alert::Expected);
+    EXPECT_EQ(notAFile.actions, (QStringList{kError, kAlert}));
+    EXPECT_EQ(notAFile.alert, alertFor("UnknownErrorMsg"));
+
+    EXPECT_EQ(app.clips->allRecordIDs(), QVariantList{earlier});
+}
+
+TEST_F(ReaderTest, HostileDocumentsAreRefusedAndNeverReadTheFilesTheyName)
+{
+    const QString secret = writeFile(QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("secret.txt")),
+                                     "TOP-SECRET-CONTENT");
+    const QByteArray laughs =
+        "<!DOCTYPE fcpxml [<!ENTITY a \"ha\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">]>";
+    const struct {
+        const char* name;
+        QByteArray document;
+    } rows[] = {
+        {"external entity naming a local file",
+         "<?xml version=\"1.0\"?><!DOCTYPE fcpxml [<!ENTITY s SYSTEM \"file://" + secret.toUtf8()
+             + "\">]><fcpxml version=\"1.9\"><event name=\"&s;\"><asset-clip name=\"&s;\">&s;</asset-clip>"
+               "</event></fcpxml>"},
+        {"nested entity expansion",
+         "<?xml version=\"1.0\"?>" + laughs
+             + "<fcpxml version=\"1.9\"><event name=\"&d;\"><asset-clip name=\"&d;\"/></event></fcpxml>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        app.deleteAllClipData();
+        const qint64 earlier = seedEarlierImport();
+        const ImportResult result = importDocument(row.document, Alert::Expected);
+        EXPECT_EQ(result.actions, (QStringList{kError, kAlert}));
+        EXPECT_EQ(result.alert, alertFor("FileNotReadable"));
+        EXPECT_EQ(app.clips->allRecordIDs(), QVariantList{earlier});
+        EXPECT_FALSE(tree().join(QLatin1Char('\n')).contains(QStringLiteral("SECRET")));
+    }
+}
+
+TEST_F(ReaderTest, ATruncatedDocumentEndsInAnErrorAlertAndLeavesNoHalfImport)
+{
+    QByteArray document = fcpxml("1.9", kOneClipBody);
+    document.truncate(document.indexOf("<event"));
+    const ImportResult result = importDocument(document, Alert::Expected);
+    EXPECT_EQ(result.actions, (QStringList{kReload, kError}));
+    ASSERT_EQ(app.errorAlerts.size(), 1);
+    EXPECT_FALSE(app.errorAlerts.first().isEmpty());
+    EXPECT_EQ(app.clips->count(), 0u);
+    EXPECT_EQ(app.tags->count(), 0u);
+}
+
+TEST_F(ReaderTest, ABrokenDocumentBeforeItsVersionKeepsTheEarlierImport)
+{
+    const qint64 earlier = seedEarlierImport();
+    const ImportResult result = importDocument("<?xml version=\"1.0\"?><fcpxml version=\"1.9\"", Alert::Expected);
+    EXPECT_EQ(result.actions, QStringList{kError});
+    EXPECT_EQ(app.errorAlerts.size(), 1);
+    EXPECT_EQ(app.clips->allRecordIDs(), QVariantList{earlier});
+}
+
+TEST_F(ReaderTest, StoresTheElementsTheWriterGivesBack)
+{
+    const QByteArray body =
+        "<import-options><option key=\"x\" value=\"1\"/></import-options>"
+        "<resources>"
+        "<format id=\"r1\" frameDuration=\"100/2500s\"/>"
+        "<asset id=\"r2\" name=\"Named\" uid=\"U2\" src=\"\" start=\"0s\" duration=\"5s\" format=\"r1\">"
+        "<metadata><md key=\"k\" value=\"v\"/></metadata></asset>"
+        "<media id=\"r3\" name=\"Compound\"><sequence format=\"r1\"><spine>"
+        "<asset-clip ref=\"r2\" offset=\"0s\" duration=\"5s\"/></spine></sequence></media>"
+        "</resources>"
+        "<library location=\"file:///Volumes/Media/Show.fcpbundle/\">"
+        "<event name=\"Day 1\">"
+        "<keyword-collection name=\"Interviews\"/>"
+        "<keyword-collection name=\"\"/>"
+        "<asset-clip ref=\"r2\" name=\"One\" duration=\"5s\" format=\"r1\">"
+        "<keyword start=\"0s\" duration=\"5s\" value=\"Interviews\"/>"
+        "<keyword start=\"0s\" duration=\"5s\" value=\"Interviews\"><note>under nothing</note></keyword>"
+        "<note>  Tom &amp; Jerry  </note>"
+        "<marker start=\"1s\" duration=\"1/25s\" value=\"Look\"/>"
+        "</asset-clip>"
+        "<project name=\"Cut\"><sequence format=\"r1\"><spine>"
+        "<asset-clip ref=\"r2\" offset=\"0s\" duration=\"5s\"><marker start=\"0s\" value=\"In project\"/></asset-clip>"
+        "</spine></sequence></project>"
+        "<clip name=\"Two\" duration=\"5s\" format=\"r1\"><marker start=\"0s\" value=\"After the project\"/></clip>"
+        "</event>"
+        "<event name=\"Day 1-Vividodi\">"
+        "<keyword-collection name=\"Scene 1\"/>"
+        "<asset-clip ref=\"r2\" name=\"Ours\" duration=\"5s\" format=\"r1\">"
+        "<keyword start=\"0s\" duration=\"5s\" value=\"Scene 1\"/>"
+        "<marker start=\"2s\" duration=\"1/25s\" value=\"Kept\"/>"
+        "</asset-clip>"
+        "</event>"
+        "</library>";
+    const ImportResult result = importDocument(fcpxml("1.9", body));
+    EXPECT_EQ(result.actions, (QStringList{kReload, kComplete}));
+    EXPECT_EQ(tree(), (QStringList{
+                          QStringLiteral("a asset ^#r2"),
+                          QStringLiteral("t metadata ^asset"),
+                          QStringLiteral("t md ^metadata"),
+                          QStringLiteral("l library ^0 =file:///Volumes/Media/Show.fcpbundle/"),
+                          QStringLiteral("e keyword-collection ^0 =Interviews"),
+                          QStringLiteral("c asset-clip ^#r2"),
+                          QStringLiteral("t keyword ^asset-clip"),
+                          QStringLiteral("t note ^0 =under nothing"),
+                          QStringLiteral("t note ^asset-clip =Tom & Jerry"),
+                          QStringLiteral("t marker ^asset-clip"),
+                          QStringLiteral("clip clip ^0"),
+                          QStringLiteral("t marker ^clip"),
+                          QStringLiteral("c asset-clip ^#r2"),
+                          QStringLiteral("t marker ^asset-clip"),
+                          QStringLiteral("v version ^0 =1.9"),
+                      }));
+    // The asset without a source is named by its "name" and dated by the import.
+    const qint64 clip = clipForAsset(QStringLiteral("r2"));
+    app.clips->openWithIntegerID(clip);
+    EXPECT_EQ(app.clips->mediaFilename(), QStringLiteral("Named"));
+    EXPECT_EQ(app.formats->fpsForFormatIDstr(QStringLiteral("r1")), 25.0);
+}
+
+TEST_F(ReaderTest, AnAssetWithoutItsFileIsDatedByTheImportAndNamedByItsSource)
+{
+    const double before = static_cast<double>(QDateTime::currentSecsSinceEpoch()) - 1;
+    const ImportResult result = importDocument(fcpxml("1.8", kOneClipBody));
+    const qint64 clip = clipForAsset(QStringLiteral("r2"));
+    ASSERT_GT(clip, 0);
+    app.clips->openWithIntegerID(clip);
+    EXPECT_EQ(app.clips->mediaFilename(), QStringLiteral("A001 take.mov"));
+    EXPECT_EQ(app.clips->name(), QStringLiteral("A001 clip"));
+    EXPECT_EQ(app.clips->uid(), QStringLiteral("U2"));
+    EXPECT_DOUBLE_EQ(app.clips->startTC(), 3600.005);
+    EXPECT_DOUBLE_EQ(app.clips->endTC(), 3600.005 + 10.005);
+    EXPECT_EQ(app.clips->matchDate(), app.morningSecondsForDateStr(QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_EQ(app.clips->createDate(), app.clips->matchDate());
+    EXPECT_GE(app.clips->createDate() + app.clips->createTime(), before);
+    EXPECT_EQ(result.undatedClipIDs, QList<qint64>{clip});
+}
+
+TEST_F(ReaderTest, ABundleIsReadFromItsDocumentAndKeptWholeWithItsLinksAsLinks)
+{
+    const QString folder = TestEnvironment::makeTempFolder();
+    const QString outside = writeFile(QDir(folder).filePath(QStringLiteral("outside.txt")), "outside");
+    const QString bundle = QDir(folder).filePath(QStringLiteral("Day 1.fcpxmld"));
+    writeFile(QDir(bundle).filePath(QStringLiteral("Info.fcpxml")), fcpxml("1.11", kOneClipBody));
+    ASSERT_TRUE(QFile::link(outside, QDir(bundle).filePath(QStringLiteral("link.txt"))));
+    // Whatever an earlier import left in the folder goes.
+    const QString importFolder = HistoryUtils::fcpxImportFolderPath();
+    writeFile(QDir(importFolder).filePath(QStringLiteral("Earlier.fcpxml")), "earlier");
+
+    const ImportResult result = importPath(bundle, Alert::None, true);
+    EXPECT_EQ(result.actions, (QStringList{kReload, QStringLiteral("fcpxmlParseCompleteDidAutoImport")}));
+    EXPECT_EQ(result.objectFor(QStringLiteral("fcpxmlParseCompleteDidAutoImport")).toString(), bundle);
+    EXPECT_GT(clipForAsset(QStringLiteral("r2")), 0);
+
+    EXPECT_EQ(QDir(importFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Day 1.fcpxmld")});
+    const QString kept = QDir(importFolder).filePath(QStringLiteral("Day 1.fcpxmld"));
+    EXPECT_TRUE(QFileInfo(QDir(kept).filePath(QStringLiteral("Info.fcpxml"))).isFile());
+    const QFileInfo keptLink(QDir(kept).filePath(QStringLiteral("link.txt")));
+    EXPECT_TRUE(keptLink.isSymLink());
+    EXPECT_EQ(keptLink.symLinkTarget(), outside);
+}
+
+TEST_F(ReaderTest, ReimportingTheKeptCopyKeepsIt)
+{
+    const QByteArray document = fcpxml("1.9", kOneClipBody);
+    importDocument(document);
+    const QString kept = QDir(HistoryUtils::fcpxImportFolderPath()).filePath(QStringLiteral("Import.fcpxml"));
+    ASSERT_TRUE(QFileInfo(kept).isFile());
+
+    const ImportResult again = importPath(kept);
+    EXPECT_EQ(again.actions, (QStringList{kReload, kComplete}));
+    EXPECT_GT(clipForAsset(QStringLiteral("r2")), 0);
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), document);
+}
