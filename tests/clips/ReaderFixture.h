@@ -4,10 +4,7 @@
 // delegate holding the clip store, a delegate that records the actions the
 // reader queues, and helpers that write documents and read the store back.
 
-#include "AppServices.h"
-#include "ClipFormats.h"
-#include "ClipTags.h"
-#include "Clips.h"
+#include "ClipStoreFixture.h"
 #include "FCPXMLParser.h"
 #include "VellDAO.h"
 
@@ -24,13 +21,9 @@
 
 #include <memory>
 
-class ReaderApp : public AppServices
+class ReaderApp : public ClipStoreApp
 {
 public:
-    Clips* myClips() override { return clips.get(); }
-    ClipFormats* myClipFormats() override { return formats.get(); }
-    ClipTags* myClipTags() override { return tags.get(); }
-
     void deleteAllClipData() override
     {
         clips->deleteAllAndVacuum(false);
@@ -51,9 +44,6 @@ public:
 
     void doAlertWithError(const QString& description) override { errorAlerts.append(description); }
 
-    std::unique_ptr<Clips> clips;
-    std::unique_ptr<ClipFormats> formats;
-    std::unique_ptr<ClipTags> tags;
     QStringList errorAlerts;
 };
 
@@ -208,12 +198,9 @@ protected:
         app.clips->setAsset_id_str(QStringLiteral("earlier"));
         app.clips->setMediaFilename(QStringLiteral("earlier.mov"));
         app.clips->save();
-        app.tags->nuInstance();
-        app.tags->setTag_name(QStringLiteral("version"));
-        app.tags->setParent_type(QStringLiteral("v"));
-        app.tags->setContents(QStringLiteral("1.9"));
-        app.tags->save();
-        return app.clips->pk();
+        const qint64 clip = app.clips->pk();
+        addTag(*app.tags, "version", "v", 0, QStringLiteral("1.9"));
+        return clip;
     }
 
     ReaderApp app;
