@@ -95,8 +95,10 @@ void FCPXMLParser::parseDocumentAtPathForDelegateDidAutoImport(const QString& pa
     m_fcpxLibraryStr.clear();
     m_undatedClipIDs.clear();
 
-    if (QFileInfo(path).suffix() == kBundleExtension)
-        m_xmlFilePathStr = QDir(path).filePath(kBundleDocumentName);
+    // A bundle chosen as a folder may come with a trailing slash.
+    const QString itemPath = QDir::cleanPath(path);
+    if (QFileInfo(itemPath).suffix() == kBundleExtension)
+        m_xmlFilePathStr = QDir(itemPath).filePath(kBundleDocumentName);
 
     if (!QFileInfo::exists(m_xmlFilePathStr)) {
         exitForError();
@@ -326,9 +328,12 @@ void FCPXMLParser::copyImportedItemIntoImportFolder()
     const QString folder = HistoryUtils::fcpxImportFolderPath();
     if (folder.isEmpty() || m_fcpxFilePathStr.isEmpty())
         return;
-    const QString itemName = QFileInfo(m_fcpxFilePathStr).fileName();
+    const QString itemPath = QDir::cleanPath(m_fcpxFilePathStr);
+    const QString itemName = QFileInfo(itemPath).fileName();
+    if (itemName.isEmpty())
+        return;
     const QString destination = QDir(folder).filePath(itemName);
-    const bool copied = HistoryUtils::copyItemAtPathToDestPath(m_fcpxFilePathStr, destination);
+    const bool copied = HistoryUtils::copyItemAtPathToDestPath(itemPath, destination);
     const QStringList items =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& item : items) {

@@ -247,9 +247,10 @@ TEST_F(ReaderTest, ABundleIsReadFromItsDocumentAndKeptWholeWithItsLinksAsLinks)
     const QString importFolder = HistoryUtils::fcpxImportFolderPath();
     writeFile(QDir(importFolder).filePath(QStringLiteral("Earlier.fcpxml")), "earlier");
 
-    const ImportResult result = importPath(bundle, Alert::None, true);
+    // Chosen as a folder, with a trailing slash.
+    const ImportResult result = importPath(bundle + QLatin1Char('/'), Alert::None, true);
     EXPECT_EQ(result.actions, (QStringList{kReload, QStringLiteral("fcpxmlParseCompleteDidAutoImport")}));
-    EXPECT_EQ(result.objectFor(QStringLiteral("fcpxmlParseCompleteDidAutoImport")).toString(), bundle);
+    EXPECT_EQ(result.objectFor(QStringLiteral("fcpxmlParseCompleteDidAutoImport")).toString(), bundle + QLatin1Char('/'));
     EXPECT_GT(clipForAsset(QStringLiteral("r2")), 0);
 
     EXPECT_EQ(QDir(importFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
