@@ -17,6 +17,7 @@
 // Queries, deletes and upgrades of the takes live in further sources of
 // this class, one per concern.
 
+#include "HistoryTimeMatch.h"
 #include "Shots.h"
 
 #include <QHash>
@@ -56,6 +57,11 @@ public:
     void configTextFieldsDict();
 
     qint64 idForProjectNamed(const QString& name);
+
+    // The takes of the project that a clip's moments select (HistoryTimeMatch.h);
+    // no order.
+    QList<ShotTimeMatchRow> shotsWithProjectIDClipStartDateTimeClipEndDateTimeToleranceIgnoreEndTime(
+        qint64 projectID, double clipStart, double clipEnd, double tolerance, bool ignoreEndTime);
 
     Projects* myProjects() const { return m_myProjects.get(); }
     void setMyProjects(std::shared_ptr<Projects> projects) { m_myProjects = std::move(projects); }

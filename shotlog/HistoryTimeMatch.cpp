@@ -1,7 +1,9 @@
+// The clip-to-take time match of the shot log gateway.
+
 #include "HistoryTimeMatch.h"
 
+#include "History.h"
 #include "SqlMoments.h"
-#include "VellActiveRecord.h"
 #include "VellDAO.h"
 
 namespace HistoryTimeMatch {
@@ -18,20 +20,22 @@ QString timeCondition(double clipStart, double clipEnd, double tolerance, EndTim
     return condition;
 }
 
-QList<ShotTimeMatchRow> shotsWithProjectID(VellActiveRecord& shots, const QString& tableAndAlias, qint64 projectID,
-                                           double clipStart, double clipEnd, double tolerance, EndTime end)
+} // namespace HistoryTimeMatch
+
+QList<ShotTimeMatchRow> History::shotsWithProjectIDClipStartDateTimeClipEndDateTimeToleranceIgnoreEndTime(
+    qint64 projectID, double clipStart, double clipEnd, double tolerance, bool ignoreEndTime)
 {
-    shots.doQueryAndFetchResultsAs(
-        QStringLiteral("SELECT `pk`, `pictureFilename` FROM %1 WHERE `project_id` = '%2' AND `cam` != 'MultiCam' AND "
-                       "`cam` != 'Vividodi' AND %3")
-            .arg(tableAndAlias, QString::number(projectID), timeCondition(clipStart, clipEnd, tolerance, end)),
-        ResultRowsAsArrays);
+    using HistoryTimeMatch::EndTime;
+    const QString condition = HistoryTimeMatch::timeCondition(clipStart, clipEnd, tolerance,
+                                                              ignoreEndTime ? EndTime::Ignored : EndTime::Compared);
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk`, `pictureFilename` FROM %1 WHERE `project_id` = '%2' AND "
+                                            "`cam` != 'MultiCam' AND `cam` != 'Vividodi' AND %3")
+                                 .arg(myTableNameAndAlias(), QString::number(projectID), condition),
+                             ResultRowsAsArrays);
     QList<ShotTimeMatchRow> rows;
-    for (const QVariant& result : shots.myDao()->theResults()) {
+    for (const QVariant& result : myDao()->theResults()) {
         const QVariantList values = result.toList();
-        rows.append({values.value(0).toLongLong(), values.value(1).toString()});
+        rows.append({integerAt(values, 0), stringAt(values, 1)});
     }
     return rows;
 }
-
-} // namespace HistoryTimeMatch

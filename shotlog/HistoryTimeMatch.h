@@ -2,8 +2,7 @@
 
 // The clip-to-take time match: which logged takes of a project started (and,
 // unless the end is ignored, ended) within a tolerance of a clip's moments.
-// The shot log gateway answers it for the clip matcher; it needs only the
-// `shots` table of the record's database.
+// The shot log gateway answers it for the clip matcher.
 //
 // Every bound is inclusive: a take exactly `tolerance` seconds from the
 // clip's moment is a candidate. Bounds are written with six decimals,
@@ -11,10 +10,7 @@
 // Multi-camera masters ("MultiCam") and note-carrier takes ("Vividodi")
 // are never candidates; a take whose `cam` is NULL is not either.
 
-#include <QList>
 #include <QString>
-
-class VellActiveRecord;
 
 // A candidate take: its key and its picture file name.
 struct ShotTimeMatchRow {
@@ -28,10 +24,5 @@ enum class EndTime { Compared, Ignored };
 
 // The time condition over `dateCreated` (and `dateOut`).
 QString timeCondition(double clipStart, double clipEnd, double tolerance, EndTime end);
-
-// Runs the match on the record's connection; tableAndAlias is "`shots` s".
-// No order is imposed.
-QList<ShotTimeMatchRow> shotsWithProjectID(VellActiveRecord& shots, const QString& tableAndAlias, qint64 projectID,
-                                           double clipStart, double clipEnd, double tolerance, EndTime end);
 
 } // namespace HistoryTimeMatch

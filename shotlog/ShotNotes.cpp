@@ -2,11 +2,11 @@
 
 #include "ActionsDelegate.h"
 #include "LocalizedStrings.h"
+#include "Shots.h"
 #include "VellDAO.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QTimeZone>
 
 namespace {
 
@@ -73,11 +73,7 @@ void ShotNotes::nuInstance()
 
 void ShotNotes::refreshTimeZoneInfo()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    m_row.gmtInfo = QString::number(zone.offsetFromUtc(now));
-    if (zone.isDaylightTime(now))
-        m_row.gmtInfo += QStringLiteral(",DST");
+    m_row.gmtInfo = Shots::gmtInfoAt(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
 }
 
 void ShotNotes::loadFieldMembers()

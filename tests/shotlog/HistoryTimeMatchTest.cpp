@@ -1,29 +1,46 @@
 #include "HistoryTimeMatch.h"
 
+#include "History.h"
+
 #include "NotesTestSupport.h"
 #include "SqlMoments.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 using namespace NotesTest;
-using HistoryTimeMatch::EndTime;
 
 namespace {
+
+enum class EndTime { Compared, Ignored };
 
 class ClipToTakeMatch : public NotesFixture
 {
 protected:
+    void SetUp() override
+    {
+        NotesFixture::SetUp();
+        history = VellActiveRecord::make<History>();
+    }
+
+    QList<ShotTimeMatchRow> match(double start, double end, double tolerance, EndTime endTime, qint64 projectID = 1)
+    {
+        return history->shotsWithProjectIDClipStartDateTimeClipEndDateTimeToleranceIgnoreEndTime(
+            projectID, start, end, tolerance, endTime == EndTime::Ignored);
+    }
+
     QList<qint64> matchedIDs(double start, double end, double tolerance, EndTime endTime, qint64 projectID = 1)
     {
         QList<qint64> ids;
-        for (const ShotTimeMatchRow& row :
-             HistoryTimeMatch::shotsWithProjectID(*notes, "`shots` s", projectID, start, end, tolerance, endTime))
+        for (const ShotTimeMatchRow& row : match(start, end, tolerance, endTime, projectID))
             ids << row.pk;
         std::sort(ids.begin(), ids.end());
         return ids;
     }
+
+    std::unique_ptr<History> history;
 };
 
 } // namespace
@@ -86,8 +103,7 @@ TEST_F(ClipToTakeMatch, MastersNoteCarriersAndOtherProjectsAreNeverCandidates)
     for (EndTime endTime : {EndTime::Compared, EndTime::Ignored})
         EXPECT_EQ(matchedIDs(1000, 1100, 1, endTime), (QList<qint64>{cameraA, emptyCam}));
 
-    const QList<ShotTimeMatchRow> rows =
-        HistoryTimeMatch::shotsWithProjectID(*notes, "`shots` s", 1, 1000, 1100, 0, EndTime::Compared);
+    const QList<ShotTimeMatchRow> rows = match(1000, 1100, 0, EndTime::Compared);
     bool sawPicture = false;
     for (const ShotTimeMatchRow& row : rows)
         sawPicture = sawPicture || (row.pk == cameraA && row.pictureFilename == "A001.mov");
@@ -110,4 +126,6 @@ TEST(SqlMoments, RoundedBoundsReadBackOnTheirSide)
     }
     EXPECT_EQ(SqlMoments::textAtOrBelow(998), "998.000000");
     EXPECT_EQ(SqlMoments::textAtOrAbove(1002), "1002.000000");
+    EXPECT_EQ(HistoryTimeMatch::timeCondition(1000, 1100, 2, HistoryTimeMatch::EndTime::Ignored),
+              "`dateCreated` >= '998.000000' AND `dateCreated` <= '1002.000000'");
 }
