@@ -5,6 +5,7 @@
 
 #include <libxml/entities.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
 #include <array>
@@ -35,7 +36,14 @@ QString qualifiedName(const xmlChar* localName, const xmlChar* prefix)
 }
 
 struct ParserContextDeleter {
-    void operator()(xmlParserCtxtPtr context) const { xmlFreeParserCtxt(context); }
+    void operator()(xmlParserCtxtPtr context) const
+    {
+        // libxml2 may make a document of its own while reading declarations;
+        // the context does not free it.
+        if (context->myDoc != nullptr)
+            xmlFreeDoc(context->myDoc);
+        xmlFreeParserCtxt(context);
+    }
 };
 
 } // namespace
