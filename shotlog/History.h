@@ -17,11 +17,19 @@
 // Queries, deletes and upgrades of the takes live in further sources of
 // this class, one per concern.
 
+#include "DateFormatter.h"
 #include "HistoryTimeMatch.h"
+#include "ShotTimingRow.h"
 #include "Shots.h"
 
+#include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -82,6 +90,160 @@ public:
     void setTimeCodeColorName(const QString& value) { m_timeCodeColorName = value; }
     QHash<QString, QString> textFieldsDict() const { return m_textFieldsDict; }
     void setTextFieldsDict(const QHash<QString, QString>& value) { m_textFieldsDict = value; }
+
+    // ---- Take lookups and id lists (HistoryLookups.cpp) --------------------
+    // A project name that names no project gives the id 0, which selects
+    // only takes without a project. Conditions and orders are SQL texts made
+    // by the caller; they never carry outside text.
+    qint64 idForLastShotInProject(const QString& projectName);
+    qint64 idForLastShotInProjectWithSoundRoll(const QString& projectName, const QString& soundRoll);
+    // Skips note-carrier takes and takes without scene and take.
+    qint64 idForLastTakeInProject(const QString& projectName);
+    qint64 idForLastChildShotWithMasterShotIDCameraLetter(qint64 masterShotID, const QString& cameraLetter);
+    qint64 idForNewestShot();
+    QString mostRecentProjectName();
+    bool openNewestShotInProjectNamed(const QString& projectName);
+    // At most one row.
+    QList<ShotTimingRow> dateTimeFieldDateForShotID(qint64 shotID);
+    double durationsForProjectNamed(const QString& projectName);
+    // With the localized "AllProjects" the condition starts with "WHERE",
+    // otherwise with "AND".
+    QList<qint64> recordsForProjectNamedWhereStrOrderByStr(const QString& projectName, const QString& condition,
+                                                           const QString& order);
+    QList<qint64> recordsForProjectNamedOrderByStr(const QString& projectName, const QString& order);
+    QList<qint64> recordsForProjectNamed(const QString& projectName);
+    QList<qint64> recordsForProjectID(qint64 projectID);
+    QList<qint64> shotIDsForShootDaysInProject(const QVariantList& shootDays, const QString& projectName);
+    // The projects with a take on the calendar day that starts at the moment.
+    QList<qint64> projectIDsForDayFromDateDouble(double localMidnight);
+    // Earliest first; take id 0 lists the notes of every take.
+    QList<qint64> noteRecordsForHistoryIDWhere(qint64 shotID, const QString& condition);
+    QList<qint64> noteRecordsForHistoryID(qint64 shotID);
+    // Distinct non-blank values, ascending; empty for a name that is no
+    // column of the table.
+    QVariantList arrayOfUniqueValuesForField(const QString& column);
+
+    // ---- Counts (HistoryCounts.cpp) ------------------------------------------
+    qint64 countRecordsForProjectNamed(const QString& projectName);
+    // A moment above 0 is taken as seconds since 2001.
+    qint64 countShotsSinceTime(double moment);
+    qint64 countProjectsForShotsSinceTime(double moment);
+    qint64 countShotsForDate(const QDateTime& date);
+    qint64 countProjects();
+    qint64 countSoundRollsForProjectNamed(const QString& projectName);
+    qint64 countSoundRolls();
+    qint64 countTolvaneNotesForProjectName(const QString& projectName);
+    qint64 countNoteFilesUsingHistoryEmailScope() { return 0; }
+    qint64 countShotsForShootDayInProject(qint64 shootDay, const QString& projectName);
+    qint64 countCamerasForUnitInProject(const QString& unit, const QString& projectName);
+    qint64 countRecordersForUnitInProject(const QString& unit, const QString& projectName);
+    qint64 countShotsForUnitInProject(const QString& unit, const QString& projectName);
+    qint64 countShotsForSoundRollInProject(const QString& soundRoll, const QString& projectName);
+    qint64 countShotsCreatedAfterUntil(double from, double until);
+    // Camera takes of multi-camera masters are never counted; an id of 0 or
+    // below counts every project.
+    qint64 countShotsForProjectWithID(qint64 projectID);
+    qint64 countShotsForProjectNamed(const QString& projectName);
+    qint64 countShotsForMultiCamID(qint64 masterShotID);
+    qint64 countAllShots();
+    // "Shots: 0003, Notes: 0005"; each take counted once.
+    QString stringWithCountsForShotsAndNotesInProjectNamed(const QString& projectName);
+
+    // ---- Small helpers (HistoryLookups.cpp) ------------------------------------
+    static QDateTime dateForDateWithHourMinute(const QDateTime& date, int hour, int minute);
+    qint64 countFramesForRateStrFromInStrToOutStr(const QString& rate, const QString& in, const QString& out);
+    qint64 countFramesForRateStrFromInStr(const QString& rate, const QString& in);
+    static qint64 countFramesForRateStrFromStartFramesToEndFrames(const QString& rate, qint64 startFrames,
+                                                                  qint64 endFrames);
+    static double fpsFromString(const QString& rate);
+    static QString concatPrefixSuffixWithDelimiter(const QString& prefix, const QString& suffix,
+                                                   const QString& delimiter);
+    static QString mapsLinkStringForLocationNameLatitudeLongitude(const QString& name, double latitude,
+                                                                  double longitude);
+    bool shouldAskToConfirmShootDayForDateStrInProjectNamed(qint64 shootDay, const QString& dayText,
+                                                            const QString& projectName);
+    void endLegacyShots() {}
+
+    // ---- Texts and report helpers (HistoryTexts.cpp) ---------------------------
+    void openProject();
+    void openProjectWithID(qint64 projectID);
+    void openProjectNamed(const QString& name);
+    void openCurrentProject();
+    // One to five black stars.
+    static QString starsStringWithCount(qint64 count);
+    // The empty text for 0; the shared formatter keeps the styles or format
+    // set last.
+    QString stringFromDateDoubleDateFormatTimeFormat(double seconds, DateFormatter::Style dateStyle,
+                                                     DateFormatter::Style timeStyle);
+    QString stringFromDateDoubleFormat(double seconds, DateFormatter::Style dateStyle);
+    QString dateStrFromDateFormat(double seconds, DateFormatter::Style dateStyle);
+    QString timeStrFromDateFormat(double seconds, DateFormatter::Style timeStyle);
+    QString stringFromDateDateFormatTimeFormat(double seconds, DateFormatter::Style dateStyle,
+                                               DateFormatter::Style timeStyle);
+    QString dateStringFromDateDoubleFormatString(double seconds, const QString& format);
+    QString unixDateStringFromDateDouble(double seconds);
+    QString shortLocalizedDateStrFromDateDouble(double seconds);
+    // A file name (not a path) that names nothing yet in the folder.
+    static QString uniqueFilenameForPathRootSuffix(const QString& folder, const QString& root, const QString& suffix);
+    static QString emailEscapeString(const QString& text);
+    static QString emailFormatXMLstr();
+    qint64 projectIDforCurrentScope();
+    QList<qint64> projectIDsForCurrentScope();
+    QString stringForCurrentScopeProjectField(const QString& column);
+    QString emailToAddressForCurrentScope();
+    QString emailBCCaddrForCurrentScope();
+    QString andWhereForEmailScope() { return QString(); }
+    static QString andWhereStrForSoundRollScopeStr(const QString& scope);
+    QVariantList recordsWithEmptyResolutionForEmailScope();
+    QVariantList recordsWithMissingPictureFilenameSuffixForEmailScope();
+    void replaceEmptyResolutionInEmailScopeWithResolution(const QString& resolution);
+    QString statsStringForShotsLoggedSinceTime(double moment);
+
+    // ---- Take helpers (HistoryTakeHelpers.cpp) -----------------------------------
+    bool isMultiCamShotID(qint64 shotID);
+    QString camLetterOfMultiCamShotID(qint64 shotID);
+    void updateInProgressMultiCamShotsWithTitle(const QString& title);
+    void endAllUnSyncedMultiCamShotsWithTime(double moment);
+    void endShotForCameraFieldNameTime(const QString& fieldName, double moment);
+    void loadCamRowInfoForNewestShotForCameraInUnitInProject(const QString& camera, const QString& unit,
+                                                             const QString& projectName);
+    void saveAsSoundShotWithID(qint64 shotID);
+    qint64 soundShotIDforTakeKeyStrProjectID(const QString& takeKey, qint64 projectID);
+    qint64 idForNewestSoundDevicesShot();
+    QVariantMap idAndSoundDevicesTakeHandleForNewestShot();
+    void cloneChannelsFromShotIDToShotID(qint64 sourceID, qint64 targetID);
+    void circleTakeInShotID(bool circled, qint64 shotID);
+    void toggleTakeCircleInShotID(qint64 shotID);
+    bool isTakeCircledForShotUUID(const QString& shotUUID);
+    bool isTakeCircledForDisplaySceneTakeShootDayProjectID(const QString& scene, const QString& take,
+                                                           qint64 shootDay, qint64 projectID);
+    // The production of the take's project, whatever number of camera rows
+    // the take has.
+    QString projectNameForShotID(qint64 shotID);
+    bool shotExistsWithID(qint64 shotID);
+    qint64 idForShotWithPictureFilename(const QString& fileName);
+    QStringList unitsForProject(const QString& projectName);
+    QList<qint64> shootDaysForProjectSortDirection(const QString& projectName, const QString& direction);
+    QStringList soundRollsForProjectSortDirectionShootDay(const QString& projectName, const QString& direction,
+                                                          qint64 shootDay);
+    QStringList soundRollsForProjectSortDirection(const QString& projectName, const QString& direction);
+    static bool hasNonNumericDataInSoundRollsArray(const QStringList& rolls);
+    QStringList distinctCamLettersUsingHistoryEmailScope();
+    void saveNewShotWithProjectID(qint64 projectID);
+    void saveNewShotNoteForShotID(const QString& text, qint64 shotID);
+    // Notes, sound channels and camera rows stay with their takes.
+    void moveShotsFromProjectIDToProjectID(qint64 sourceID, qint64 targetID);
+    qint64 updateREDshotFilenameTimecodeInTimecodeOut(const QString& fileName, const QString& timecodeIn,
+                                                      const QString& timecodeOut);
+    static QString cleanedStringForTimecodeString(const QString& text);
+    // Accepted and ignored: the companion app's live logging has no part here.
+    void addNewShotWithID(qint64) {}
+    void saveSoundFieldsForShotID(qint64) {}
+    void startShotForCameraFieldNameTime(const QString&, double) {}
+    void endShotForCameraFieldNameTimeFalseTake(const QString&, double, bool) {}
+    void writeToHistoryForCameraField(const QString&) {}
+    void updateShotUUIDinRelatedTables() {}
+    void searchForTextInFieldReplaceWithTextWhereStr(const QString&, const QString&, const QString&, const QString&) {}
 
 private:
     std::shared_ptr<Projects> m_myProjects;

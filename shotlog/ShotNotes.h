@@ -24,6 +24,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <optional>
 
@@ -245,6 +246,38 @@ public:
     void resetMarkerNumbersForShotID(qint64 shotID);
     void refreshMarkerNumbers();
     qint64 nextMarkerNumberForShotID(qint64 shotID);
+
+    // ---- Report texts (ShotNotesReport.cpp) -----------------------------------------
+    // The texts of the take's keywords notes, in id order.
+    QStringList keywordsNoteTextForShotID(qint64 shotID);
+    QString notesTextForShotIDJoinedByString(qint64 shotID, const QString& separator);
+    double newestStartDateDoubleForShotID(qint64 shotID);
+    // The one colour of the take's coloured notes; empty for none or several.
+    QString hexNoteColorStrForShotID(qint64 shotID);
+    QString cssClassNameForShotID(qint64 shotID);
+    static QString cssClassForColorHexStr(const QString& hexColor);
+    QString imageNotesHTMLforShotID(qint64 shotID);
+    // The report context ends in "notescol" or "notesrow" for inline pictures.
+    QString htmlNotesTextForShotIDIncludeLinksReportContext(qint64 shotID, bool includeLinks,
+                                                            const QString& reportContext);
+    QString soundReportNotesForShotID(qint64 shotID);
+    static QString stringForNoteHTMLFileNameReportContext(const QString& noteHTML, const QString& fileName,
+                                                          const QString& reportContext);
+    static QString encodedStringForFormat(const QString& text, const QString& format);
+    static QString encodedFilenameStringForFormat(const QString& text, const QString& format);
+    // "`column` ASC"; empty unless the column is one of the table's and the
+    // direction is "ASC" or "DESC".
+    static QString buildSortStrForFieldSortDirection(const QString& column, const QString& direction);
+    // Rows [pk, "shotnotes"]; the condition is SQL made by the caller.
+    QVariantList notesForShotIDSearchClauseSortBySortDirection(qint64 shotID, const QString& condition,
+                                                               const QString& sortBy, const QString& direction);
+    // Rows [pk, table name, kind, sort value] of the take's notes and the
+    // script notes of its scene, roll and day, or of every note holding all
+    // the words of the search text; empty without the script notes table.
+    QVariantList notesForScriptSceneScenePrefixSceneSetupTakeIDProjectIDDaySoundRollSearchKeywordsStrSortBySortDirection(
+        const QString& scene, const QString& scenePrefix, const QString& sceneSetup, qint64 takeID, qint64 projectID,
+        qint64 day, const QString& soundRoll, const QString& searchText, const QString& sortBy,
+        const QString& direction);
 
 private:
     QList<qint64> idsForQuery(const QString& sql);
