@@ -29,6 +29,15 @@ bool isAllProjects(const QString& projectName)
     return projectName == NSLocalizedString(QStringLiteral("AllProjects"));
 }
 
+// A count over the takes of a named project that meet the condition.
+qint64 countOfProjectTakes(History& history, const QString& count, const QString& projectName,
+                           const QString& condition)
+{
+    return history.countForQuery(QStringLiteral("SELECT %1 FROM %2 WHERE `project_id` = '%3' AND %4")
+                                     .arg(count, history.myTableNameAndAlias(),
+                                          idText(history.idForProjectNamed(projectName)), condition));
+}
+
 } // namespace
 
 qint64 History::countRecordsForProjectNamed(const QString& projectName)
@@ -97,37 +106,33 @@ qint64 History::countTolvaneNotesForProjectName(const QString& projectName)
 
 qint64 History::countShotsForShootDayInProject(qint64 shootDay, const QString& projectName)
 {
-    return countForQuery(QStringLiteral("SELECT COUNT(`pk`) FROM %1 WHERE `project_id` = '%2' AND `shootDay` = '%3'")
-                             .arg(myTableNameAndAlias(), idText(idForProjectNamed(projectName)), idText(shootDay)));
+    return countOfProjectTakes(*this, QStringLiteral("COUNT(`pk`)"), projectName,
+                               QStringLiteral("`shootDay` = '%1'").arg(idText(shootDay)));
 }
 
 qint64 History::countCamerasForUnitInProject(const QString& unit, const QString& projectName)
 {
-    return countForQuery(QStringLiteral("SELECT COUNT(DISTINCT `cam`) FROM %1 WHERE `project_id` = '%2' AND "
-                                        "`unit` = '%3'")
-                             .arg(myTableNameAndAlias(), idText(idForProjectNamed(projectName)), escape_str(unit)));
+    return countOfProjectTakes(*this, QStringLiteral("COUNT(DISTINCT `cam`)"), projectName,
+                               QStringLiteral("`unit` = '%1'").arg(escape_str(unit)));
 }
 
 qint64 History::countRecordersForUnitInProject(const QString& unit, const QString& projectName)
 {
-    return countForQuery(QStringLiteral("SELECT COUNT(DISTINCT `cam`) FROM %1 WHERE `project_id` = '%2' AND "
-                                        "`unit` = '%3' AND IFNULL(`soundDeptShot`, 0) != 0")
-                             .arg(myTableNameAndAlias(), idText(idForProjectNamed(projectName)), escape_str(unit)));
+    return countOfProjectTakes(*this, QStringLiteral("COUNT(DISTINCT `cam`)"), projectName,
+                               QStringLiteral("`unit` = '%1' AND IFNULL(`soundDeptShot`, 0) != 0").arg(escape_str(unit)));
 }
 
 qint64 History::countShotsForUnitInProject(const QString& unit, const QString& projectName)
 {
-    return countForQuery(QStringLiteral("SELECT COUNT(`pk`) FROM %1 WHERE `project_id` = '%2' AND `unit` = '%3' "
-                                        "AND IFNULL(`mastershot_id`, 0) = 0")
-                             .arg(myTableNameAndAlias(), idText(idForProjectNamed(projectName)), escape_str(unit)));
+    return countOfProjectTakes(*this, QStringLiteral("COUNT(`pk`)"), projectName,
+                               QStringLiteral("`unit` = '%1' AND IFNULL(`mastershot_id`, 0) = 0").arg(escape_str(unit)));
 }
 
 qint64 History::countShotsForSoundRollInProject(const QString& soundRoll, const QString& projectName)
 {
-    return countForQuery(QStringLiteral("SELECT COUNT(`pk`) FROM %1 WHERE `project_id` = '%2' AND `sound_roll` = '%3' "
-                                        "AND IFNULL(`mastershot_id`, 0) = 0")
-                             .arg(myTableNameAndAlias(), idText(idForProjectNamed(projectName)),
-                                  escape_str(soundRoll)));
+    return countOfProjectTakes(*this, QStringLiteral("COUNT(`pk`)"), projectName,
+                               QStringLiteral("`sound_roll` = '%1' AND IFNULL(`mastershot_id`, 0) = 0")
+                                   .arg(escape_str(soundRoll)));
 }
 
 qint64 History::countShotsCreatedAfterUntil(double from, double until)
