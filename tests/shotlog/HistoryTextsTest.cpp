@@ -191,3 +191,46 @@ TEST_F(LookupsTest, NewTakeAndNewNote)
               (QStringList{"A note/text"}));
     EXPECT_EQ(history().noteRecordsForHistoryID(take).size(), 1);
 }
+
+TEST_F(LookupsTest, InProgressCameraTakes)
+{
+    const qint64 feature = addProject(QStringLiteral("Feature"));
+    const qint64 master = addTake(QStringLiteral("project_id, cam, title"), QStringLiteral("%1, 'MultiCam', ''").arg(feature));
+    const qint64 onA = addTake(QStringLiteral("project_id, cam, mastershot_id"), QStringLiteral("%1, 'A', %2").arg(feature).arg(master));
+    const qint64 onB = addTake(QStringLiteral("project_id, cam, mastershot_id, roll, pictureFilename"),
+                               QStringLiteral("%1, 'B', %2, 'B001', 'B001C001'").arg(feature).arg(master));
+    const qint64 idle = addTake(QStringLiteral("project_id, cam, roll"), QStringLiteral("%1, 'C', 'C001'").arg(feature));
+    db.exec(QStringLiteral("UPDATE textfields SET addl_styles = '0', label = 'Cam ' || fieldsubtext WHERE name LIKE 'MultiCam%'"));
+    db.exec(QStringLiteral("UPDATE textfields SET addl_styles = '%1' WHERE name = 'MultiCam01'").arg(onA));
+    db.exec(QStringLiteral("UPDATE textfields SET addl_styles = '%1' WHERE name = 'MultiCam02'").arg(onB));
+    app.prefs()->setMultiCamShotID(0);
+    app.makeTextFields();
+
+    EXPECT_EQ(history().camLetterOfMultiCamShotID(onA), QStringLiteral("Cam A"));
+    EXPECT_TRUE(history().isMultiCamShotID(onB));
+    EXPECT_FALSE(history().isMultiCamShotID(idle));
+    EXPECT_EQ(history().camLetterOfMultiCamShotID(0), QString());
+
+    // Without a master in the settings every camera's take still gets the title.
+    history().updateInProgressMultiCamShotsWithTitle(QStringLiteral("Car chase"));
+    EXPECT_EQ(db.column(QStringLiteral("SELECT title FROM shots ORDER BY pk")),
+              (QStringList{"", "Car chase", "Car chase", "<NULL>"}));
+    app.prefs()->setMultiCamShotID(master);
+    history().updateInProgressMultiCamShotsWithTitle(QStringLiteral("Chase"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT title FROM shots WHERE pk = %1").arg(master)), QStringLiteral("Chase"));
+
+    // A sound take frees the camera that held it; another take leaves the rows alone.
+    history().saveAsSoundShotWithID(idle);
+    EXPECT_EQ(db.column(QStringLiteral("SELECT addl_styles FROM textfields WHERE name IN ('MultiCam01', 'MultiCam02') "
+                                       "ORDER BY name")),
+              (QStringList{QString::number(onA), QString::number(onB)}));
+    history().saveAsSoundShotWithID(onB);
+    EXPECT_EQ(db.value(QStringLiteral("SELECT addl_styles FROM textfields WHERE name = 'MultiCam02'")), QStringLiteral("0"));
+    EXPECT_EQ(db.value(QStringLiteral("SELECT soundDeptShot || '/' || roll || '/' || pictureFilename FROM shots WHERE pk = %1")
+                           .arg(onB)),
+              QStringLiteral("1//"));
+
+    // Two cameras naming the same take name no camera.
+    db.exec(QStringLiteral("UPDATE textfields SET addl_styles = '%1' WHERE name = 'MultiCam03'").arg(onA));
+    EXPECT_EQ(history().camLetterOfMultiCamShotID(onA), QString());
+}
