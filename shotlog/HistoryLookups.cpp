@@ -234,9 +234,14 @@ qint64 History::countFramesForRateStrFromStartFramesToEndFrames(const QString& r
 
 double History::fpsFromString(const QString& rate)
 {
-    const QString text = rate == QLatin1String("29DF") ? QStringLiteral("29.97") : rate;
+    const QString text = rate == QLatin1String("29DF") ? QStringLiteral("29.97") : rate.trimmed();
+    // The leading number counts, as in "25 fps".
+    qsizetype end = 0;
+    while (end < text.size() && (text.at(end).isDigit() || text.at(end) == QLatin1Char('.')
+                                 || (end == 0 && (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+')))))
+        ++end;
     bool ok = false;
-    const float value = text.trimmed().toFloat(&ok);
+    const float value = text.left(end).toFloat(&ok);
     return ok ? double(value) : 0;
 }
 

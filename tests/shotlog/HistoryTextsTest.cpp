@@ -63,7 +63,7 @@ TEST(HistoryTexts, SmallTextHelpers)
               QStringLiteral("A, B"));
     EXPECT_DOUBLE_EQ(History::fpsFromString(QStringLiteral("29DF")), History::fpsFromString(QStringLiteral("29.97")));
     EXPECT_DOUBLE_EQ(History::fpsFromString(QString()), 0);
-    EXPECT_DOUBLE_EQ(History::fpsFromString(QStringLiteral("25")), 25);
+    EXPECT_DOUBLE_EQ(History::fpsFromString(QStringLiteral("25 fps")), 25);
 
     const struct {
         const char* name;
