@@ -21,9 +21,10 @@
 //    addIndexToTableForFieldNamed between beginTransaction/endTransaction.
 // 3. Override nuInstance(): call the base, then reset every member to its
 //    empty value.
-// 4. Override loadFieldMembers(): start with nuInstance(), then copy
-//    currentRow() into the members with stringAt/integerAt/doubleAt/boolAt;
-//    those answer the empty value for a column an older, shorter row lacks.
+// 4. Override loadFieldMembers(): copy currentRow() into the members with
+//    stringAt/integerAt/doubleAt/boolAt (they answer the empty value for a
+//    column an older, shorter row lacks). The base has already reset the
+//    members with nuInstance() and set pk before it calls the loader.
 // 5. Override save(): hand the columns after `pk`, in table order, with their
 //    values to saveRowValues(), which updates the stored row or inserts a new
 //    one and takes the new key (pk stays 0 when the insert failed).
