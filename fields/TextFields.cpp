@@ -82,6 +82,28 @@ void TextFields::wakeFromInit()
         addIndexToTableForFieldNamed(table(), column);
     endTransaction();
     makeFixedLists();
+    m_myFilenameStyles = VellActiveRecord::makeWithDatabasePath<FilenameStyles>(myDatabasePath());
+}
+
+void TextFields::closeUserData()
+{
+    VellActiveRecord::closeUserData();
+    if (m_myFilenameStyles)
+        m_myFilenameStyles->closeUserData();
+}
+
+void TextFields::openUserData()
+{
+    VellActiveRecord::openUserData();
+    if (m_myFilenameStyles)
+        m_myFilenameStyles->openUserData();
+}
+
+void TextFields::setDaoActionsDelegate(ActionsDelegate* delegate)
+{
+    VellActiveRecord::setDaoActionsDelegate(delegate);
+    if (m_myFilenameStyles)
+        m_myFilenameStyles->setDaoActionsDelegate(delegate);
 }
 
 void TextFields::makeFixedLists()

@@ -17,6 +17,7 @@
 // are checked against the table's own columns (after the camera-row aliases
 // "multicam_..." are mapped), so a wrong name changes nothing.
 
+#include "FilenameStyles.h"
 #include "VellActiveRecord.h"
 
 #include <QDate>
@@ -24,6 +25,8 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <memory>
 
 class VividodiPrefs;
 
@@ -42,7 +45,13 @@ public:
 
     // ---- Set-up and current row ------------------------------------------
     void wakeFromInit() override;
+    void closeUserData() override;
+    void openUserData() override;
+    void setDaoActionsDelegate(ActionsDelegate* delegate) override;
     void loadFieldMembers() override;
+
+    // The filename styles of the same database file, made with this record.
+    FilenameStyles* myFilenameStyles() const { return m_myFilenameStyles.get(); }
     void nuInstance() override;
     void save() override;
 
@@ -311,6 +320,7 @@ public:
     void setDatabaseIsDamaged(bool v) { m_databaseIsDamaged = v; }
 
 private:
+    std::unique_ptr<FilenameStyles> m_myFilenameStyles;
     // Fills the current row from one stored row keyed by column name.
     void loadFromColumnValues(const QVariantMap& row);
     static QVariantMap rowByColumnName(const QVariantList& values, const QStringList& names);

@@ -266,3 +266,15 @@ TEST_F(TextFieldsFixture, CategoryListsFollowThePlugInFlags)
     EXPECT_FALSE(choices.contains(QStringLiteral("Notes")));
     EXPECT_EQ(choices.size(), m_fields->aliasChoiceFieldsLabelsForCategory(QStringLiteral("Slate")).size());
 }
+
+TEST_F(TextFieldsFixture, OwnsTheFilenameStylesOfItsFile)
+{
+    auto fields = VellActiveRecord::make<TextFields>();
+    ASSERT_NE(fields->myFilenameStyles(), nullptr);
+    EXPECT_GT(fields->myFilenameStyles()->idForNameInCategory(QStringLiteral("Sequential"), QStringLiteral("camera")), 0);
+
+    const QString path = TestEnvironment::makeTempFolder(QStringLiteral("other")) + QStringLiteral("/other.zud");
+    auto other = VellActiveRecord::makeWithDatabasePath<TextFields>(path);
+    ASSERT_NE(other->myFilenameStyles(), nullptr);
+    EXPECT_EQ(other->myFilenameStyles()->myDatabasePath(), path);
+}
