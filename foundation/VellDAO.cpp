@@ -419,16 +419,22 @@ bool VellDAO::performStatementQuery(sqlite3_stmt* statement)
         return false;
     }
 
-    const int columns = sqlite3_column_count(statement);
+    // The columns are read after the first step: a schema changed by another
+    // connection makes the step compile the statement again, and a "SELECT *"
+    // then has the new width.
+    int columns = -1;
     QStringList names;
-    if (m_resultFormat == ResultRowsAsDictionaries) {
-        names.reserve(columns);
-        for (int column = 0; column < columns; ++column)
-            names.append(QString::fromUtf8(sqlite3_column_name(statement, column)).remove(QLatin1Char('`')));
-    }
 
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (columns < 0) {
+            columns = sqlite3_column_count(statement);
+            if (m_resultFormat == ResultRowsAsDictionaries) {
+                names.reserve(columns);
+                for (int column = 0; column < columns; ++column)
+                    names.append(QString::fromUtf8(sqlite3_column_name(statement, column)).remove(QLatin1Char('`')));
+            }
+        }
         switch (m_resultFormat) {
         case ResultRowsAsArrays: {
             QVariantList row;

@@ -575,3 +575,18 @@ TEST(VellDAOQueryLog, SkipsOtherFilesAttachedTablesAndUnsafeAccountNames)
         EXPECT_FALSE(QFileInfo::exists(StandardFolders::applicationSupport() + QStringLiteral("/escape")));
     }
 }
+
+TEST_F(VellDAOTest, ASelectSeesColumnsAnotherConnectionAdded)
+{
+    ASSERT_TRUE(dao.doQuery(QStringLiteral("CREATE TABLE wide (pk INTEGER PRIMARY KEY, a TEXT)")));
+    ASSERT_TRUE(dao.doQuery(QStringLiteral("INSERT INTO wide (a) VALUES ('x')")));
+    ASSERT_TRUE(dao.doQueryAndFetchResultsAs(QStringLiteral("SELECT * FROM wide"), ResultRowsAsArrays));
+
+    VellDAO other;
+    ASSERT_TRUE(other.openDatabaseAtPath(path));
+    ASSERT_TRUE(other.doQuery(QStringLiteral("ALTER TABLE wide ADD COLUMN b TEXT")));
+    ASSERT_TRUE(other.doQuery(QStringLiteral("UPDATE wide SET b = 'y'")));
+
+    EXPECT_EQ(fetch(QStringLiteral("SELECT * FROM wide"), ResultRowsAsArrays),
+              QVariantList({QVariantList({qint64(1), QStringLiteral("x"), QStringLiteral("y")})}));
+}
