@@ -288,25 +288,16 @@ void VellActiveRecord::loadFromResults()
 void VellActiveRecord::loadAfterOpen()
 {
     const QVariantList row = currentRow();
-    qint64 pk = 0;
-    qint64 userSort = 0;
-    if (!m_myDao->theResults().isEmpty()) {
+    if (m_myDao->theResults().isEmpty()) {
+        m_pk = 0;
+        m_userSort = 0;
+    } else {
         if (!row.isEmpty())
-            pk = row.at(0).toLongLong();
+            m_pk = row.at(0).toLongLong();
         if (row.size() > 1)
-            userSort = row.at(1).toLongLong();
+            m_userSort = row.at(1).toLongLong();
     }
-    // Members start empty, so a class's loader only copies what the row has.
-    // A loader that resets the record itself would lose the key: it is put
-    // back then, while a loader that reads the key by column name keeps its own.
-    nuInstance();
-    m_pk = pk;
-    m_userSort = userSort;
     loadFieldMembers();
-    if (m_pk == 0 && pk != 0) {
-        m_pk = pk;
-        m_userSort = userSort;
-    }
 }
 
 QVariantList VellActiveRecord::currentRow() const

@@ -23,8 +23,9 @@
 //    empty value.
 // 4. Override loadFieldMembers(): copy currentRow() into the members with
 //    stringAt/integerAt/doubleAt/boolAt (they answer the empty value for a
-//    column an older, shorter row lacks). The base has already reset the
-//    members with nuInstance() and set pk before it calls the loader.
+//    column an older, shorter row lacks). The base sets pk from the row
+//    before it calls the loader, so a loader that calls nuInstance() clears
+//    it: do that only to refuse a row (it then loads as a new, unsaved one).
 // 5. Override save(): hand the columns after `pk`, in table order, with their
 //    values to saveRowValues(), which updates the stored row or inserts a new
 //    one and takes the new key (pk stays 0 when the insert failed).
