@@ -116,7 +116,7 @@ qint64 Projects::countShotsForProjectWithID(qint64 projectID)
     const QString projectClause =
         projectID >= 1 ? QStringLiteral("AND `project_id` = '%1'").arg(projectID) : QString();
     return countForQuery(
-        QStringLiteral("SELECT COUNT(`pk`) FROM `shots` WHERE `mastershot_id` = '0' %1").arg(projectClause));
+        QStringLiteral("SELECT COUNT(`pk`) FROM `shots` WHERE IFNULL(`mastershot_id`, 0) = 0 %1").arg(projectClause));
 }
 
 QVariantList Projects::titlesForListWhereSortByDirection(const QString& whereClause, const QString& sortKey,
