@@ -5,14 +5,159 @@
 // its format, audio rate and conform rate, are small pure operations of
 // their own.
 
+#include "ActionsDelegate.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <QtGlobal>
+
+#include <libxml/tree.h>
 
 #include <optional>
 
 class FCPXMLWriter
 {
+public:
+    FCPXMLWriter();
+    virtual ~FCPXMLWriter();
+    FCPXMLWriter(const FCPXMLWriter&) = delete;
+    FCPXMLWriter& operator=(const FCPXMLWriter&) = delete;
+
+    // ---- The export ----
+
+    // Writes the whole clip store to path: a plain document, or Info.fcpxml
+    // inside an ".fcpxmld" bundle. The previous output stays in place until
+    // the new one is complete. Answers whether the document was written.
+    bool writeDocumentToPathForDelegateAutoExport(const QString& path, ActionsDelegate* delegate, bool autoExport);
+    // Schedules the action on the delegate through the main queue.
+    void sendActionDelegateActionWithObject(const QString& actionName, const QVariant& object);
+
+    // The output's name without extension and without "Corvantide"; for
+    // Info.fcpxml inside a bundle, the bundle's name.
+    static QString documentLabelForPath(const QString& path);
+    // Where the editing application looks for metadata views.
+    static QString metadataViewPath();
+    // Copies the bundled metadata view there when none is installed.
+    static bool installMetadataViewIfMissing();
+    // The plain file, or Info.fcpxml inside a bundle for later versions, named
+    // after the imported file.
+    static QString outputPathForImportedFileInFolderVersion(const QString& importedName, const QString& folder,
+                                                           const QString& version);
+
+    // ---- Tree primitives; every element the writer makes goes through them ----
+
+    // Attribute names in written order: id, name, uid, offset, start,
+    // duration, srcFrameRate first, then the rest case-insensitively.
+    static QStringList arrayForAttribsDict(const QVariantMap& attribs);
+    static void prioritizeStringInArray(const QString& text, QStringList& array);
+    xmlNodePtr addNewChildNodeNamedWithAttribsDictContentsToParentNode(const QString& name, const QVariantMap& attribs,
+                                                                      const QString& contents, xmlNodePtr parent);
+    void addChildNodeToParentNode(xmlNodePtr child, xmlNodePtr parent);
+    void insertChildNodeAtIndexInParentNode(xmlNodePtr child, qint64 index, xmlNodePtr parent);
+    static xmlNodePtr findNodeNamedInNode(const QString& name, xmlNodePtr node);
+    static QList<xmlNodePtr> findNodesWithQueryInNode(const QString& query, xmlNodePtr node);
+    static std::optional<QString> stringForAttributeNameInNode(const QString& name, xmlNodePtr node);
+    // Adds the attribute unless the element already has one of that name.
+    static void addAttributeToNode(const QString& name, const QString& value, xmlNodePtr node);
+    static void replaceAttributeInNode(const QString& name, const QString& value, xmlNodePtr node);
+    static void setTextOfNode(const QString& text, xmlNodePtr node);
+    xmlNodePtr moveMetadataToEndOfClipNode(xmlNodePtr clipNode);
+    void removeNodeNamedFromClipNode(const QString& name, xmlNodePtr clipNode);
+    void removeIllegalNodesFromClipNode(xmlNodePtr clipNode);
+    static qint64 childElementCount(xmlNodePtr node);
+    static qint64 indexOfChild(xmlNodePtr child);
+    // Text without the characters XML 1.0 cannot carry.
+    static QString xmlSafeString(const QString& text);
+
+    // ---- Elements of the imported document ----
+
+    xmlNodePtr addNewNodesForClipTagIDToParentNode(qint64 tagID, xmlNodePtr parent);
+    xmlNodePtr nodeForClipID(qint64 clipID);
+
+    // ---- Annotations ----
+
+    static QString fcpxEscapedNoteStr(const QString& text);
+    qint64 indexForInsertingToClipNode(xmlNodePtr node, xmlNodePtr clipNode) const;
+    void insertMarkerOrKeywordNodeToClipNode(xmlNodePtr node, xmlNodePtr clipNode);
+    xmlNodePtr addMetadataNodeForKeyValueToParentNode(const QString& key, const QString& value, xmlNodePtr parent);
+    xmlNodePtr addMetadataNodeForKeyValueTypeDisplayNameToParentNode(const QString& key, const QString& value,
+                                                                     const QString& type, const QString& displayName,
+                                                                     xmlNodePtr parent);
+    void addKeywordsFromArrayToParentNodeKeywordFolderNodeFolderTitle(QStringList& keywords, xmlNodePtr parent,
+                                                                      xmlNodePtr keywordFolder, const QString& title);
+
+    // ---- State of the last export ----
+
+    ActionsDelegate* actionsDelegate() const { return m_actionsDelegate; }
+    bool autoExportToFCPX() const { return m_autoExportToFCPX; }
+    QString fallbackFormatIdStr() const { return m_fallbackFormatIdStr; }
+    const QHash<QString, QString>& sequenceFormatIdsDict() const { return m_sequenceFormatIdsDict; }
+    qint64 exportedShotsCount() const { return m_exportedShotsCount; }
+    qint64 exportedVividodiCount() const { return m_exportedVividodiCount; }
+    qint64 exportedSequencesCount() const { return m_exportedSequencesCount; }
+    qint64 markerPrefixInt() const { return m_markerPrefixInt; }
+    void setMarkerPrefixInt(qint64 v) { m_markerPrefixInt = v; }
+    qint64 lowerThirdTitlesCount() const { return m_lowerThirdTitlesCount; }
+    qint64 lowerThirdTitleDuration() const { return m_lowerThirdTitleDuration; }
+    bool switchMultiCamAngles() const { return m_switchMultiCamAngles; }
+    void setSwitchMultiCamAngles(bool v) { m_switchMultiCamAngles = v; }
+    bool loggingEnabled() const { return m_loggingEnabled; }
+    QStringList miscKeywordsArray;
+    QStringList slateKeywordsArray;
+    QStringList cameraKeywordsArray;
+    QStringList projectKeywordsArray;
+    QStringList soundKeywordsArray;
+    QStringList activityKeywordsArray;
+    QStringList locationKeywordsArray;
+    QStringList peopleKeywordsArray;
+    QStringList topicKeywordsArray;
+
+protected:
+    // The clips of each pass, in order. Until matches exist every clip is
+    // unmatched.
+    struct ExportPasses
+    {
+        QList<qint64> takeClipIDs;
+        QList<qint64> noteClipIDs;
+        QList<qint64> unmatchedClipIDs;
+    };
+    virtual ExportPasses exportPasses();
+    // The sequence events that follow the clip event; none yet.
+    virtual void addSequenceEventsToLibraryNode(xmlNodePtr library, const QString& label);
+    // Writes a new file (never an existing one).
+    virtual bool writeDataToPath(const QByteArray& data, const QString& path, QString* error);
+
+private:
+    xmlNodePtr buildDocumentForLabel(const QString& label);
+    void addResourcesToRoot(xmlNodePtr root);
+    void mediaRepNodeForAssetTagID(qint64 assetTagID, const QString& uid, xmlNodePtr asset);
+    void addKeywordCollectionsToEventNode(xmlNodePtr event);
+    QString startOffsetForClip(qint64 clipID);
+    bool saveDocument(const QString& path, QString* error);
+    void showCompletion(const QString& path, bool written, const QString& error);
+    // The node stays valid while the document lives; detached nodes are
+    // freed with it.
+    void adopt(xmlNodePtr node);
+
+    xmlDocPtr m_doc = nullptr;
+    QList<xmlNodePtr> m_detachedNodes;
+    ActionsDelegate* m_actionsDelegate = nullptr;
+    bool m_autoExportToFCPX = false;
+    QString m_fallbackFormatIdStr;
+    QHash<QString, QString> m_sequenceFormatIdsDict;
+    qint64 m_exportedShotsCount = 0;
+    qint64 m_exportedVividodiCount = 0;
+    qint64 m_exportedSequencesCount = 0;
+    qint64 m_markerPrefixInt = 1;
+    qint64 m_lowerThirdTitlesCount = 0;
+    qint64 m_lowerThirdTitleDuration = 0;
+    bool m_switchMultiCamAngles = false;
+    bool m_loggingEnabled = false;
+
 public:
     // The version written on the root element.
     QString fcpxmlVersionStr() const { return m_fcpxmlVersionStr; }

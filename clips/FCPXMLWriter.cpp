@@ -1,0 +1,678 @@
+// The writer's document: tree primitives over libxml2, the assembly of one
+// export from the clip store, and the safe write of a file or bundle.
+
+#include "FCPXMLWriter.h"
+
+#include "AppServices.h"
+#include "ClipFormats.h"
+#include "ClipTags.h"
+#include "Clips.h"
+#include "FCPXMLParser.h"
+#include "FileReplacement.h"
+#include "LocalizedStrings.h"
+#include "Log.h"
+#include "Resources.h"
+#include "StandardFolders.h"
+#include "VividodiPrefs.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
+
+#include <libxml/xpath.h>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kBundleExtension = "fcpxmld";
+const char* const kBundleDocument = "Info.fcpxml";
+
+xmlChar* xml(const QByteArray& bytes)
+{
+    return reinterpret_cast<xmlChar*>(const_cast<char*>(bytes.constData()));
+}
+
+QString fromXml(const xmlChar* text)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
+
+QString nodeName(xmlNodePtr node)
+{
+    return node ? fromXml(node->name) : QString();
+}
+
+} // namespace
+
+FCPXMLWriter::FCPXMLWriter() = default;
+
+FCPXMLWriter::~FCPXMLWriter()
+{
+    for (xmlNodePtr node : std::as_const(m_detachedNodes)) {
+        if (node && !node->parent)
+            xmlFreeNode(node);
+    }
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+}
+
+// ---- Tree primitives ----
+
+void FCPXMLWriter::prioritizeStringInArray(const QString& text, QStringList& array)
+{
+    const qsizetype index = array.indexOf(text);
+    if (index > 0)
+        array.move(index, 0);
+}
+
+QStringList FCPXMLWriter::arrayForAttribsDict(const QVariantMap& attribs)
+{
+    QStringList names = attribs.keys();
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(names.begin(), names.end(),
+                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    for (const char* name : {"srcFrameRate", "duration", "start", "offset", "uid", "name", "id"})
+        prioritizeStringInArray(QString::fromLatin1(name), names);
+    return names;
+}
+
+QString FCPXMLWriter::xmlSafeString(const QString& text)
+{
+    QString safe;
+    safe.reserve(text.size());
+    const QList<uint> codePoints = text.toUcs4();
+    for (const uint c : codePoints) {
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
+                             || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+        if (allowed)
+            safe.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1));
+    }
+    return safe;
+}
+
+void FCPXMLWriter::adopt(xmlNodePtr node)
+{
+    if (node && !m_detachedNodes.contains(node))
+        m_detachedNodes.append(node);
+}
+
+xmlNodePtr FCPXMLWriter::addNewChildNodeNamedWithAttribsDictContentsToParentNode(const QString& name,
+                                                                                const QVariantMap& attribs,
+                                                                                const QString& contents,
+                                                                                xmlNodePtr parent)
+{
+    if (!m_doc)
+        m_doc = xmlNewDoc(BAD_CAST "1.0");
+    const QByteArray tag = name.toUtf8();
+    xmlNodePtr node = xmlNewDocNode(m_doc, nullptr, xml(tag), nullptr);
+    for (const QString& key : arrayForAttribsDict(attribs))
+        addAttributeToNode(key, attribs.value(key).toString(), node);
+    if (!contents.isEmpty())
+        setTextOfNode(contents, node);
+    if (parent)
+        xmlAddChild(parent, node);
+    else
+        adopt(node);
+    return node;
+}
+
+void FCPXMLWriter::addAttributeToNode(const QString& name, const QString& value, xmlNodePtr node)
+{
+    if (!node || name.isEmpty())
+        return;
+    const QByteArray key = xmlSafeString(name).toUtf8();
+    if (xmlHasProp(node, xml(key)))
+        return;
+    xmlNewProp(node, xml(key), xml(xmlSafeString(value).toUtf8()));
+}
+
+void FCPXMLWriter::replaceAttributeInNode(const QString& name, const QString& value, xmlNodePtr node)
+{
+    if (!node || name.isEmpty())
+        return;
+    xmlSetProp(node, xml(name.toUtf8()), xml(xmlSafeString(value).toUtf8()));
+}
+
+void FCPXMLWriter::setTextOfNode(const QString& text, xmlNodePtr node)
+{
+    if (!node)
+        return;
+    // Text goes in as text, never as markup or entity references.
+    xmlNodePtr child = node->children;
+    while (child) {
+        xmlNodePtr next = child->next;
+        if (child->type == XML_TEXT_NODE) {
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        }
+        child = next;
+    }
+    const QByteArray bytes = xmlSafeString(text).toUtf8();
+    xmlNodePtr textNode = xmlNewDocTextLen(node->doc, xml(bytes), static_cast<int>(bytes.size()));
+    if (node->children)
+        xmlAddPrevSibling(node->children, textNode);
+    else
+        xmlAddChild(node, textNode);
+}
+
+qint64 FCPXMLWriter::childElementCount(xmlNodePtr node)
+{
+    return node ? static_cast<qint64>(xmlChildElementCount(node)) : 0;
+}
+
+qint64 FCPXMLWriter::indexOfChild(xmlNodePtr child)
+{
+    if (!child || !child->parent)
+        return -1;
+    qint64 index = 0;
+    for (xmlNodePtr n = xmlFirstElementChild(child->parent); n; n = xmlNextElementSibling(n)) {
+        if (n == child)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+void FCPXMLWriter::addChildNodeToParentNode(xmlNodePtr child, xmlNodePtr parent)
+{
+    if (!child || !parent)
+        return;
+    if (child->parent == parent) {
+        VELL_LOG(QStringLiteral("child is already assigned to this parent"));
+        return;
+    }
+    if (child->parent) {
+        VELL_LOG(QStringLiteral("detaching child from old parent"));
+        xmlUnlinkNode(child);
+    }
+    xmlAddChild(parent, child);
+}
+
+void FCPXMLWriter::insertChildNodeAtIndexInParentNode(xmlNodePtr child, qint64 index, xmlNodePtr parent)
+{
+    if (!child || !parent)
+        return;
+    if (child->parent == parent) {
+        VELL_LOG(QStringLiteral("child is already assigned to this parent"));
+        return;
+    }
+    const qint64 count = childElementCount(parent);
+    if (index < 0 || index > count) {
+        if (m_loggingEnabled)
+            VELL_LOG(QStringLiteral("Not adding node named '%1' at index '%2' (childCount = '%3')")
+                         .arg(nodeName(child))
+                         .arg(index)
+                         .arg(count));
+        return;
+    }
+    if (child->parent) {
+        xmlUnlinkNode(child);
+        adopt(child);
+    }
+    if (index == count) {
+        xmlAddChild(parent, child);
+        return;
+    }
+    qint64 position = 0;
+    for (xmlNodePtr n = xmlFirstElementChild(parent); n; n = xmlNextElementSibling(n)) {
+        if (position++ == index) {
+            xmlAddPrevSibling(n, child);
+            return;
+        }
+    }
+}
+
+xmlNodePtr FCPXMLWriter::findNodeNamedInNode(const QString& name, xmlNodePtr node)
+{
+    if (!node)
+        return nullptr;
+    for (xmlNodePtr n = xmlFirstElementChild(node); n; n = xmlNextElementSibling(n)) {
+        if (nodeName(n) == name)
+            return n;
+    }
+    return nullptr;
+}
+
+QList<xmlNodePtr> FCPXMLWriter::findNodesWithQueryInNode(const QString& query, xmlNodePtr node)
+{
+    QList<xmlNodePtr> found;
+    if (!node || !node->doc)
+        return found;
+    xmlXPathContextPtr context = xmlXPathNewContext(node->doc);
+    if (!context)
+        return found;
+    context->node = node;
+    const QByteArray expression = query.toUtf8();
+    xmlXPathObjectPtr result = xmlXPathEvalExpression(xml(expression), context);
+    if (result && result->type == XPATH_NODESET && result->nodesetval) {
+        for (int i = 0; i < result->nodesetval->nodeNr; ++i)
+            found.append(result->nodesetval->nodeTab[i]);
+    }
+    xmlXPathFreeObject(result);
+    xmlXPathFreeContext(context);
+    return found;
+}
+
+std::optional<QString> FCPXMLWriter::stringForAttributeNameInNode(const QString& name, xmlNodePtr node)
+{
+    if (!node)
+        return std::nullopt;
+    const QByteArray key = name.toUtf8();
+    if (!xmlHasProp(node, xml(key)))
+        return std::nullopt;
+    xmlChar* value = xmlGetProp(node, xml(key));
+    const QString text = fromXml(value);
+    xmlFree(value);
+    return text;
+}
+
+xmlNodePtr FCPXMLWriter::moveMetadataToEndOfClipNode(xmlNodePtr clipNode)
+{
+    xmlNodePtr metadata = findNodeNamedInNode(QStringLiteral("metadata"), clipNode);
+    if (!metadata)
+        return nullptr;
+    xmlUnlinkNode(metadata);
+    xmlAddChild(clipNode, metadata);
+    return metadata;
+}
+
+void FCPXMLWriter::removeNodeNamedFromClipNode(const QString& name, xmlNodePtr clipNode)
+{
+    if (xmlNodePtr node = findNodeNamedInNode(name, clipNode)) {
+        xmlUnlinkNode(node);
+        adopt(node);
+    }
+}
+
+void FCPXMLWriter::removeIllegalNodesFromClipNode(xmlNodePtr clipNode)
+{
+    for (const char* name : {"adjust-EQ", "adjust-humReduction", "adjust-loudness", "adjust-matchEQ",
+                             "adjust-noiseReduction", "adjust-panner", "adjust-volume", "adjust-blend",
+                             "adjust-conform", "adjust-corners", "adjust-crop", "adjust-rollingShutter",
+                             "adjust-stabilization", "adjust-transform"})
+        removeNodeNamedFromClipNode(QString::fromLatin1(name), clipNode);
+}
+
+// ---- Paths ----
+
+QString FCPXMLWriter::documentLabelForPath(const QString& path)
+{
+    const QFileInfo info(path);
+    QString label = info.completeBaseName();
+    const QFileInfo folder(info.absolutePath());
+    if (info.fileName() == QLatin1String(kBundleDocument)
+        && folder.suffix().compare(QLatin1String(kBundleExtension), Qt::CaseInsensitive) == 0)
+        label = folder.completeBaseName();
+    return label.remove(QStringLiteral("Corvantide"));
+}
+
+QString FCPXMLWriter::outputPathForImportedFileInFolderVersion(const QString& importedName, const QString& folder,
+                                                              const QString& version)
+{
+    const QString base = QFileInfo(importedName).completeBaseName();
+    if (FCPXMLParser::isFCPXMLVersionAtLeast(version, QStringLiteral("1.10")))
+        return QDir(folder).filePath(QStringLiteral("%1-Corvantide.%2/%3")
+                                         .arg(base, QLatin1String(kBundleExtension), QLatin1String(kBundleDocument)));
+    return QDir(folder).filePath(QStringLiteral("%1-Corvantide.fcpxml").arg(base));
+}
+
+QString FCPXMLWriter::metadataViewPath()
+{
+    return QDir(StandardFolders::applicationSupport())
+        .filePath(QStringLiteral("ProApps/Metadata Definitions/Vividodi metadata view.plist"));
+}
+
+bool FCPXMLWriter::installMetadataViewIfMissing()
+{
+    const QString target = metadataViewPath();
+    if (QFileInfo::exists(target))
+        return true;
+    const QString source = Resources::pathForResource(QStringLiteral("Vividodi metadata view"), QStringLiteral("plist"));
+    if (source.isEmpty() || !StandardFolders::ensureFolder(QFileInfo(target).absolutePath()))
+        return false;
+    QString error;
+    return FileReplacement::copyReplacing(source, target, &error);
+}
+
+// ---- The export ----
+
+FCPXMLWriter::ExportPasses FCPXMLWriter::exportPasses()
+{
+    ExportPasses passes;
+    if (Clips* clips = myApp()->myClips()) {
+        for (const QVariant& id : clips->allRecordIDs())
+            passes.unmatchedClipIDs.append(id.toLongLong());
+    }
+    return passes;
+}
+
+void FCPXMLWriter::addSequenceEventsToLibraryNode(xmlNodePtr library, const QString& label)
+{
+    // Sequences of noted moments and lower-third titles go here, after the
+    // clip event, in the order the export sheet's switches list them.
+    Q_UNUSED(library);
+    Q_UNUSED(label);
+}
+
+void FCPXMLWriter::sendActionDelegateActionWithObject(const QString& actionName, const QVariant& object)
+{
+    ActionsDelegate* delegate = m_actionsDelegate;
+    if (!delegate || !QCoreApplication::instance())
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [delegate, actionName, object] { delegate->doActionNamedWithObject(actionName, object); });
+}
+
+bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path, ActionsDelegate* delegate,
+                                                            bool autoExport)
+{
+    m_actionsDelegate = delegate;
+    m_autoExportToFCPX = autoExport;
+    m_exportedShotsCount = 0;
+    m_exportedVividodiCount = 0;
+    m_exportedSequencesCount = 0;
+    m_lowerThirdTitlesCount = 0;
+    m_fallbackFormatIdStr.clear();
+    m_sequenceFormatIdsDict.clear();
+
+    const QString label = documentLabelForPath(path);
+    installMetadataViewIfMissing();
+
+    Clips* clips = myApp()->myClips();
+    ClipFormats* formats = myApp()->myClipFormats();
+    if (clips)
+        clips->resetAllMultiCamAngleIndexes();
+    if ((!clips || clips->count() == 0) && (!formats || formats->count() == 0)) {
+        myApp()->doAlertWithLocalizedTitleLocalizedMessage(QStringLiteral("NoClipData"),
+                                                           QStringLiteral("NoClipDataToExportMsg"));
+        return false;
+    }
+
+    myApp()->showProgressWithTitleMessageShowSpinnerShowCancelBtnProgressActionDelegate(
+        NSLocalizedString(QStringLiteral("SavingFCPXXML")), NSLocalizedString(QStringLiteral("SavingFCPXXMLmsg")),
+        true, false, 0, nullptr);
+
+    buildDocumentForLabel(label);
+    QString error;
+    const bool written = saveDocument(path, &error);
+    myApp()->closeProgressWindow();
+
+    for (xmlNodePtr node : std::as_const(m_detachedNodes)) {
+        if (node && !node->parent)
+            xmlFreeNode(node);
+    }
+    m_detachedNodes.clear();
+    xmlFreeDoc(m_doc);
+    m_doc = nullptr;
+
+    showCompletion(path, written, error);
+    return written;
+}
+
+xmlNodePtr FCPXMLWriter::buildDocumentForLabel(const QString& label)
+{
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+    m_doc = xmlNewDoc(BAD_CAST "1.0");
+    ClipTags* tags = myApp()->myClipTags();
+
+    auto contentsOfRow = [tags](const char* tag, const char* role) {
+        if (!tags)
+            return QString();
+        const qint64 id = tags->idForTagParentTypeParentID(QString::fromLatin1(tag), QString::fromLatin1(role), 0);
+        if (id <= 0)
+            return QString();
+        tags->openWithIntegerID(id);
+        return tags->contents();
+    };
+
+    QString libraryLocation = contentsOfRow("library", ClipTags::kLibraryRole).trimmed();
+    for (QStringList* list : {&miscKeywordsArray, &slateKeywordsArray, &cameraKeywordsArray, &projectKeywordsArray,
+                              &soundKeywordsArray, &activityKeywordsArray, &locationKeywordsArray,
+                              &peopleKeywordsArray, &topicKeywordsArray})
+        list->clear();
+
+    QString version = contentsOfRow("version", ClipTags::kVersionRole).trimmed();
+    if (version.isEmpty())
+        version = QStringLiteral("1.5");
+    m_fcpxmlVersionStr = version;
+
+    xmlCreateIntSubset(m_doc, BAD_CAST "fcpxml", nullptr, nullptr);
+    xmlNodePtr root = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+        QStringLiteral("fcpxml"), {{QStringLiteral("version"), version}}, QString(), nullptr);
+    m_detachedNodes.removeAll(root);
+    xmlDocSetRootElement(m_doc, root);
+
+    if (libraryLocation.size() >= 2) {
+        QString localPath = QUrl::fromPercentEncoding(libraryLocation.toUtf8());
+        if (localPath.startsWith(QLatin1String("file://")))
+            localPath = localPath.mid(7);
+        if (!localPath.isEmpty() && QFileInfo::exists(localPath)) {
+            xmlNodePtr options = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+                QStringLiteral("import-options"), {}, QString(), root);
+            addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+                QStringLiteral("option"),
+                {{QStringLiteral("key"), QStringLiteral("library location")}, {QStringLiteral("value"), libraryLocation}},
+                QString(), options);
+        } else {
+            libraryLocation.clear();
+        }
+    }
+
+    addResourcesToRoot(root);
+
+    QVariantMap libraryAttribs;
+    if (!libraryLocation.isEmpty())
+        libraryAttribs.insert(QStringLiteral("location"), libraryLocation);
+    xmlNodePtr library = addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("library"),
+                                                                                libraryAttribs, QString(), root);
+    xmlNodePtr event = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+        QStringLiteral("event"), {{QStringLiteral("name"), QStringLiteral("%1%2").arg(label, QStringLiteral("Vividodi"))}},
+        QString(), library);
+
+    const ExportPasses passes = exportPasses();
+    for (const qint64 clipID : passes.unmatchedClipIDs) {
+        if (xmlNodePtr clip = nodeForClipID(clipID))
+            addChildNodeToParentNode(clip, event);
+    }
+
+    addKeywordCollectionsToEventNode(event);
+
+    if (VividodiPrefs* prefs = myApp()->prefs())
+        m_lowerThirdTitleDuration = prefs->integerForKey(QStringLiteral("lowerThirdsDuration"));
+    addSequenceEventsToLibraryNode(library, label);
+    return root;
+}
+
+void FCPXMLWriter::addResourcesToRoot(xmlNodePtr root)
+{
+    xmlNodePtr resources =
+        addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("resources"), {}, QString(), root);
+    ClipTags* tags = myApp()->myClipTags();
+    if (tags) {
+        // Media of multicam clips hang off their clip; all of them, in import order.
+        for (const QVariant& id : tags->tagIDsForTagName(QStringLiteral("media"))) {
+            tags->openWithIntegerID(id.toLongLong());
+            if (tags->parent_type() == QLatin1String(ClipTags::kMediaRole))
+                addNewNodesForClipTagIDToParentNode(id.toLongLong(), resources);
+        }
+    }
+
+    if (ClipFormats* formats = myApp()->myClipFormats()) {
+        for (const QVariant& id : formats->allRecordIDs()) {
+            formats->openWithIntegerID(id.toLongLong());
+            const QVariantMap attribs = formats->attribsDict();
+            addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("format"), attribs, QString(),
+                                                                   resources);
+            const QString formatID = attribs.value(QStringLiteral("id")).toString();
+            if (formatID.isEmpty())
+                continue;
+            if (m_fallbackFormatIdStr.isEmpty())
+                m_fallbackFormatIdStr = formatID;
+            const QString sequenceID = QStringLiteral("%1qzseq").arg(formatID);
+            if (const auto sequence = sequenceFormatAttribsForClipFormatAttribsNewID(attribs, sequenceID)) {
+                addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("format"), *sequence, QString(),
+                                                                       resources);
+                m_sequenceFormatIdsDict.insert(formatID, sequenceID);
+            }
+        }
+    }
+
+    if (tags) {
+        for (const QVariant& id : tags->tagIDsForTagName(QStringLiteral("asset"))) {
+            tags->openWithIntegerID(id.toLongLong());
+            if (tags->parent_type() != QLatin1String(ClipTags::kAssetRole))
+                continue;
+            addNewNodesForClipTagIDToParentNode(id.toLongLong(), resources);
+        }
+    }
+
+    addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+        QStringLiteral("effect"),
+        {{QStringLiteral("id"), QStringLiteral("rBLTefx1")},
+         {QStringLiteral("name"), QStringLiteral("Basic Lower Third")},
+         {QStringLiteral("uid"),
+          QStringLiteral(".../Titles.localized/Lower Thirds.localized/Basic Lower Third.localized/Basic Lower Third.moti")}},
+        QString(), resources);
+}
+
+void FCPXMLWriter::addKeywordCollectionsToEventNode(xmlNodePtr event)
+{
+    xmlNodePtr folder = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+        QStringLiteral("collection-folder"),
+        {{QStringLiteral("name"), QStringLiteral("%1, %2").arg(NSLocalizedString(QStringLiteral("Keywords")),
+                                                                NSLocalizedString(QStringLiteral("Ratings")))}},
+        QString(), event);
+
+    QStringList collections;
+    if (ClipTags* tags = myApp()->myClipTags())
+        collections = tags->contentsForTagName(QStringLiteral("keyword-collection"));
+    while (xmlNodePtr stray = findNodeNamedInNode(QStringLiteral("keyword-collection"), event)) {
+        xmlUnlinkNode(stray);
+        adopt(stray);
+    }
+    collections << miscKeywordsArray;
+    addKeywordsFromArrayToParentNodeKeywordFolderNodeFolderTitle(collections, folder, folder, QString());
+
+    const QString locations = NSLocalizedString(QStringLiteral("Locations"));
+    const QString people = NSLocalizedString(QStringLiteral("People"));
+    const QString activities = NSLocalizedString(QStringLiteral("Activities"));
+    const QString topics = NSLocalizedString(QStringLiteral("Topics"));
+    const std::pair<QStringList*, QString> titled[] = {
+        {&slateKeywordsArray, NSLocalizedString(QStringLiteral("Slate"))},
+        {&cameraKeywordsArray, NSLocalizedString(QStringLiteral("Camera"))},
+        {&projectKeywordsArray, NSLocalizedString(QStringLiteral("Project"))},
+        {&soundKeywordsArray, NSLocalizedString(QStringLiteral("Sound"))},
+        {&activityKeywordsArray, activities},
+        {&locationKeywordsArray, locations},
+        {&peopleKeywordsArray, people},
+        {&topicKeywordsArray, topics},
+    };
+    for (const auto& [list, title] : titled)
+        addKeywordsFromArrayToParentNodeKeywordFolderNodeFolderTitle(*list, event, folder, title);
+
+    if (childElementCount(folder) == 0) {
+        xmlUnlinkNode(folder);
+        adopt(folder);
+    }
+}
+
+// The write: a sibling first, renamed over the old output once complete, so
+// a failure at any step leaves the previous document as it was.
+bool FCPXMLWriter::saveDocument(const QString& path, QString* error)
+{
+    xmlChar* buffer = nullptr;
+    int size = 0;
+    const int savedIndent = xmlIndentTreeOutput;
+    xmlIndentTreeOutput = 1;
+    xmlDocDumpFormatMemoryEnc(m_doc, &buffer, &size, "UTF-8", 1);
+    xmlIndentTreeOutput = savedIndent;
+    if (!buffer || size <= 0) {
+        xmlFree(buffer);
+        *error = QStringLiteral("The document could not be serialised.");
+        return false;
+    }
+    const QByteArray data(reinterpret_cast<const char*>(buffer), size);
+    xmlFree(buffer);
+
+    const QFileInfo info(path);
+    const QFileInfo folder(info.absolutePath());
+    const bool isBundle = info.fileName() == QLatin1String(kBundleDocument)
+                          && folder.suffix().compare(QLatin1String(kBundleExtension), Qt::CaseInsensitive) == 0;
+    if (!isBundle) {
+        const QString sibling = FileReplacement::siblingPathFor(path);
+        if (!writeDataToPath(data, sibling, error)) {
+            FileReplacement::removeItem(sibling);
+            return false;
+        }
+        return FileReplacement::replaceWithSibling(sibling, path, error);
+    }
+
+    const QString bundlePath = folder.absoluteFilePath();
+    if (!QDir().mkpath(folder.absolutePath())) {
+        *error = QStringLiteral("The folder of \"%1\" cannot be made.").arg(bundlePath);
+        return false;
+    }
+    const QString siblingBundle = FileReplacement::siblingPathFor(bundlePath);
+    if (!QDir().mkdir(siblingBundle)) {
+        *error = QStringLiteral("The bundle \"%1\" cannot be made.").arg(bundlePath);
+        return false;
+    }
+    if (!writeDataToPath(data, QDir(siblingBundle).filePath(QLatin1String(kBundleDocument)), error)) {
+        FileReplacement::removeItem(siblingBundle);
+        return false;
+    }
+    return FileReplacement::replaceWithSibling(siblingBundle, bundlePath, error);
+}
+
+bool FCPXMLWriter::writeDataToPath(const QByteArray& data, const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(data) != data.size() || !file.flush()) {
+        *error = file.errorString();
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+void FCPXMLWriter::showCompletion(const QString& path, bool written, const QString& error)
+{
+    Q_UNUSED(path);
+    if (!written) {
+        myApp()->doAlertWithError(error);
+        return;
+    }
+    QStringList names;
+    QStringList titles;
+    if (!m_autoExportToFCPX) {
+        // The editing application is reached through the desktop's handler
+        // for the document, which is always there to ask.
+        names << QStringLiteral("openExportedXMLinFCPX") << QStringLiteral("showExportedXMLinFinder");
+        titles << NSLocalizedString(QStringLiteral("SendToFCPX")) << NSLocalizedString(QStringLiteral("ShowInFinder"));
+    }
+    QString message;
+    if (m_exportedShotsCount == 0 && m_exportedVividodiCount == 0 && m_exportedSequencesCount == 0) {
+        message = NSLocalizedString(QStringLiteral("ExportCompleteNoMatchedData"));
+    } else {
+        QStringList lines;
+        const std::pair<qint64, const char*> counts[] = {{m_exportedShotsCount, "ShotsExported"},
+                                                         {m_exportedVividodiCount, "VividodiExported"},
+                                                         {m_exportedSequencesCount, "SequencesExported"}};
+        for (const auto& [count, key] : counts) {
+            if (count > 0)
+                lines << QStringLiteral("%1\t%2").arg(count).arg(NSLocalizedString(QString::fromLatin1(key)));
+        }
+        message = lines.join(QLatin1Char('\n'));
+    }
+    myApp()->doAlertWithTitleMessageActionNamesActionBtnTitlesActionDelegate(
+        NSLocalizedString(QStringLiteral("ExportComplete")), message, names, titles, m_actionsDelegate);
+    if (m_autoExportToFCPX)
+        sendActionDelegateActionWithObject(QStringLiteral("openExportedXMLinFCPX"), QString());
+}

@@ -1,0 +1,6 @@
+# The FCPXML writer: document assembly, clip elements and annotations.
+target_sources(clips PRIVATE
+  FCPXMLWriter.cpp
+  FCPXMLWriterClips.cpp
+)
+target_link_libraries(clips PUBLIC PkgConfig::LIBXML2)

@@ -1,0 +1,183 @@
+#include "ClipStoreFixture.h"
+#include "FCPXMLWriter.h"
+#include "TestEnvironment.h"
+#include "WriterTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FailingWriter : public FCPXMLWriter
+{
+protected:
+    bool writeDataToPath(const QByteArray& data, const QString& path, QString* error) override
+    {
+        // Leave half a document behind, as a full disk would.
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(data.left(data.size() / 2));
+        *error = QStringLiteral("No space left on device");
+        return false;
+    }
+};
+
+class FCPXMLWriterDocumentTest : public ClipStoreTest
+{
+protected:
+    // One format, one asset with its clip and asset-clip element, and a
+    // keyword collection of the imported document.
+    void buildStore(const QString& version, bool withMediaRep, const QString& mediaRepSig)
+    {
+        addTag(*app.tags, "version", ClipTags::kVersionRole, 0, version);
+        addTag(*app.tags, "keyword-collection", ClipTags::kKeywordCollectionRole, 0, QStringLiteral("Interviews"));
+
+        app.formats->nuInstance();
+        app.formats->setFormat_id_str(QStringLiteral("r1"));
+        app.formats->setFps(25);
+        app.formats->setAttribsDict({{QStringLiteral("height"), QStringLiteral("1080")},
+                                     {QStringLiteral("width"), QStringLiteral("1920")},
+                                     {QStringLiteral("frameDuration"), QStringLiteral("100/2500s")},
+                                     {QStringLiteral("name"), QStringLiteral("FFVideoFormat1080p25")},
+                                     {QStringLiteral("id"), QStringLiteral("r1")}});
+        app.formats->save();
+
+        app.clips->nuInstance();
+        app.clips->setName(QStringLiteral("A001"));
+        app.clips->setMediaFilename(QStringLiteral("A001.mov"));
+        app.clips->setFps(25);
+        app.clips->setStartTC(3600);
+        app.clips->setDuration(10);
+        app.clips->setUid(QStringLiteral("UID1"));
+        app.clips->setAsset_id_str(QStringLiteral("r2"));
+        app.clips->save();
+        clipID = app.clips->pk();
+
+        QVariantMap asset = {{QStringLiteral("id"), QStringLiteral("r2")},
+                             {QStringLiteral("name"), QStringLiteral("A001")},
+                             {QStringLiteral("uid"), QStringLiteral("UID1")},
+                             {QStringLiteral("start"), QStringLiteral("3600s")},
+                             {QStringLiteral("duration"), QStringLiteral("10s")},
+                             {QStringLiteral("hasVideo"), QStringLiteral("1")},
+                             {QStringLiteral("format"), QStringLiteral("r1")}};
+        if (!withMediaRep)
+            asset.insert(QStringLiteral("src"), QStringLiteral("file:///media/A001.mov"));
+        addTag(*app.tags, "asset", ClipTags::kAssetRole, 0, QString(), asset);
+        if (withMediaRep)
+            addTag(*app.tags, "media-rep", ClipTags::kClipChildRole, mediaRepSig == QLatin1String("UID1") ? clipID : 0,
+                   mediaRepSig,
+                   {{QStringLiteral("kind"), QStringLiteral("original-media")},
+                    {QStringLiteral("sig"), mediaRepSig},
+                    {QStringLiteral("src"), QStringLiteral("file:///media/A001.mov")}});
+        // An element whose attribute carries a character XML cannot hold.
+        addTag(*app.tags, "asset-clip", ClipTags::kClipChildRole, clipID, QString(),
+               {{QStringLiteral("ref"), QStringLiteral("r2")},
+                {QStringLiteral("name"), QStringLiteral("A001\x01 & <b>")},
+                {QStringLiteral("duration"), QStringLiteral("10s")},
+                {QStringLiteral("format"), QStringLiteral("r1")},
+                {QStringLiteral("tcFormat"), QStringLiteral("NDF")}});
+    }
+
+    qint64 clipID = 0;
+};
+
+TEST_F(FCPXMLWriterDocumentTest, PlainFileAndBundleValidateAgainstTheirVersion)
+{
+    if (TestEnvironment::fcpxmlDtdFolder().isEmpty())
+        GTEST_SKIP() << "The FCPXML DTD folder is absent; set VIVIDODI_SHARED.";
+    struct Case
+    {
+        const char* version;
+        bool bundle;
+        const char* mediaRepSig;
+    };
+    // The last case's media-rep signature names no asset: the asset keeps the
+    // representation that was read inside it.
+    for (const Case& c : {Case{"1.8", false, ""}, Case{"1.9", false, "UID1"}, Case{"1.10", true, "UID1"},
+                          Case{"1.11", true, "OTHER"}}) {
+        SCOPED_TRACE(c.version);
+        app.clips->deleteAllAndVacuum(false);
+        app.formats->deleteAllAndVacuum(false);
+        app.tags->deleteAllAndVacuum(false);
+        const QString version = QString::fromLatin1(c.version);
+        buildStore(version, FCPXMLParser::isFCPXMLVersionAtLeast(version, QStringLiteral("1.9")),
+                   QString::fromLatin1(c.mediaRepSig));
+
+        const QString folder = TestEnvironment::makeTempFolder();
+        const QString path =
+            FCPXMLWriter::outputPathForImportedFileInFolderVersion(QStringLiteral("Day1.fcpxml"), folder, version);
+        EXPECT_EQ(path.endsWith(QLatin1String("Day1-Corvantide.fcpxmld/Info.fcpxml")), c.bundle) << path.toStdString();
+        FCPXMLWriter writer;
+        ASSERT_TRUE(writer.writeDocumentToPathForDelegateAutoExport(path, nullptr, false));
+        EXPECT_EQ(dtdErrorsForVersion(path, version), QString());
+
+        const QString text = QString::fromUtf8(readAllOf(path));
+        EXPECT_TRUE(text.startsWith(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n")));
+        EXPECT_TRUE(text.contains(QLatin1String("<event name=\"Day1-Vividodi\">")));
+        EXPECT_TRUE(text.contains(QLatin1String(
+            "<format id=\"r1\" name=\"FFVideoFormat1080p25\" frameDuration=\"100/2500s\" height=\"1080\" width=\"1920\"/>")));
+        EXPECT_TRUE(text.contains(QLatin1String("name=\"A001 &amp; &lt;b&gt;\" offset=\"3600s\" duration=\"10s\"")));
+        EXPECT_TRUE(text.contains(QLatin1String("<keyword-collection name=\"Interviews\"/>")));
+        EXPECT_TRUE(text.contains(QLatin1String("<effect id=\"rBLTefx1\" name=\"Basic Lower Third\"")));
+        if (FCPXMLParser::isFCPXMLVersionAtLeast(version, QStringLiteral("1.9")))
+            EXPECT_TRUE(text.contains(QLatin1String("<media-rep kind=\"original-media\"")));
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+    }
+}
+
+TEST_F(FCPXMLWriterDocumentTest, FailedWriteLeavesThePreviousOutput)
+{
+    buildStore(QStringLiteral("1.8"), false, QString());
+    const QString folder = TestEnvironment::makeTempFolder();
+    for (const QString& path : {QDir(folder).filePath(QStringLiteral("Day1-Corvantide.fcpxml")),
+                                QDir(folder).filePath(QStringLiteral("Day1-Corvantide.fcpxmld/Info.fcpxml"))}) {
+        SCOPED_TRACE(path.toStdString());
+        FCPXMLWriter writer;
+        ASSERT_TRUE(writer.writeDocumentToPathForDelegateAutoExport(path, nullptr, false));
+        const QByteArray previous = readAllOf(path);
+        ASSERT_FALSE(previous.isEmpty());
+
+        FailingWriter failing;
+        EXPECT_FALSE(failing.writeDocumentToPathForDelegateAutoExport(path, nullptr, false));
+        EXPECT_EQ(readAllOf(path), previous);
+    }
+    // Nothing but the two outputs: no half-written sibling stays behind.
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+}
+
+TEST_F(FCPXMLWriterDocumentTest, NoClipsAndNoFormatsWritesNothing)
+{
+    const QString path = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("x-Corvantide.fcpxml"));
+    FCPXMLWriter writer;
+    EXPECT_FALSE(writer.writeDocumentToPathForDelegateAutoExport(path, nullptr, false));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST(FCPXMLWriterLabel, LabelOfPlainFileAndBundle)
+{
+    EXPECT_EQ(FCPXMLWriter::documentLabelForPath(QStringLiteral("/x/Day1-Corvantide.fcpxml")), QStringLiteral("Day1-"));
+    EXPECT_EQ(FCPXMLWriter::documentLabelForPath(QStringLiteral("/x/Day1-Corvantide.fcpxmld/Info.fcpxml")),
+              QStringLiteral("Day1-"));
+}
+
+TEST(FCPXMLWriterAttributes, PriorityNamesFirstThenCaseInsensitive)
+{
+    const QVariantMap attribs = {{QStringLiteral("height"), 1}, {QStringLiteral("width"), 1},
+                                 {QStringLiteral("frameDuration"), 1}, {QStringLiteral("name"), 1},
+                                 {QStringLiteral("id"), 1}, {QStringLiteral("Audio"), 1},
+                                 {QStringLiteral("start"), 1}, {QStringLiteral("offset"), 1}};
+    EXPECT_EQ(FCPXMLWriter::arrayForAttribsDict(attribs),
+              QStringList({"id", "name", "offset", "start", "Audio", "frameDuration", "height", "width"}));
+}
+
+TEST(FCPXMLWriterText, EscapedNoteAndXmlSafeText)
+{
+    EXPECT_EQ(FCPXMLWriter::fcpxEscapedNoteStr(QStringLiteral("  wide,\nclose ")),
+              QStringLiteral("wide\u201A close"));
+    EXPECT_EQ(FCPXMLWriter::xmlSafeString(QStringLiteral("a\x01\x1F\tb\uFFFEc")), QStringLiteral("a\tbc"));
+}
+
+} // namespace
