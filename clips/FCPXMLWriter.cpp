@@ -57,8 +57,6 @@ FCPXMLWriter::~FCPXMLWriter()
         if (node && !node->parent)
             xmlFreeNode(node);
     }
-    if (m_doc)
-        xmlFreeDoc(m_doc);
 }
 
 // ---- Tree primitives ----
@@ -108,9 +106,9 @@ xmlNodePtr FCPXMLWriter::addNewChildNodeNamedWithAttribsDictContentsToParentNode
                                                                                 xmlNodePtr parent)
 {
     if (!m_doc)
-        m_doc = xmlNewDoc(BAD_CAST "1.0");
+        m_doc.reset(xmlNewDoc(BAD_CAST "1.0"));
     const QByteArray tag = name.toUtf8();
-    xmlNodePtr node = xmlNewDocNode(m_doc, nullptr, xml(tag), nullptr);
+    xmlNodePtr node = xmlNewDocNode(m_doc.get(), nullptr, xml(tag), nullptr);
     for (const QString& key : arrayForAttribsDict(attribs))
         addAttributeToNode(key, attribs.value(key).toString(), node);
     if (!contents.isEmpty())
@@ -408,8 +406,7 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
             xmlFreeNode(node);
     }
     m_detachedNodes.clear();
-    xmlFreeDoc(m_doc);
-    m_doc = nullptr;
+    m_doc.reset();
 
     showCompletion(path, written, error);
     return written;
@@ -417,9 +414,7 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
 
 xmlNodePtr FCPXMLWriter::buildDocumentForLabel(const QString& label)
 {
-    if (m_doc)
-        xmlFreeDoc(m_doc);
-    m_doc = xmlNewDoc(BAD_CAST "1.0");
+    m_doc.reset(xmlNewDoc(BAD_CAST "1.0"));
     ClipTags* tags = myApp()->myClipTags();
 
     auto contentsOfRow = [tags](const char* tag, const char* role) {
@@ -443,11 +438,11 @@ xmlNodePtr FCPXMLWriter::buildDocumentForLabel(const QString& label)
         version = QStringLiteral("1.5");
     m_fcpxmlVersionStr = version;
 
-    xmlCreateIntSubset(m_doc, BAD_CAST "fcpxml", nullptr, nullptr);
+    xmlCreateIntSubset(m_doc.get(), BAD_CAST "fcpxml", nullptr, nullptr);
     xmlNodePtr root = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
         QStringLiteral("fcpxml"), {{QStringLiteral("version"), version}}, QString(), nullptr);
     m_detachedNodes.removeAll(root);
-    xmlDocSetRootElement(m_doc, root);
+    xmlDocSetRootElement(m_doc.get(), root);
 
     if (libraryLocation.size() >= 2) {
         QString localPath = QUrl::fromPercentEncoding(libraryLocation.toUtf8());
@@ -591,7 +586,7 @@ bool FCPXMLWriter::saveDocument(const QString& path, QString* error)
     int size = 0;
     const int savedIndent = xmlIndentTreeOutput;
     xmlIndentTreeOutput = 1;
-    xmlDocDumpFormatMemoryEnc(m_doc, &buffer, &size, "UTF-8", 1);
+    xmlDocDumpFormatMemoryEnc(m_doc.get(), &buffer, &size, "UTF-8", 1);
     xmlIndentTreeOutput = savedIndent;
     if (!buffer || size <= 0) {
         xmlFree(buffer);

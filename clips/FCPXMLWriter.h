@@ -17,6 +17,7 @@
 
 #include <libxml/tree.h>
 
+#include <memory>
 #include <optional>
 
 class FCPXMLWriter
@@ -26,6 +27,8 @@ public:
     virtual ~FCPXMLWriter();
     FCPXMLWriter(const FCPXMLWriter&) = delete;
     FCPXMLWriter& operator=(const FCPXMLWriter&) = delete;
+    FCPXMLWriter(FCPXMLWriter&&) = default;
+    FCPXMLWriter& operator=(FCPXMLWriter&&) = default;
 
     // ---- The export ----
 
@@ -143,7 +146,11 @@ private:
     // freed with it.
     void adopt(xmlNodePtr node);
 
-    xmlDocPtr m_doc = nullptr;
+    struct DocumentDeleter
+    {
+        void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+    };
+    std::unique_ptr<xmlDoc, DocumentDeleter> m_doc;
     QList<xmlNodePtr> m_detachedNodes;
     ActionsDelegate* m_actionsDelegate = nullptr;
     bool m_autoExportToFCPX = false;

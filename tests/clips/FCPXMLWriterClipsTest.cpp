@@ -1,5 +1,6 @@
 #include "ClipStoreFixture.h"
 #include "FCPXMLWriter.h"
+#include "TestPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,9 @@ TEST_F(FCPXMLWriterClipsTest, MulticamAnglesAdvanceWhenSwitching)
     ASSERT_TRUE(first && second);
     EXPECT_EQ(angleOf(first), QStringLiteral("A2"));
     EXPECT_EQ(angleOf(second), QStringLiteral("A0"));
-    EXPECT_EQ(FCPXMLWriter::stringForAttributeNameInNode(QStringLiteral("duration"), first), QStringLiteral("4s"));
+    EXPECT_EQ(FCPXMLWriter::secondsFromFcpxTimeStr(
+                  FCPXMLWriter::stringForAttributeNameInNode(QStringLiteral("duration"), first).value_or(QString())),
+              4.0);
 
     app.clips->saveIntegerToTableFieldForRecordWithID(5, QStringLiteral("angleIndex"), clipID);
     EXPECT_EQ(writer.nodeForClipID(clipID), nullptr);

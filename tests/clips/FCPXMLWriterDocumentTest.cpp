@@ -1,6 +1,8 @@
 #include "ClipStoreFixture.h"
+#include "FCPXMLParser.h"
 #include "FCPXMLWriter.h"
 #include "TestEnvironment.h"
+#include "TestPrinters.h"
 #include "WriterTestSupport.h"
 
 #include <QDir>
@@ -119,11 +121,13 @@ TEST_F(FCPXMLWriterDocumentTest, PlainFileAndBundleValidateAgainstTheirVersion)
         EXPECT_TRUE(text.contains(QLatin1String("<event name=\"Day1-Vividodi\">")));
         EXPECT_TRUE(text.contains(QLatin1String(
             "<format id=\"r1\" name=\"FFVideoFormat1080p25\" frameDuration=\"100/2500s\" height=\"1080\" width=\"1920\"/>")));
-        EXPECT_TRUE(text.contains(QLatin1String("name=\"A001 &amp; &lt;b&gt;\" offset=\"3600s\" duration=\"10s\"")));
+        EXPECT_TRUE(text.contains(QLatin1String("name=\"A001 &amp; &lt;b&gt;\" duration=\"10s\" format=\"r1\" ref=\"r2\" tcFormat=\"NDF\" offset=\"90000000/25000s\"")))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(QLatin1String("<keyword-collection name=\"Interviews\"/>")));
         EXPECT_TRUE(text.contains(QLatin1String("<effect id=\"rBLTefx1\" name=\"Basic Lower Third\"")));
-        if (FCPXMLParser::isFCPXMLVersionAtLeast(version, QStringLiteral("1.9")))
+        if (FCPXMLParser::isFCPXMLVersionAtLeast(version, QStringLiteral("1.9"))) {
             EXPECT_TRUE(text.contains(QLatin1String("<media-rep kind=\"original-media\"")));
+        }
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
     }
 }
@@ -150,6 +154,8 @@ TEST_F(FCPXMLWriterDocumentTest, FailedWriteLeavesThePreviousOutput)
 
 TEST_F(FCPXMLWriterDocumentTest, NoClipsAndNoFormatsWritesNothing)
 {
+    app.clips->deleteAllAndVacuum(false);
+    app.formats->deleteAllAndVacuum(false);
     const QString path = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("x-Corvantide.fcpxml"));
     FCPXMLWriter writer;
     EXPECT_FALSE(writer.writeDocumentToPathForDelegateAutoExport(path, nullptr, false));

@@ -2,4 +2,5 @@ vividodi_add_test(clips_writer_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FCPXMLWriterDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FCPXMLWriterClipsTest.cpp
-  LIBS clips)
+    ${CMAKE_CURRENT_LIST_DIR}/FCPXMLWriterSamplesTest.cpp
+  LIBS clips PkgConfig::LIBXML2)
