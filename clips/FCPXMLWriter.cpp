@@ -53,10 +53,21 @@ FCPXMLWriter::FCPXMLWriter() = default;
 
 FCPXMLWriter::~FCPXMLWriter()
 {
+    freeDetachedNodes();
+}
+
+// Roots are collected before any is freed: a listed node that hangs inside
+// another root's subtree goes with that root.
+void FCPXMLWriter::freeDetachedNodes()
+{
+    QList<xmlNodePtr> roots;
     for (xmlNodePtr node : std::as_const(m_detachedNodes)) {
         if (node && !node->parent)
-            xmlFreeNode(node);
+            roots.append(node);
     }
+    m_detachedNodes.clear();
+    for (xmlNodePtr node : std::as_const(roots))
+        xmlFreeNode(node);
 }
 
 // ---- Tree primitives ----
@@ -190,6 +201,7 @@ void FCPXMLWriter::addChildNodeToParentNode(xmlNodePtr child, xmlNodePtr parent)
         xmlUnlinkNode(child);
     }
     xmlAddChild(parent, child);
+    m_detachedNodes.removeAll(child);
 }
 
 void FCPXMLWriter::insertChildNodeAtIndexInParentNode(xmlNodePtr child, qint64 index, xmlNodePtr parent)
@@ -209,10 +221,9 @@ void FCPXMLWriter::insertChildNodeAtIndexInParentNode(xmlNodePtr child, qint64 i
                          .arg(count));
         return;
     }
-    if (child->parent) {
+    if (child->parent)
         xmlUnlinkNode(child);
-        adopt(child);
-    }
+    m_detachedNodes.removeAll(child);
     if (index == count) {
         xmlAddChild(parent, child);
         return;
@@ -401,11 +412,7 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
     const bool written = saveDocument(path, &error);
     myApp()->closeProgressWindow();
 
-    for (xmlNodePtr node : std::as_const(m_detachedNodes)) {
-        if (node && !node->parent)
-            xmlFreeNode(node);
-    }
-    m_detachedNodes.clear();
+    freeDetachedNodes();
     m_doc.reset();
 
     showCompletion(path, written, error);

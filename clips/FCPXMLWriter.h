@@ -145,6 +145,7 @@ private:
     // The node stays valid while the document lives; detached nodes are
     // freed with it.
     void adopt(xmlNodePtr node);
+    void freeDetachedNodes();
 
     struct DocumentDeleter
     {
