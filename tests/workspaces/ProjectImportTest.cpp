@@ -1,0 +1,264 @@
+// The import of chosen productions from a companion log into the main database.
+
+#include "WorkspacesTestSupport.h"
+
+#include <QFileInfo>
+
+namespace {
+
+using Log = CompanionLogBuilder;
+
+class ProjectImportTest : public WorkspacesTestBase
+{
+protected:
+    // A production of the user's own, so the main database's row numbers
+    // differ from the file's.
+    void seedLocalProject()
+    {
+        ASSERT_TRUE(exec(QStringLiteral("INSERT INTO projects (production, project_name, project_uuid) "
+                                        "VALUES ('Local Show', 'Local Show', 'PROJ-LOCAL')")));
+        const qint64 project = value(QStringLiteral("SELECT pk FROM projects WHERE project_uuid = 'PROJ-LOCAL'")).toLongLong();
+        for (const char* uuid : {"TAKE-LOCAL-1", "TAKE-LOCAL-2", "TAKE-LOCAL-3"}) {
+            ASSERT_TRUE(exec(QStringLiteral("INSERT INTO shots (project_id, project_uuid, shot_uuid, cam, fps) "
+                                            "VALUES ('%1', 'PROJ-LOCAL', '%2', 'A', '24')")
+                                 .arg(QString::number(project), QLatin1String(uuid))));
+        }
+        ASSERT_TRUE(exec(QStringLiteral("INSERT INTO shotnotes (history_id, shot_uuid, note_uuid, kind, note) "
+                                        "SELECT pk, shot_uuid, 'NOTE-' || shot_uuid, 'text', 'local' FROM shots")));
+    }
+
+    qint64 projectKey(const QString& uuid)
+    {
+        return value(QStringLiteral("SELECT pk FROM projects WHERE project_uuid = '%1'").arg(uuid)).toLongLong();
+    }
+    qint64 takeKey(const QString& uuid)
+    {
+        return value(QStringLiteral("SELECT pk FROM shots WHERE shot_uuid = '%1'").arg(uuid)).toLongLong();
+    }
+    QVariantMap take(const QString& uuid)
+    {
+        return rows(QStringLiteral("SELECT * FROM shots WHERE shot_uuid = '%1'").arg(uuid)).value(0);
+    }
+    QVariantMap note(const QString& uuid)
+    {
+        return rows(QStringLiteral("SELECT * FROM shotnotes WHERE note_uuid = '%1'").arg(uuid)).value(0);
+    }
+};
+
+void expectCounts(const ProjectImportCounts& counts, qint64 projects, qint64 shots, qint64 notes)
+{
+    EXPECT_EQ(counts.project_count, projects);
+    EXPECT_EQ(counts.shot_count, shots);
+    EXPECT_EQ(counts.notes_count, notes);
+}
+
+TEST_F(ProjectImportTest, ImportsEveryNamedProductionAndRelinksItToTheMainDatabasesRows)
+{
+    seedLocalProject();
+    Log log = Log::twoProductions();
+    const QString path = writeLog(log);
+
+    const ProjectImportCounts counts = makeWorkspaces()->importProjectsFromDatabaseAtPath({}, path);
+
+    // Two productions, eight takes; the note whose take is not in the file stays behind.
+    expectCounts(counts, 2, 8, 5);
+    EXPECT_TRUE(note(QLatin1String(Log::kNoteWithoutTake)).isEmpty());
+
+    const qint64 harbour = projectKey(QLatin1String(Log::kHarbourProjectUUID));
+    const qint64 nightMarket = projectKey(QLatin1String(Log::kNightMarketProjectUUID));
+    ASSERT_GT(harbour, 1);
+    for (const Log::Take& fileTake : log.takes()) {
+        SCOPED_TRACE(fileTake.uuid.toStdString());
+        const QVariantMap row = take(fileTake.uuid);
+        const qint64 expectedProject = fileTake.project_uuid == QLatin1String(Log::kHarbourProjectUUID) ? harbour : nightMarket;
+        EXPECT_EQ(row.value(QStringLiteral("project_id")).toLongLong(), expectedProject);
+        EXPECT_EQ(row.value(QStringLiteral("timecodeIn")).toString(), fileTake.timecodeIn);
+    }
+    const qint64 master = takeKey(QLatin1String(Log::kHarbourMaster));
+    EXPECT_EQ(take(QLatin1String(Log::kHarbourCameraA)).value(QStringLiteral("mastershot_id")).toLongLong(), master);
+    EXPECT_EQ(take(QLatin1String(Log::kHarbourCameraB)).value(QStringLiteral("mastershot_id")).toLongLong(), master);
+    for (const Log::Note& fileNote : log.notes()) {
+        if (fileNote.uuid == QLatin1String(Log::kNoteWithoutTake))
+            continue;
+        SCOPED_TRACE(fileNote.uuid.toStdString());
+        const QVariantMap row = note(fileNote.uuid);
+        EXPECT_EQ(row.value(QStringLiteral("history_id")).toLongLong(), takeKey(fileNote.shot_uuid));
+        EXPECT_EQ(row.value(QStringLiteral("kind")).toString(), fileNote.kind);
+    }
+    // The timed list notes keep their moments.
+    const Log::Note& location = log.note(QLatin1String(Log::kLocationNote));
+    EXPECT_DOUBLE_EQ(note(location.uuid).value(QStringLiteral("dateOut")).toDouble(),
+                     Log::momentOf(location.day, location.timecodeOut, QStringLiteral("25"), false));
+
+    // The user's own rows are untouched.
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM shots s JOIN projects p ON s.project_id = p.pk "
+                                   "WHERE p.project_uuid = 'PROJ-LOCAL'")).toLongLong(), 3);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM shotnotes n JOIN shots s ON n.history_id = s.pk "
+                                   "WHERE s.project_uuid = 'PROJ-LOCAL'")).toLongLong(), 3);
+}
+
+TEST_F(ProjectImportTest, SecondImportOfTheSameFileAddsNothing)
+{
+    const QString path = writeLog(Log::twoProductions());
+    expectCounts(makeWorkspaces()->importProjectsFromDatabaseAtPath({}, path), 2, 8, 5);
+
+    expectCounts(makeWorkspaces()->importProjectsFromDatabaseAtPath({}, path), 0, 0, 0);
+    EXPECT_EQ(count(QStringLiteral("projects")), 2);
+    EXPECT_EQ(count(QStringLiteral("shots")), 8);
+    EXPECT_EQ(count(QStringLiteral("shotnotes")), 5);
+}
+
+TEST_F(ProjectImportTest, LeavesTheCompanionFileAndItsWriteAheadLogByteForByte)
+{
+    // The newest rows are only in the "-wal" file: the import must see them
+    // without merging them into the user's file.
+    const QString path = writeLog(Log::twoProductions(), QStringLiteral("userdata.sql"),
+                                  Log::Journal::WriteAheadLogUnmerged);
+    const QString wal = path + QStringLiteral("-wal");
+    ASSERT_TRUE(QFileInfo::exists(wal));
+    const QByteArray fileBefore = digestOf(path);
+    const QByteArray walBefore = digestOf(wal);
+    const QStringList folderBefore = QDir(m_folder).entryList(QDir::Files);
+
+    auto workspaces = makeWorkspaces();
+    EXPECT_EQ(workspaces->projectNamesForDatabaseAtPath(path).size(), 2);
+    expectCounts(workspaces->importProjectsFromDatabaseAtPath({}, path), 2, 8, 5);
+
+    EXPECT_EQ(digestOf(path), fileBefore);
+    EXPECT_EQ(digestOf(wal), walBefore);
+    EXPECT_EQ(QDir(m_folder).entryList(QDir::Files), folderBefore);
+    EXPECT_TRUE(dataFolderEntriesStartingWith(QStringLiteral("companion-import")).isEmpty());
+}
+
+TEST_F(ProjectImportTest, ImportsOnlyTheChosenProductionsWithTheirOwnNotes)
+{
+    const QString path = writeLog(Log::twoProductions());
+
+    const ProjectImportCounts counts =
+        makeWorkspaces()->importProjectsFromDatabaseAtPath({Log::kNightMarketProduction}, path);
+
+    expectCounts(counts, 1, 2, 1);
+    EXPECT_EQ(projectKey(QLatin1String(Log::kHarbourProjectUUID)), 0);
+    EXPECT_TRUE(note(QLatin1String(Log::kLocationNote)).isEmpty());
+    EXPECT_EQ(note(QLatin1String(Log::kNightMarketNote)).value(QStringLiteral("history_id")).toLongLong(),
+              takeKey(QLatin1String(Log::kNightMarketTake2)));
+}
+
+TEST_F(ProjectImportTest, ChoosesByTheStoredNameAndStoresProjectNamesWithPlainSpaces)
+{
+    const QString path = writeLog(Log::twoProductions());
+
+    expectCounts(makeWorkspaces()->importProjectsFromDatabaseAtPath({Log::kHarbourProduction}, path), 1, 6, 4);
+
+    const QVariantMap project =
+        rows(QStringLiteral("SELECT production, project_name FROM projects WHERE project_uuid = '%1'")
+                 .arg(QLatin1String(Log::kHarbourProjectUUID)))
+            .value(0);
+    EXPECT_EQ(project.value(QStringLiteral("production")).toString(), QStringLiteral("Harbour Lights"));
+    EXPECT_EQ(project.value(QStringLiteral("project_name")).toString(), QStringLiteral("Harbour Lights Unit A"));
+    // Only project names are normalised; note texts keep their characters.
+    EXPECT_EQ(note(QLatin1String(Log::kLocationNote)).value(QStringLiteral("note")).toString(),
+              QStringLiteral("Pier") + QChar(0x00A0) + QStringLiteral("4"));
+}
+
+TEST_F(ProjectImportTest, KnownProjectGetsOnlyNewTakesAndANameTwinBecomesASecondProject)
+{
+    // Same identifier as the file's Harbour production, under another name.
+    ASSERT_TRUE(exec(QStringLiteral("INSERT INTO projects (production, project_uuid) VALUES ('Harbour (mine)', '%1')")
+                         .arg(QLatin1String(Log::kHarbourProjectUUID))));
+    // Same name as the file's Night Market production, another identifier.
+    ASSERT_TRUE(exec(QStringLiteral("INSERT INTO projects (production, project_uuid) VALUES ('Night Market', 'PROJ-OTHER')")));
+    const qint64 mine = projectKey(QLatin1String(Log::kHarbourProjectUUID));
+    Log log = Log::twoProductions();
+    const QString path = writeLog(log);
+
+    expectCounts(makeWorkspaces()->importProjectsFromDatabaseAtPath({}, path), 1, 8, 5);
+
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM projects WHERE production = 'Night Market'")).toLongLong(), 2);
+    EXPECT_EQ(value(QStringLiteral("SELECT production FROM projects WHERE pk = '%1'").arg(mine)).toString(),
+              QStringLiteral("Harbour (mine)"));
+    EXPECT_EQ(take(QLatin1String(Log::kHarbourTake1)).value(QStringLiteral("project_id")).toLongLong(), mine);
+
+    // A later log of the same production brings one more take, and only that.
+    log.addTake(QStringLiteral("TAKE-H-12-3"), QLatin1String(Log::kHarbourProjectUUID)).timecodeIn =
+        QStringLiteral("10:04:00:00");
+    const QString later = writeLog(log, QStringLiteral("Day 2.cvlog"));
+    expectCounts(makeWorkspaces()->importProjectsFromDatabaseAtPath({Log::kHarbourProduction}, later), 0, 1, 0);
+    EXPECT_EQ(take(QStringLiteral("TAKE-H-12-3")).value(QStringLiteral("project_id")).toLongLong(), mine);
+}
+
+TEST_F(ProjectImportTest, RelinksLeaveUnknownMastersEmptyAndRowsWithoutIdentifiersAlone)
+{
+    // A take of the user's with a project but no identifier keeps its project.
+    ASSERT_TRUE(exec(QStringLiteral("INSERT INTO projects (production, project_uuid) VALUES ('Old Show', 'PROJ-OLD')")));
+    const qint64 old = projectKey(QStringLiteral("PROJ-OLD"));
+    ASSERT_TRUE(exec(QStringLiteral("INSERT INTO shots (project_id, project_uuid, shot_uuid) VALUES ('%1', '', 'TAKE-OLD')")
+                         .arg(old)));
+    ASSERT_TRUE(exec(QStringLiteral("INSERT INTO shotnotes (history_id, shot_uuid, note_uuid) VALUES ('%1', '', 'NOTE-OLD')")
+                         .arg(takeKey(QStringLiteral("TAKE-OLD")))));
+    Log log = Log::twoProductions();
+    log.take(QLatin1String(Log::kHarbourCameraB)).mastershot_uuid = QStringLiteral("TAKE-NOWHERE");
+    const QString path = writeLog(log);
+
+    makeWorkspaces()->importProjectsFromDatabaseAtPath({}, path);
+
+    EXPECT_EQ(take(QLatin1String(Log::kHarbourCameraB)).value(QStringLiteral("mastershot_id")).toString(), QString());
+    EXPECT_EQ(take(QStringLiteral("TAKE-OLD")).value(QStringLiteral("project_id")).toLongLong(), old);
+    EXPECT_EQ(note(QStringLiteral("NOTE-OLD")).value(QStringLiteral("history_id")).toLongLong(),
+              takeKey(QStringLiteral("TAKE-OLD")));
+}
+
+TEST_F(ProjectImportTest, CopiesTheColumnsBothTablesHave)
+{
+    Log log = Log::twoProductions();
+    log.omitColumn(QStringLiteral("shots"), QStringLiteral("timecodeOut"));
+    log.addColumn(QStringLiteral("shots"), QStringLiteral("phoneOnlyColumn"), QStringLiteral("text"));
+    log.take(QLatin1String(Log::kHarbourTake1)).more.insert(QStringLiteral("phoneOnlyColumn"), QStringLiteral("x"));
+    const QString path = writeLog(log);
+
+    expectCounts(makeWorkspaces()->importProjectsFromDatabaseAtPath({}, path), 2, 8, 5);
+
+    const QVariantMap row = take(QLatin1String(Log::kHarbourTake1));
+    EXPECT_EQ(row.value(QStringLiteral("timecodeOut")).toString(), QString());
+    EXPECT_EQ(row.value(QStringLiteral("timecodeIn")).toString(), QStringLiteral("10:00:00:00"));
+    EXPECT_FALSE(row.contains(QStringLiteral("phoneOnlyColumn")));
+}
+
+TEST_F(ProjectImportTest, FileThatIsNotALogImportsNothingAndKeepsTheMainDatabase)
+{
+    seedLocalProject();
+    const qint64 takesBefore = count(QStringLiteral("shots"));
+    QFile junk(companionPath(QStringLiteral("broken.cvlog")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+
+    auto workspaces = makeWorkspaces();
+    expectCounts(workspaces->importProjectsFromDatabaseAtPath({}, junk.fileName()), 0, 0, 0);
+    expectCounts(workspaces->importProjectsFromDatabaseAtPath({}, companionPath(QStringLiteral("missing.cvlog"))), 0, 0, 0);
+    EXPECT_TRUE(workspaces->projectNamesForDatabaseAtPath(junk.fileName()).isEmpty());
+
+    EXPECT_EQ(count(QStringLiteral("shots")), takesBefore);
+    workspaces->doQueryAndFetchResultsAs(QStringLiteral("SELECT name FROM pragma_database_list"), ResultSingleColumnValues);
+    EXPECT_FALSE(workspaces->myDao()->theResults().contains(QStringLiteral("AttachedDB")));
+    EXPECT_TRUE(dataFolderEntriesStartingWith(QStringLiteral("companion-import")).isEmpty());
+}
+
+TEST_F(ProjectImportTest, PathsAndNamesWithQuotesReachTheStatementsAsValues)
+{
+    const QString folder = TestEnvironment::makeTempFolder(QStringLiteral("it's'; DROP TABLE shots; --"));
+    Log log = Log::twoProductions();
+    const QString quoted = QStringLiteral("Bob's \"Boat\"");
+    log.addProject(QStringLiteral("PROJ-QUOTE"), quoted);
+    log.addTake(QStringLiteral("TAKE-Q-1"), QStringLiteral("PROJ-QUOTE"));
+    const QString path = folder + QStringLiteral("/it's.cvlog");
+    ASSERT_TRUE(log.writeTo(path));
+
+    auto workspaces = makeWorkspaces();
+    EXPECT_TRUE(workspaces->projectNamesForDatabaseAtPath(path).contains(quoted));
+    expectCounts(workspaces->importProjectsFromDatabaseAtPath({quoted}, path), 1, 1, 0);
+    EXPECT_EQ(take(QStringLiteral("TAKE-Q-1")).value(QStringLiteral("project_id")).toLongLong(),
+              projectKey(QStringLiteral("PROJ-QUOTE")));
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#pragma once
+
+// A fixture over the main database of the test's temporary home: a
+// connection of its own to read and seed rows, a scratch folder for
+// companion logs, and digests of files.
+
+#include "CompanionLogBuilder.h"
+#include "TestEnvironment.h"
+#include "VellDAO.h"
+#include "Workspaces.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class WorkspacesTestBase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_main.openDatabase(QLatin1String(VellDAO::kMainDatabaseName)));
+        m_folder = TestEnvironment::makeTempFolder(QStringLiteral("companion"));
+    }
+
+    // A new gateway object on the main database, as the command makes one per use.
+    static std::unique_ptr<Workspaces> makeWorkspaces() { return VellActiveRecord::make<Workspaces>(); }
+
+    QString companionPath(const QString& name = QStringLiteral("Day 1.cvlog")) const
+    {
+        return m_folder + QLatin1Char('/') + name;
+    }
+
+    // Writes the log into the scratch folder and answers its path.
+    QString writeLog(const CompanionLogBuilder& log, const QString& name = QStringLiteral("Day 1.cvlog"),
+                     CompanionLogBuilder::Journal journal = CompanionLogBuilder::Journal::Rollback) const
+    {
+        const QString path = companionPath(name);
+        EXPECT_TRUE(log.writeTo(path, journal));
+        return path;
+    }
+
+    bool exec(const QString& sql) { return m_main.doQuery(sql); }
+
+    QList<QVariantMap> rows(const QString& sql)
+    {
+        EXPECT_TRUE(m_main.doQueryAndFetchResultsAs(sql, ResultRowsAsDictionaries)) << sql.toStdString();
+        QList<QVariantMap> result;
+        for (const QVariant& row : m_main.theResults())
+            result << row.toMap();
+        return result;
+    }
+
+    QVariant value(const QString& sql)
+    {
+        m_main.doQueryAndFetchResultsAs(sql, ResultSingleColumnValues);
+        return m_main.theResults().value(0);
+    }
+
+    qint64 count(const QString& table)
+    {
+        return value(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)).toLongLong();
+    }
+
+    static QByteArray digestOf(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(&file);
+        return hash.result();
+    }
+
+    // Entries of the data folder whose names begin so (left-over copies).
+    static QStringList dataFolderEntriesStartingWith(const QString& prefix)
+    {
+        return QDir(VellDAO::defaultDataFolder()).entryList({prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+    VellDAO m_main;
+    QString m_folder;
+};

@@ -1,0 +1,55 @@
+#include "CompanionDatabaseCopy.h"
+
+#include "Log.h"
+#include "VellDAO.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr const char* kCopyFolderTemplate = "companion-import-XXXXXX";
+constexpr const char* kCopyFileName = "companion.sql";
+
+bool copyFile(const QString& source, const QString& destination)
+{
+    QFile input(source);
+    if (input.copy(destination)) {
+        // The copy is ours to open read-write even when the original is read-only.
+        QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return true;
+    }
+    VELL_LOG(QStringLiteral("could not copy %1: %2").arg(source, input.errorString()));
+    return false;
+}
+
+} // namespace
+
+CompanionDatabaseCopy::CompanionDatabaseCopy(const QString& sourcePath)
+{
+    const QFileInfo source(sourcePath);
+    if (!source.isFile() || !source.isReadable()) {
+        VELL_LOG(QStringLiteral("no readable database file at %1").arg(sourcePath));
+        return;
+    }
+    m_folder = std::make_unique<QTemporaryDir>(VellDAO::defaultDataFolder() + QLatin1Char('/')
+                                               + QLatin1String(kCopyFolderTemplate));
+    if (!m_folder->isValid()) {
+        VELL_LOG(QStringLiteral("could not make a folder for the copy of %1: %2")
+                     .arg(sourcePath, m_folder->errorString()));
+        m_folder.reset();
+        return;
+    }
+    const QString copy = m_folder->filePath(QLatin1String(kCopyFileName));
+    if (!copyFile(source.absoluteFilePath(), copy))
+        return;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString companion = source.absoluteFilePath() + QLatin1String(suffix);
+        if (QFileInfo(companion).isFile() && !copyFile(companion, copy + QLatin1String(suffix)))
+            return;
+    }
+    m_path = copy;
+}
+
+CompanionDatabaseCopy::~CompanionDatabaseCopy() = default;
