@@ -1,0 +1,266 @@
+// The queries through which the export reads the matches: the clip lists it
+// walks, the takes and notes of one clip, and the keyword and person
+// sequences with their counts.
+//
+// Every query is one statement on the main database. Note texts are compared
+// exactly, as SQLite compares text by default. Where rows are grouped and
+// ordered by a time, the group's earliest time orders it, and equal times
+// fall back to the key, so an export lists its material in the same order
+// every time.
+
+#include "ClipLogMatches.h"
+
+#include "LocalizedStrings.h"
+#include "VellDAO.h"
+
+namespace {
+
+QString number(qint64 value)
+{
+    return QString::number(value);
+}
+
+// Match m overlaps match p: it starts no later than p ends and ends after p
+// starts.
+QString overlapOf(const char* m, const char* p)
+{
+    return QStringLiteral("%1.`startDate` <= %2.`endDate` AND %1.`endDate` > %2.`startDate`")
+        .arg(QLatin1String(m), QLatin1String(p));
+}
+
+QString countWhereType(qint64 matchType)
+{
+    return QStringLiteral("SELECT COUNT(`pk`) FROM `clip_log_matches` WHERE `matchType` = '%1'").arg(number(matchType));
+}
+
+// The pairs of a person (p, type 2) with the matches m of a type on the
+// same clip that overlap it; n is the person's note, mn (when asked for)
+// m's note.
+enum class OtherNote { Omitted, Joined };
+
+QString personPairsFromWhere(qint64 matchType, OtherNote otherNote = OtherNote::Omitted)
+{
+    const QString otherJoin = otherNote == OtherNote::Joined
+        ? QStringLiteral("LEFT JOIN `shotnotes` mn ON mn.`pk` = m.`note_id` ")
+        : QString();
+    return QStringLiteral("FROM `clip_log_matches` p JOIN `clip_log_matches` m ON m.`clip_id` = p.`clip_id` "
+                          "JOIN `shotnotes` n ON n.`pk` = p.`note_id` %1"
+                          "WHERE p.`matchType` = '%2' AND m.`matchType` = '%3' AND %4")
+        .arg(otherJoin, number(ClipLogMatches::PersonList), number(matchType), overlapOf("m", "p"));
+}
+
+QString keywordGroupsSql(qint64 matchType, qint64 minimum)
+{
+    return QStringLiteral("SELECT n.`note` FROM `shotnotes` n JOIN `clip_log_matches` m ON n.`pk` = m.`note_id` "
+                          "WHERE m.`matchType` = '%1' GROUP BY n.`note` HAVING COUNT(m.`pk`) >= %2 "
+                          "ORDER BY n.`note`")
+        .arg(number(matchType), number(minimum));
+}
+
+QString personGroupsSql(qint64 matchType, qint64 minimum)
+{
+    return QStringLiteral("SELECT n.`note` %1 GROUP BY n.`note` HAVING COUNT(*) >= %2 ORDER BY n.`note`")
+        .arg(personPairsFromWhere(matchType), number(minimum));
+}
+
+// Distinct values of one column of a clip's rows, earliest first.
+QString distinctForClipSql(const char* column, qint64 clipID, const QString& condition = QString())
+{
+    return QStringLiteral("SELECT `%1` FROM `clip_log_matches` WHERE `clip_id` = '%2'%3 GROUP BY `%1` "
+                          "ORDER BY MIN(`startDate`), `%1`")
+        .arg(QLatin1String(column), number(clipID), condition);
+}
+
+// One clip id per clip with a row of the condition, by the clip's start.
+QString clipsWithRowsSql(const QString& condition)
+{
+    return QStringLiteral("SELECT `clip_id` FROM `clip_log_matches` WHERE %1 GROUP BY `clip_id` "
+                          "ORDER BY MIN(`startDate`), `clip_id`")
+        .arg(condition);
+}
+
+} // namespace
+
+QList<qint64> ClipLogMatches::idsForQuery(const QString& sql)
+{
+    doQueryAndFetchResultsAs(sql, ResultSingleColumnValues);
+    QList<qint64> ids;
+    for (const QVariant& value : myDao()->theResults())
+        ids << value.toLongLong();
+    return ids;
+}
+
+QStringList ClipLogMatches::textsForQuery(const QString& sql)
+{
+    doQueryAndFetchResultsAs(sql, ResultSingleColumnValues);
+    QStringList texts;
+    for (const QVariant& value : myDao()->theResults())
+        texts << value.toString();
+    return texts;
+}
+
+QString ClipLogMatches::joinedTrimmed(const QStringList& texts)
+{
+    return texts.join(QLatin1Char('\n')).trimmed();
+}
+
+// ---------------------------------------------------------------------------
+// Clip lists
+// ---------------------------------------------------------------------------
+
+QList<qint64> ClipLogMatches::allClipIDs()
+{
+    return idsForQuery(QStringLiteral("SELECT `pk` FROM `clips` ORDER BY `matchDate` ASC, `pk` ASC"));
+}
+
+QList<qint64> ClipLogMatches::clipIDsForShotsNotNotes()
+{
+    return idsForQuery(clipsWithRowsSql(QStringLiteral("`shot_id` != 0 AND `note_id` = 0")));
+}
+
+QList<qint64> ClipLogMatches::clipIDsForNotesNotShots()
+{
+    return idsForQuery(clipsWithRowsSql(QStringLiteral("`note_id` != 0 AND `shot_id` = 0")));
+}
+
+QList<qint64> ClipLogMatches::clipIDsForUnmatchedClips()
+{
+    return idsForQuery(QStringLiteral("SELECT c.`pk` FROM `clips` c WHERE NOT EXISTS (SELECT 1 FROM "
+                                      "`clip_log_matches` m WHERE m.`clip_id` = c.`pk`) ORDER BY c.`pk`"));
+}
+
+// ---------------------------------------------------------------------------
+// Per-clip lists
+// ---------------------------------------------------------------------------
+
+QList<qint64> ClipLogMatches::shotIDsForClipID(qint64 clipID)
+{
+    return idsForQuery(distinctForClipSql("shot_id", clipID));
+}
+
+QList<qint64> ClipLogMatches::noteIDsForClipID(qint64 clipID)
+{
+    return idsForQuery(distinctForClipSql("note_id", clipID));
+}
+
+QList<qint64> ClipLogMatches::noteIDsForClipIDMatchType(qint64 clipID, qint64 matchType)
+{
+    return idsForQuery(
+        distinctForClipSql("note_id", clipID, QStringLiteral(" AND `matchType` = '%1'").arg(number(matchType))));
+}
+
+QList<NoteMatchData> ClipLogMatches::noteDataForClipID(qint64 clipID)
+{
+    doQueryAndFetchResultsAs(
+        QStringLiteral("SELECT m.`startDate`, m.`endDate`, m.`matchType`, n.`note` FROM `clip_log_matches` m "
+                       "JOIN `shotnotes` n ON n.`pk` = m.`note_id` WHERE m.`clip_id` = '%1' AND m.`note_id` != 0 "
+                       "ORDER BY m.`matchType`, m.`startDate`, m.`pk`")
+            .arg(number(clipID)),
+        ResultRowsAsArrays);
+    QList<NoteMatchData> rows;
+    for (const QVariant& result : myDao()->theResults()) {
+        const QVariantList values = result.toList();
+        rows.append({doubleAt(values, 0), doubleAt(values, 1), integerAt(values, 2), stringAt(values, 3)});
+    }
+    return rows;
+}
+
+QStringList ClipLogMatches::noteTextForMatchedClipID(qint64 clipID)
+{
+    const QString clipCondition =
+        clipID != 0 ? QStringLiteral(" WHERE m.`clip_id` = '%1'").arg(number(clipID)) : QString();
+    return textsForQuery(QStringLiteral("SELECT DISTINCT n.`note` FROM `shotnotes` n JOIN `clip_log_matches` m ON "
+                                        "n.`pk` = m.`note_id`%1 ORDER BY n.`note` ASC")
+                             .arg(clipCondition));
+}
+
+// ---------------------------------------------------------------------------
+// Keyword sequences
+// ---------------------------------------------------------------------------
+
+QStringList ClipLogMatches::keywordsForNoteTypeSubClipsMinimum(qint64 matchType, qint64 minimum)
+{
+    return textsForQuery(keywordGroupsSql(matchType, minimum));
+}
+
+qint64 ClipLogMatches::countSequencesForNoteTypeSubClipsMinimum(qint64 matchType, qint64 minimum)
+{
+    // Favourites make one sequence of their own, whatever their texts.
+    if (matchType == Favorite)
+        return countForQuery(countWhereType(Favorite)) >= minimum ? 1 : 0;
+    return countForQuery(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(keywordGroupsSql(matchType, minimum)));
+}
+
+QString ClipLogMatches::toolTipTextForNoteTypeSubClipsMinimum(qint64 matchType, qint64 minimum)
+{
+    if (matchType == Favorite) {
+        const qint64 favorites = countForQuery(countWhereType(Favorite));
+        if (favorites < 1)
+            return QString();
+        return QStringLiteral("%1 %2").arg(number(favorites), NSLocalizedString(QStringLiteral("Favorites")));
+    }
+    return joinedTrimmed(keywordsForNoteTypeSubClipsMinimum(matchType, minimum));
+}
+
+QList<qint64> ClipLogMatches::matchIDsForNoteTypeKeyword(qint64 matchType, const QString& keyword)
+{
+    return idsForQuery(QStringLiteral("SELECT m.`pk` FROM `clip_log_matches` m JOIN `shotnotes` n ON n.`pk` = "
+                                      "m.`note_id` WHERE m.`matchType` = '%1' AND n.`note` = '%2' "
+                                      "ORDER BY m.`startDate`, m.`pk`")
+                           .arg(number(matchType), escape_str(keyword)));
+}
+
+// ---------------------------------------------------------------------------
+// Person sequences
+// ---------------------------------------------------------------------------
+
+QStringList ClipLogMatches::peopleNamesForNoteTypeSubClipsMinimum(qint64 matchType, qint64 minimum)
+{
+    return textsForQuery(personGroupsSql(matchType, minimum));
+}
+
+qint64 ClipLogMatches::countPersonSequencesForNoteTypeSubClipsMinimum(qint64 matchType, qint64 minimum)
+{
+    return countForQuery(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(personGroupsSql(matchType, minimum)));
+}
+
+QString ClipLogMatches::personToolTipTextForNoteTypeSubClipsMinimum(qint64 matchType, qint64 minimum)
+{
+    return joinedTrimmed(peopleNamesForNoteTypeSubClipsMinimum(matchType, minimum));
+}
+
+QList<PersonMatchData> ClipLogMatches::matchDataForNoteTypePersonName(qint64 matchType, const QString& personName)
+{
+    doQueryAndFetchResultsAs(
+        QStringLiteral("SELECT n.`note`, mn.`note`, m.`pk`, m.`clip_id`, MAX(m.`startDate`, p.`startDate`) AS "
+                       "a_startDate, MIN(m.`endDate`, p.`endDate`) AS a_endDate %1 AND n.`note` = '%2' "
+                       "ORDER BY a_startDate, m.`pk`")
+            .arg(personPairsFromWhere(matchType, OtherNote::Joined), escape_str(personName)),
+        ResultRowsAsArrays);
+    QList<PersonMatchData> rows;
+    for (const QVariant& result : myDao()->theResults()) {
+        const QVariantList values = result.toList();
+        rows.append({stringAt(values, 0), stringAt(values, 1), integerAt(values, 2), integerAt(values, 3),
+                     doubleAt(values, 4), doubleAt(values, 5)});
+    }
+    return rows;
+}
+
+QList<PersonTitleData> ClipLogMatches::personTitleDataForMatchID(qint64 matchID)
+{
+    // A person overlapping the match more than once starts at the earliest.
+    doQueryAndFetchResultsAs(
+        QStringLiteral("SELECT n.`note` AS personName, MIN(MAX(a.`startDate`, p.`startDate`)) AS personStartDate "
+                       "FROM `clip_log_matches` a JOIN `clip_log_matches` p ON p.`clip_id` = a.`clip_id` "
+                       "JOIN `shotnotes` n ON n.`pk` = p.`note_id` "
+                       "WHERE a.`pk` = '%1' AND p.`matchType` = '%2' AND %3 "
+                       "GROUP BY n.`note` ORDER BY personStartDate, personName LIMIT 10")
+            .arg(number(matchID), number(PersonList), overlapOf("a", "p")),
+        ResultRowsAsArrays);
+    QList<PersonTitleData> rows;
+    for (const QVariant& result : myDao()->theResults()) {
+        const QVariantList values = result.toList();
+        rows.append({stringAt(values, 0), doubleAt(values, 1)});
+    }
+    return rows;
+}

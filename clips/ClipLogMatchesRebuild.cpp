@@ -1,0 +1,163 @@
+// The rebuild of the matches: every listed clip against the current
+// project's takes (by start and end within a tolerance) and timed notes (by
+// overlap), optionally narrowed to one day of the main window's day list.
+
+#include "ClipLogMatches.h"
+
+#include "AppServices.h"
+#include "Clips.h"
+#include "History.h"
+#include "HistoryTimeMatch.h"
+#include "LocalizedStrings.h"
+#include "ShotNotes.h"
+#include "VividodiPrefs.h"
+
+#include <memory>
+
+namespace {
+
+// The matching settings, read at every rebuild.
+struct MatchSettings {
+    QString projectName;
+    double tolerance = 0;
+    bool ignoreEnd = false;
+    bool fileNameRule = false;
+    qint64 choice = 0;
+};
+
+MatchSettings readMatchSettings()
+{
+    VividodiPrefs* prefs = myApp()->prefs();
+    // Without the application's settings object, the stored settings as they stand.
+    std::unique_ptr<VividodiPrefs> standard;
+    if (!prefs) {
+        standard = std::make_unique<VividodiPrefs>();
+        prefs = standard.get();
+    }
+    MatchSettings settings;
+    settings.projectName = prefs->currentProjectNameStr();
+    settings.tolerance = prefs->doubleForKey(QStringLiteral("shotClipMatchTolerance"));
+    settings.ignoreEnd = prefs->integerForKey(QStringLiteral("ignoreEndTCMatchingCbox")) != 0;
+    settings.fileNameRule = prefs->integerForKey(QStringLiteral("strictShotMatchingCbox")) == 1;
+    settings.choice = prefs->integerForKey(QStringLiteral("shotsNotesIndex"));
+    return settings;
+}
+
+bool matchesTakes(qint64 choice)
+{
+    return choice == qint64(ClipLogMatches::MatchChoice::TakesOnly)
+        || choice == qint64(ClipLogMatches::MatchChoice::TakesAndNotes);
+}
+
+bool matchesNotes(qint64 choice)
+{
+    return choice == qint64(ClipLogMatches::MatchChoice::NotesOnly)
+        || choice == qint64(ClipLogMatches::MatchChoice::TakesAndNotes);
+}
+
+} // namespace
+
+void ClipLogMatches::rebuildMatchesForDateString(const QString& dayTitle)
+{
+    deleteAllAndVacuum(true);
+
+    const QVariantList clipIDs = myApp()->clipIDsArray();
+    Clips* clips = myApp()->myClips();
+    History* history = myApp()->myHistory();
+    if (clipIDs.isEmpty() || !clips || !history)
+        return;
+
+    const MatchSettings settings = readMatchSettings();
+    const qint64 projectID = history->idForProjectNamed(settings.projectName);
+    if (projectID < 1)
+        return;
+
+    std::optional<MatchDayWindow> window;
+    if (!dayTitle.isEmpty() && dayTitle != NSLocalizedString(QStringLiteral("AllDates")))
+        window = dayWindowForMorning(myApp()->morningSecondsForDateStr(dayTitle));
+
+    QList<MatchRow> rows;
+    for (const QVariant& id : clipIDs) {
+        const qint64 clipID = id.toLongLong();
+        clips->openWithIntegerID(clipID);
+        if (clips->pk() != clipID)
+            continue;
+        const double clipStart = clipStartForMatchDateStartTC(clips->matchDate(), clips->startTC());
+        const double clipEnd = clipStart + clips->duration();
+
+        const bool inWindow = !window || window->contains(clipStart, clipEnd);
+        if (matchesTakes(settings.choice) && inWindow && clips->multicamType() == Clips::OrdinaryAsset)
+            rows += takeMatchesForClip(clipID, clipStart, clipEnd, nameKeyForFilename(clips->mediaFilename()),
+                                       projectID, settings.tolerance, settings.ignoreEnd, settings.fileNameRule);
+        if (matchesNotes(settings.choice))
+            rows += noteMatchesForClip(clipID, clipStart, clipEnd, projectID, window);
+    }
+    insertMatchRows(rows);
+}
+
+QList<ClipLogMatches::MatchRow> ClipLogMatches::takeMatchesForClip(qint64 clipID, double clipStart, double clipEnd,
+                                                                   const QString& nameKey, qint64 projectID,
+                                                                   double tolerance, bool ignoreEnd,
+                                                                   bool fileNameRule)
+{
+    History* history = myApp()->myHistory();
+    const QList<ShotTimeMatchRow> takes = HistoryTimeMatch::shotsWithProjectID(
+        *history, history->myTableNameAndAlias(), projectID, clipStart, clipEnd, tolerance,
+        ignoreEnd ? HistoryTimeMatch::EndTime::Ignored : HistoryTimeMatch::EndTime::Compared);
+    QList<MatchRow> rows;
+    for (const ShotTimeMatchRow& take : takes) {
+        if (fileNameRule && !clipNameKeyMatchesPictureFilename(nameKey, take.pictureFilename))
+            continue;
+        rows.append({clipStart, clipEnd, clipID, take.pk, 0, TakeMatch});
+    }
+    return rows;
+}
+
+QList<ClipLogMatches::MatchRow> ClipLogMatches::noteMatchesForClip(qint64 clipID, double clipStart, double clipEnd,
+                                                                   qint64 projectID,
+                                                                   const std::optional<MatchDayWindow>& window)
+{
+    ShotNotes* notes = myApp()->myShotNotes();
+    if (!notes)
+        return {};
+    QList<MatchRow> rows;
+    for (const TimedNoteMatchRow& found :
+         notes->tolvaneNotesWithProjectIDClipStartDateTimeClipEndDateTime(projectID, clipStart, clipEnd)) {
+        const NoteSpan note{found.pk, found.dateCreated, found.dateOut, found.kind};
+        if (!notePassesWindow(note, window))
+            continue;
+        rows.append({matchStartForNoteClip(note.start, clipStart), matchEndForNoteClip(note.end, clipEnd), clipID, 0,
+                     note.pk, matchTypeForNote(note)});
+    }
+    return rows;
+}
+
+qint64 ClipLogMatches::matchTypeForNote(const NoteSpan& note)
+{
+    const qint64 type = m_matchTypeDict.value(note.kind, TakeMatch);
+    if (type != Favorite)
+        return type;
+    // A favourite mark whose text is exactly "Reject" marks the opposite.
+    const QString text = myApp()->myShotNotes()->valueFromColumnForRecordWithID(QStringLiteral("note"), note.pk).toString();
+    return text == QLatin1String("Reject") ? Reject : Favorite;
+}
+
+// One batch: a rebuild stores all its rows or, when a statement fails, none.
+void ClipLogMatches::insertMatchRows(const QList<MatchRow>& rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginTransaction();
+    for (const MatchRow& row : rows) {
+        nuInstance();
+        m_startDate = row.startDate;
+        m_endDate = row.endDate;
+        m_clip_id = row.clip_id;
+        m_shot_id = row.shot_id;
+        m_note_id = row.note_id;
+        m_matchType = row.matchType;
+        save();
+    }
+    endTransaction();
+    nuInstance();
+}

@@ -1,0 +1,8 @@
+# Clip-to-log matching and the match queries of the export; they ask the shot
+# log for the takes and timed notes that fit each clip.
+target_sources(clips PRIVATE
+  ClipLogMatches.cpp
+  ClipLogMatchesRebuild.cpp
+  ClipLogMatchesExport.cpp
+)
+target_link_libraries(clips PUBLIC shotlog)

@@ -1,0 +1,240 @@
+#include "ClipLogMatches.h"
+
+#include "LocalizedStrings.h"
+#include "MatchingFixture.h"
+
+using namespace MatchingTest;
+
+namespace {
+
+// Match rows written directly, so each query is tested on exactly the rows
+// it groups. Times are minutes after 10:00 of an arbitrary day.
+class ClipLogMatchesExportTest : public MatchingTestBase
+{
+protected:
+    static constexpr double kTen = 1773306000; // 2026-03-12 09:00 UTC
+
+    static double minute(double m) { return kTen + m * 60; }
+
+    qint64 addMatch(qint64 clip, qint64 shot, qint64 note, qint64 type, double startMinute, double endMinute)
+    {
+        ClipLogMatches& m = *app.matches;
+        m.nuInstance();
+        m.setClip_id(clip);
+        m.setShot_id(shot);
+        m.setNote_id(note);
+        m.setMatchType(type);
+        m.setStartDate(minute(startMinute));
+        m.setEndDate(minute(endMinute));
+        m.save();
+        return m.pk();
+    }
+
+    // A note of the given text matched to a clip with a type.
+    qint64 addNoteMatch(qint64 clip, qint64 type, const QString& text, double startMinute, double endMinute)
+    {
+        const qint64 note = addNote({.text = text, .start = minute(startMinute), .end = minute(endMinute)});
+        return addMatch(clip, 0, note, type, startMinute, endMinute);
+    }
+
+    qint64 addClipAt(double matchDate, bool sound = false)
+    {
+        return addClip({.matchDate = matchDate, .mediaFilename = sound ? "Scene 1.wav" : "A001.mov"});
+    }
+};
+
+TEST_F(ClipLogMatchesExportTest, ClipListsOfTheExport)
+{
+    const qint64 late = addClipAt(200);
+    const qint64 early = addClipAt(100);
+    const qint64 both = addClipAt(150);
+    const qint64 hiddenSound = addClipAt(120, true);
+    const qint64 take = addTake({});
+
+    addMatch(late, take, 0, 0, 30, 31);
+    addNoteMatch(early, 1, "Kitchen", 5, 6);
+    addMatch(both, take, 0, 0, 10, 11);
+    addNoteMatch(both, 1, "Kitchen", 12, 13);
+    addNoteMatch(both, 2, "Ana", 14, 15);
+
+    EXPECT_EQ(app.matches->allClipIDs(), (QList<qint64>{early, hiddenSound, both, late}));
+    EXPECT_EQ(app.matches->clipIDsForShotsNotNotes(), (QList<qint64>{both, late}));
+    EXPECT_EQ(app.matches->clipIDsForNotesNotShots(), (QList<qint64>{early, both}));
+    EXPECT_EQ(app.matches->clipIDsForUnmatchedClips(), QList<qint64>{hiddenSound});
+
+    EXPECT_EQ(app.matches->shotIDsForClipID(both), (QList<qint64>{take, 0}));
+    EXPECT_EQ(app.matches->noteIDsForClipID(both).size(), 3);
+    EXPECT_EQ(app.matches->noteIDsForClipID(both).first(), 0);
+    EXPECT_EQ(app.matches->noteIDsForClipIDMatchType(both, 2).size(), 1);
+    EXPECT_TRUE(app.matches->noteIDsForClipIDMatchType(late, 1).isEmpty());
+    EXPECT_EQ(app.matches->noteTextForMatchedClipID(both), (QStringList{"Ana", "Kitchen"}));
+    EXPECT_EQ(app.matches->noteTextForMatchedClipID(0), (QStringList{"Ana", "Kitchen"}));
+    EXPECT_TRUE(app.matches->noteTextForMatchedClipID(late).isEmpty());
+}
+
+TEST_F(ClipLogMatchesExportTest, NoteDataOfAClipByTypeThenStart)
+{
+    const qint64 clip = addClipAt(100);
+    addMatch(clip, addTake({}), 0, 0, 0, 10);
+    addNoteMatch(clip, 7, "Bang", 1, 10);
+    addNoteMatch(clip, 1, "Hall", 6, 8);
+    addNoteMatch(clip, 1, "Kitchen", 2, 5);
+
+    const QList<NoteMatchData> data = app.matches->noteDataForClipID(clip);
+    ASSERT_EQ(data.size(), 3);
+    EXPECT_EQ(data[0].note, "Kitchen");
+    EXPECT_EQ(data[0].matchType, 1);
+    EXPECT_EQ(data[0].startDate, minute(2));
+    EXPECT_EQ(data[0].endDate, minute(5));
+    EXPECT_EQ(data[1].note, "Hall");
+    EXPECT_EQ(data[2].note, "Bang");
+    EXPECT_EQ(data[2].matchType, 7);
+}
+
+// Three Kitchen notes matched to one, one and two clips count four; the
+// same word in lower case is a keyword of its own.
+TEST_F(ClipLogMatchesExportTest, KeywordGroupsAndTheirMinimumCounts)
+{
+    const qint64 a = addClipAt(100);
+    const qint64 b = addClipAt(200);
+    addNoteMatch(a, 1, "Kitchen", 0, 1);
+    addNoteMatch(b, 1, "Kitchen", 2, 3);
+    const qint64 twice = addNote({.text = "Kitchen"});
+    addMatch(a, 0, twice, 1, 4, 5);
+    addMatch(b, 0, twice, 1, 4, 5);
+    addNoteMatch(a, 1, "kitchen", 6, 7);
+    addNoteMatch(a, 3, "Kitchen", 8, 9); // another list
+
+    struct Case {
+        qint64 minimum;
+        QStringList keywords;
+    };
+    const Case cases[] = {
+        {0, {"Kitchen", "kitchen"}},
+        {1, {"Kitchen", "kitchen"}},
+        {2, {"Kitchen"}},
+        {4, {"Kitchen"}},
+        {5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minimum);
+        EXPECT_EQ(app.matches->keywordsForNoteTypeSubClipsMinimum(1, c.minimum), c.keywords);
+        EXPECT_EQ(app.matches->countSequencesForNoteTypeSubClipsMinimum(1, c.minimum), c.keywords.size());
+        EXPECT_EQ(app.matches->toolTipTextForNoteTypeSubClipsMinimum(1, c.minimum), c.keywords.join('\n'));
+    }
+    EXPECT_EQ(app.matches->matchIDsForNoteTypeKeyword(1, "Kitchen").size(), 4);
+    EXPECT_EQ(app.matches->matchIDsForNoteTypeKeyword(3, "Kitchen").size(), 1);
+}
+
+TEST_F(ClipLogMatchesExportTest, FavoritesMakeOneSequence)
+{
+    const qint64 clip = addClipAt(100);
+    EXPECT_EQ(app.matches->toolTipTextForNoteTypeSubClipsMinimum(5, 0), QString());
+    addNoteMatch(clip, 5, "Good", 0, 1);
+    addNoteMatch(clip, 5, "Good", 2, 3);
+    addNoteMatch(clip, 5, "Great", 4, 5);
+    const QString tip = QStringLiteral("3 ") + NSLocalizedString(QStringLiteral("Favorites"));
+    for (qint64 minimum = 0; minimum <= 4; ++minimum) {
+        SCOPED_TRACE(minimum);
+        EXPECT_EQ(app.matches->countSequencesForNoteTypeSubClipsMinimum(5, minimum), minimum <= 3 ? 1 : 0);
+        EXPECT_EQ(app.matches->toolTipTextForNoteTypeSubClipsMinimum(5, minimum), tip);
+    }
+    EXPECT_EQ(tip, "3 Favorites");
+}
+
+TEST_F(ClipLogMatchesExportTest, KeywordWithAQuoteIsFoundAsItStands)
+{
+    const qint64 clip = addClipAt(100);
+    const qint64 match = addNoteMatch(clip, 4, "Ana's kitchen", 0, 1);
+    addNoteMatch(clip, 4, "Ana", 2, 3);
+    EXPECT_EQ(app.matches->matchIDsForNoteTypeKeyword(4, "Ana's kitchen"), QList<qint64>{match});
+    EXPECT_TRUE(app.matches->matchIDsForNoteTypeKeyword(4, "Ana' OR '1'='1").isEmpty());
+}
+
+// A person from 10:00 to 10:05 and activities on the same clip: which pair
+// with the person, and the stretch they run together.
+TEST_F(ClipLogMatchesExportTest, PersonPairsOverlapTheirPerson)
+{
+    const qint64 clip = addClipAt(100);
+    const qint64 other = addClipAt(200);
+    addNoteMatch(clip, 2, "Ana", 0, 5);
+    struct Case {
+        const char* name;
+        qint64 clip;
+        double start;
+        double end;
+        bool pairs;
+        double stretchStart;
+        double stretchEnd;
+    };
+    const Case cases[] = {
+        {"overlaps the end", clip, 4, 10, true, 4, 5},
+        {"starts where the person ends", clip, 5, 8, true, 5, 5},
+        {"inside", clip, 1, 2, true, 1, 2},
+        {"ends where the person starts", clip, -3, 0, false, 0, 0},
+        {"on another clip", other, 1, 2, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 activity = addNoteMatch(c.clip, 3, "Running", c.start, c.end);
+        const QList<PersonMatchData> pairs = app.matches->matchDataForNoteTypePersonName(3, "Ana");
+        ASSERT_EQ(pairs.size(), c.pairs ? 1 : 0);
+        if (c.pairs) {
+            EXPECT_EQ(pairs[0].noteText, "Ana");
+            EXPECT_EQ(pairs[0].note, "Running");
+            EXPECT_EQ(pairs[0].matchID, activity);
+            EXPECT_EQ(pairs[0].clip_id, clip);
+            EXPECT_EQ(pairs[0].a_startDate, minute(c.stretchStart));
+            EXPECT_EQ(pairs[0].a_endDate, minute(c.stretchEnd));
+        }
+        app.matches->deleteRecordWithID(activity);
+    }
+}
+
+TEST_F(ClipLogMatchesExportTest, PersonGroupsAndTheirMinimumCounts)
+{
+    const qint64 a = addClipAt(100);
+    const qint64 b = addClipAt(200);
+    addNoteMatch(a, 2, "Ana", 0, 10);
+    addNoteMatch(b, 2, "Ana", 0, 10);
+    addNoteMatch(a, 2, "Ben", 0, 10);
+    addNoteMatch(a, 3, "Running", 1, 2);
+    addNoteMatch(b, 3, "Jumping", 3, 4);
+    addNoteMatch(b, 3, "Resting", 20, 30); // after Ana left
+
+    struct Case {
+        qint64 minimum;
+        QStringList people;
+    };
+    const Case cases[] = {{0, {"Ana", "Ben"}}, {1, {"Ana", "Ben"}}, {2, {"Ana"}}, {3, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.minimum);
+        EXPECT_EQ(app.matches->peopleNamesForNoteTypeSubClipsMinimum(3, c.minimum), c.people);
+        EXPECT_EQ(app.matches->countPersonSequencesForNoteTypeSubClipsMinimum(3, c.minimum), c.people.size());
+        EXPECT_EQ(app.matches->personToolTipTextForNoteTypeSubClipsMinimum(3, c.minimum), c.people.join('\n'));
+    }
+    EXPECT_TRUE(app.matches->peopleNamesForNoteTypeSubClipsMinimum(4, 0).isEmpty());
+}
+
+// Twelve persons overlap one match: the ten earliest, ties by name.
+TEST_F(ClipLogMatchesExportTest, PersonTitlesOfAMatch)
+{
+    const qint64 clip = addClipAt(100);
+    const qint64 match = addNoteMatch(clip, 1, "Kitchen", 2, 20);
+    const char* names[] = {"Lia", "Kai", "Jon", "Ida", "Hal", "Gus", "Fay", "Eve", "Dan", "Cy", "Bo", "Al"};
+    for (int i = 0; i < 12; ++i)
+        addNoteMatch(clip, 2, QString::fromLatin1(names[i]), i < 4 ? 0 : i, 30);
+    addNoteMatch(clip, 2, "Gone", 0, 1); // left before the match started
+    addNoteMatch(addClipAt(200), 2, "Elsewhere", 0, 30);
+    addNoteMatch(clip, 2, "Lia", 1, 30); // Lia twice: her earliest start counts
+
+    const QList<PersonTitleData> titles = app.matches->personTitleDataForMatchID(match);
+    QStringList order;
+    for (const PersonTitleData& t : titles)
+        order << QStringLiteral("%1@%2").arg(t.personName).arg((t.personStartDate - kTen) / 60);
+    EXPECT_EQ(order, (QStringList{"Ida@2", "Jon@2", "Kai@2", "Lia@2", "Hal@4", "Gus@5", "Fay@6", "Eve@7", "Dan@8",
+                                  "Cy@9"}));
+    EXPECT_TRUE(app.matches->personTitleDataForMatchID(999).isEmpty());
+}
+
+} // namespace
