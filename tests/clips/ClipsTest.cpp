@@ -163,7 +163,7 @@ TEST_F(ClipsTest, ListsPictureAndSoundClipsInTheAskedOrder)
     EXPECT_EQ(clips.idsForClipsSortedByAscending(QStringLiteral("multicamType"), true), keys({pictureA, pictureB, sound, multicam}));
 
     // By the number of matches each clip has.
-    ASSERT_TRUE(clips.doQuery(QStringLiteral("CREATE TABLE `clip_log_matches` (`pk` integer PRIMARY KEY, `clip_id` integer)")));
+    ASSERT_TRUE(clips.doQuery(QStringLiteral("CREATE TABLE IF NOT EXISTS `clip_log_matches` (`pk` integer PRIMARY KEY, `clip_id` integer)")));
     for (const qint64 clip : {sound, sound, sound, pictureA, pictureA, pictureB})
         ASSERT_TRUE(clips.doQuery(QStringLiteral("INSERT INTO `clip_log_matches` (`clip_id`) VALUES (%1)").arg(clip)));
     EXPECT_EQ(clips.idsForClipsSortedByAscending(QStringLiteral("matchCount"), false), keys({sound, pictureA, pictureB, multicam}));
