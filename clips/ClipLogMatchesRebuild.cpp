@@ -7,7 +7,6 @@
 #include "AppServices.h"
 #include "Clips.h"
 #include "History.h"
-#include "HistoryTimeMatch.h"
 #include "LocalizedStrings.h"
 #include "ShotNotes.h"
 #include "VividodiPrefs.h"
@@ -100,10 +99,9 @@ QList<ClipLogMatches::MatchRow> ClipLogMatches::takeMatchesForClip(qint64 clipID
                                                                    double tolerance, bool ignoreEnd,
                                                                    bool fileNameRule)
 {
-    History* history = myApp()->myHistory();
-    const QList<ShotTimeMatchRow> takes = HistoryTimeMatch::shotsWithProjectID(
-        *history, history->myTableNameAndAlias(), projectID, clipStart, clipEnd, tolerance,
-        ignoreEnd ? HistoryTimeMatch::EndTime::Ignored : HistoryTimeMatch::EndTime::Compared);
+    const QList<ShotTimeMatchRow> takes =
+        myApp()->myHistory()->shotsWithProjectIDClipStartDateTimeClipEndDateTimeToleranceIgnoreEndTime(
+            projectID, clipStart, clipEnd, tolerance, ignoreEnd);
     QList<MatchRow> rows;
     for (const ShotTimeMatchRow& take : takes) {
         if (fileNameRule && !clipNameKeyMatchesPictureFilename(nameKey, take.pictureFilename))
