@@ -148,6 +148,10 @@ public:
     qint64 countAllShots();
     // "Shots: 0003, Notes: 0005"; each take counted once.
     QString stringWithCountsForShotsAndNotesInProjectNamed(const QString& projectName);
+    // "Shots: 0003, Notes: 0005": counts with four digits at least, as the
+    // production chooser lines them up.
+    static QString paddedCount(qint64 count);
+    static QString countsTextForShotsAndNotes(qint64 shots, qint64 notes);
 
     // ---- Small helpers (HistoryLookups.cpp) ------------------------------------
     static QDateTime dateForDateWithHourMinute(const QDateTime& date, int hour, int minute);

@@ -182,8 +182,17 @@ QString History::stringWithCountsForShotsAndNotesInProjectNamed(const QString& p
     const QVariantList row = results.first().toList();
     if (row.size() != 2)
         return QString();
-    const auto padded = [](qint64 count) { return QStringLiteral("%1").arg(count, 4, 10, QLatin1Char('0')); };
+    return countsTextForShotsAndNotes(row.at(0).toLongLong(), row.at(1).toLongLong());
+}
+
+QString History::paddedCount(qint64 count)
+{
+    return QStringLiteral("%1").arg(count, 4, 10, QLatin1Char('0'));
+}
+
+QString History::countsTextForShotsAndNotes(qint64 shots, qint64 notes)
+{
     return QStringLiteral("%1: %2, %3: %4")
-        .arg(NSLocalizedString(QStringLiteral("Shots")), padded(row.at(0).toLongLong()),
-             NSLocalizedString(QStringLiteral("Notes")), padded(row.at(1).toLongLong()));
+        .arg(NSLocalizedString(QStringLiteral("Shots")), paddedCount(shots), NSLocalizedString(QStringLiteral("Notes")),
+             paddedCount(notes));
 }

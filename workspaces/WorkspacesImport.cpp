@@ -4,6 +4,7 @@
 #include "Workspaces.h"
 
 #include "CompanionDatabaseCopy.h"
+#include "History.h"
 #include "LocalizedStrings.h"
 #include "Log.h"
 #include "VellDAO.h"
@@ -15,19 +16,6 @@
 namespace {
 
 const QString kAlias = QLatin1String(Workspaces::kAttachedAlias);
-
-// Four digits at least, as the chooser lines them up.
-QString paddedCount(qint64 count)
-{
-    return QStringLiteral("%1").arg(count, 4, 10, QLatin1Char('0'));
-}
-
-QString countsText(qint64 shots, qint64 notes)
-{
-    return QStringLiteral("%1: %2, %3: %4")
-        .arg(NSLocalizedString(QStringLiteral("Shots")), paddedCount(shots), NSLocalizedString(QStringLiteral("Notes")),
-             paddedCount(notes));
-}
 
 // Project names from the companion app may hold no-break spaces (U+00A0)
 // and narrow no-break spaces (U+202F); stored names use plain ones.
@@ -96,7 +84,7 @@ QList<ProjectImportChoice> Workspaces::projectImportChoicesForDatabaseAtPath(con
         return {};
     // A production without takes has no rates, so its text opens with a
     // take count of zero.
-    const QString withoutTakes = QStringLiteral("%1: %2").arg(NSLocalizedString(QStringLiteral("Shots")), paddedCount(0));
+    const QString withoutTakes = QStringLiteral("%1: %2").arg(NSLocalizedString(QStringLiteral("Shots")), History::paddedCount(0));
     QList<ProjectImportChoice> choices;
     for (const QString& name : projectNamesInAttachedDatabase()) {
         ProjectImportChoice choice;
@@ -134,7 +122,7 @@ QString Workspaces::detailTextForProjectNamedInAttachedDatabase(const QString& p
     if (myDao()->theResults().size() != 1)
         return QString();
     const QVariantMap counts = myDao()->theResults().first().toMap();
-    const QString countsPart = countsText(counts.value(QStringLiteral("shotCount")).toLongLong(),
+    const QString countsPart = History::countsTextForShotsAndNotes(counts.value(QStringLiteral("shotCount")).toLongLong(),
                                           counts.value(QStringLiteral("noteCount")).toLongLong());
 
     // `fps` is a text column: comparing it with 0 as text drops the empty and "0" rates.
