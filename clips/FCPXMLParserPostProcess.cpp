@@ -112,8 +112,14 @@ void FCPXMLParser::postProcessImportedData()
     addLibraryRowWhenMissing();
     redateClipsFromMediaRepresentations();
     deleteUnusedClips();
-    if (app->myClips()->count() == 0)
+    if (app->myClips()->count() == 0) {
         app->myClipTags()->deleteAllAndVacuum(true);
+        // The clip formats stay and can still be written back; without the
+        // version they would go out under the oldest version, whose document
+        // type does not know their attributes.
+        if (m_versionIsOK)
+            writeClipTag(QStringLiteral("version"), QStringLiteral("v"), 0, m_fcpxmlVersionStr, QVariantMap());
+    }
     app->myClips()->sanityCheckData();
 }
 

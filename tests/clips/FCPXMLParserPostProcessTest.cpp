@@ -209,7 +209,9 @@ TEST_F(ReaderTest, RecordsTheLibraryOfTheMediaPathsFromVersionOnePointSix)
     EXPECT_FALSE(tree().join(QLatin1Char('\n')).contains(QStringLiteral("library")));
 }
 
-TEST_F(ReaderTest, LeavesAnEmptyTreeWhenNoClipSurvives)
+// The formats stay, so the version stays with them: a later export writes
+// them under the document's own version.
+TEST_F(ReaderTest, KeepsOnlyTheVersionWhenNoClipSurvives)
 {
     const QByteArray body =
         "<resources><format id=\"f\" frameDuration=\"1/25s\"/>"
@@ -220,5 +222,5 @@ TEST_F(ReaderTest, LeavesAnEmptyTreeWhenNoClipSurvives)
     const ImportResult result = importDocument(fcpxml("1.9", body));
     EXPECT_EQ(result.actions.last(), QStringLiteral("fcpxmlParseComplete"));
     EXPECT_EQ(app.clips->count(), 0u);
-    EXPECT_EQ(app.tags->count(), 0u);
+    EXPECT_EQ(tree(), QStringList{QStringLiteral("v version ^0 =1.9")});
 }

@@ -23,7 +23,7 @@ struct ExpectedClip {
 
 struct SampleRow {
     const char* document;
-    QString version; // empty: no clip survives and the tree is emptied
+    QString version;
     QList<ExpectedClip> clips;
 };
 
@@ -68,9 +68,9 @@ QList<SampleRow> sampleRows()
         {"59.94.fcpxml", latest, twoSources23976And2997},
         {"60.fcpxml", latest, {undatedClip("SampleVideo", 23.976f), undatedClip("SampleVideo2", 29.97f)}},
         {"AudioOnly.fcpxml", latest, {undatedClip("Forest Day", 30), undatedClip("Water Lake 3", 30)}},
-        {"BasicMarkers.fcpxml", QString(), {}},
+        {"BasicMarkers.fcpxml", QStringLiteral("1.9"), {}},
         {"ClipMetadata.fcpxml", latest, {undatedClip("Chapter Marker PosterOffset Test", 25)}},
-        {"CompoundClips.fcpxml", QString(), {}},
+        {"CompoundClips.fcpxml", latest, {}},
         {"Keywords.fcpxml",
          latest,
          {undatedClip("Nature Makes You Happy", 25), undatedClip("Is This The Land of Fire or Ice", 25)}},

@@ -6,8 +6,6 @@
 #include "TestPrinters.h"
 #include "WriterTestSupport.h"
 
-#include <iostream>
-
 #include <libxml/parser.h>
 
 namespace {
@@ -50,13 +48,8 @@ TEST_F(FCPXMLWriterSamplesTest, EverySampleWritesBackValid)
         if (!imported.actions.contains(QStringLiteral("fcpxmlParseComplete")))
             continue; // documents the reader refuses are the reader's tests
 
-        // An import that kept no version row is written as the oldest
-        // version, which a newer document's formats need not fit.
         const QString version = app.tags->contentsForTagName(QStringLiteral("version")).value(0);
-        if (version.isEmpty()) {
-            std::cout << "[ NOTE     ] " << entry.toStdString() << ": the import kept no version row\n";
-            continue;
-        }
+        ASSERT_FALSE(version.isEmpty());
         const QString path = FCPXMLWriter::outputPathForImportedFileInFolderVersion(
             entry, TestEnvironment::makeTempFolder(QStringLiteral("out")), version);
         qint64 expectedClips = 0;
