@@ -93,6 +93,28 @@ public:
     void addKeywordsFromArrayToParentNodeKeywordFolderNodeFolderTitle(QStringList& keywords, xmlNodePtr parent,
                                                                       xmlNodePtr keywordFolder, const QString& title);
 
+    // ---- Logged notes and takes on a clip element ----
+
+    // Where the clip's own media time starts on its timeline, in seconds:
+    // the element's start, a clip's first video or audio offset, an
+    // asset-clip's asset start, else the clip's timecode.
+    double timelineStartForClipNodeClipIDClipTimecode(xmlNodePtr clipNode, qint64 clipID, double clipTimecode);
+    // One keyword, marker or rating per timed note matched to the clip, cut
+    // to the clip's range; the note texts go to the keyword lists.
+    void addKeywordRangesForClipIDToParentNode(qint64 clipID, xmlNodePtr clipNode);
+    // Notes that start before the clip's range: kept (placed at its start)
+    // or skipped.
+    enum class OutsideRange { Keep, Skip };
+    // One numbered marker per note at its timecode, shifted onto the clip's
+    // timeline; clipTimecode and timelineStart are seconds.
+    void addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSDropFrameSkipOutsideRange(
+        const QList<qint64>& noteIDs, xmlNodePtr clipNode, double clipTimecode, double timelineStart, double fps,
+        bool dropFrame, OutsideRange outsideRange);
+    // The keyword texts of one take, keyword notes first, then the enabled
+    // keyword fields in catalogue order; fills the slate, camera, project and
+    // sound lists.
+    QStringList arrayOfKeywordsForShotID(qint64 shotID);
+
     // ---- State of the last export ----
 
     ActionsDelegate* actionsDelegate() const { return m_actionsDelegate; }

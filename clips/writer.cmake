@@ -2,5 +2,6 @@
 target_sources(clips PRIVATE
   FCPXMLWriter.cpp
   FCPXMLWriterClips.cpp
+  FCPXMLWriterAnnotations.cpp
 )
 target_link_libraries(clips PUBLIC PkgConfig::LIBXML2)

@@ -6,7 +6,9 @@
 // the matching reads.
 
 #include "AppServices.h"
+#include "ClipFormats.h"
 #include "ClipLogMatches.h"
+#include "ClipTags.h"
 #include "Clips.h"
 #include "DateFormatter.h"
 #include "History.h"
@@ -30,6 +32,8 @@ public:
     ShotNotes* myShotNotes() override { return notes.get(); }
     Clips* myClips() override { return clips.get(); }
     ClipLogMatches* myClipLogMatches() override { return matches.get(); }
+    ClipFormats* myClipFormats() override { return formats.get(); }
+    ClipTags* myClipTags() override { return tags.get(); }
     DateFormatter* dateFormatter() override { return &m_dateFormatter; }
 
     std::unique_ptr<VividodiPrefs> m_prefs = std::make_unique<VividodiPrefs>();
@@ -37,6 +41,9 @@ public:
     std::unique_ptr<ShotNotes> notes;
     std::unique_ptr<Clips> clips;
     std::unique_ptr<ClipLogMatches> matches;
+    // Made only by the fixtures that write documents.
+    std::unique_ptr<ClipFormats> formats;
+    std::unique_ptr<ClipTags> tags;
     DateFormatter m_dateFormatter{DateFormatter::Style::Short, DateFormatter::Style::Short};
 };
 
@@ -106,6 +113,8 @@ protected:
 
     void TearDown() override
     {
+        app.tags.reset();
+        app.formats.reset();
         app.matches.reset();
         app.clips.reset();
         app.notes.reset();

@@ -4,3 +4,8 @@ vividodi_add_test(clips_writer_tests
     ${CMAKE_CURRENT_LIST_DIR}/FCPXMLWriterClipsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FCPXMLWriterSamplesTest.cpp
   LIBS clips PkgConfig::LIBXML2)
+
+vividodi_add_test(clips_writer_log_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/FCPXMLWriterAnnotationsTest.cpp
+  LIBS clips PkgConfig::LIBXML2)

@@ -1,0 +1,222 @@
+// What the log puts on a clip element: the ranges of the timed notes
+// matched to the clip and the markers of a take's notes, both placed on the
+// clip's own timeline in whole frames of its rate.
+//
+// Positions are frame counts. A logged moment becomes a timecode of its day
+// at the clip's rate and is then counted in frames, exactly as the clip's
+// own start timecode is, so both land on the same frame grid and the
+// difference between them is the distance along the clip.
+
+#include "FCPXMLWriter.h"
+
+#include "AppServices.h"
+#include "ClipLogMatches.h"
+#include "ClipTags.h"
+#include "Clips.h"
+#include "FinalCutFormats.h"
+#include "ShotNotes.h"
+#include "VellUtilsTimecode.h"
+
+#include <QDateTime>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr qint64 kNoEnd = std::numeric_limits<qint64>::max();
+
+QString nameOfNode(xmlNodePtr node)
+{
+    return node ? QString::fromUtf8(reinterpret_cast<const char*>(node->name)) : QString();
+}
+
+// The wall clock of the moment's own day, in seconds: the matching puts a
+// clip's start timecode on the wall clock too, so a note and a clip logged
+// on a day with a clock change still meet at the same timecode.
+double wallClockSecondsOfDay(double moment)
+{
+    if (!std::isfinite(moment))
+        return 0;
+    const double whole = std::floor(moment);
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(qint64(whole), Qt::LocalTime);
+    return local.time().msecsSinceStartOfDay() / 1000.0 + (moment - whole);
+}
+
+// Frames of a logged moment's timecode at the clip's rate.
+qint64 framesOfMoment(double moment, double fps, bool dropFrame, const QString& rateName)
+{
+    const QString timecode =
+        VellUtils::stringFromTimeWithColonsFPSDropFrame(wallClockSecondsOfDay(moment), true, fps, dropFrame);
+    return VellUtils::countFramesForRateStrDropFrameFromInStr(rateName, dropFrame, timecode);
+}
+
+// The keyword list a timed note's text is collected in, by its match type.
+QStringList& keywordListForMatchType(FCPXMLWriter& writer, qint64 matchType)
+{
+    switch (matchType) {
+    case ClipLogMatches::ListL:
+        return writer.locationKeywordsArray;
+    case ClipLogMatches::PersonList:
+        return writer.peopleKeywordsArray;
+    case ClipLogMatches::ListA:
+        return writer.activityKeywordsArray;
+    case ClipLogMatches::ListT:
+        return writer.topicKeywordsArray;
+    default:
+        return writer.miscKeywordsArray;
+    }
+}
+
+} // namespace
+
+double FCPXMLWriter::timelineStartForClipNodeClipIDClipTimecode(xmlNodePtr clipNode, qint64 clipID,
+                                                                double clipTimecode)
+{
+    const QString start = stringForAttributeNameInNode(QStringLiteral("start"), clipNode).value_or(QString());
+    if (!start.isEmpty())
+        return secondsFromFcpxTimeStr(start);
+
+    const QString name = nameOfNode(clipNode);
+    if (name == QLatin1String("clip")) {
+        for (xmlNodePtr n = xmlFirstElementChild(clipNode); n; n = xmlNextElementSibling(n)) {
+            const QString childName = nameOfNode(n);
+            if (childName == QLatin1String("video") || childName == QLatin1String("audio"))
+                return secondsFromFcpxTimeStr(
+                    stringForAttributeNameInNode(QStringLiteral("offset"), n).value_or(QString()));
+        }
+        return 0;
+    }
+    if (name == QLatin1String("asset-clip")) {
+        ClipTags* tags = myApp()->myClipTags();
+        const qint64 assetID = tags ? tags->idForOldestTagParentID(QStringLiteral("asset"), clipID) : 0;
+        if (assetID <= 0)
+            return 0;
+        tags->openWithIntegerID(assetID);
+        return secondsFromFcpxTimeStr(tags->attribsDict().value(QStringLiteral("start")).toString());
+    }
+    return clipTimecode;
+}
+
+void FCPXMLWriter::addKeywordRangesForClipIDToParentNode(qint64 clipID, xmlNodePtr clipNode)
+{
+    ClipLogMatches* matches = myApp()->myClipLogMatches();
+    Clips* clips = myApp()->myClips();
+    if (clipID <= 0 || !clipNode || !matches || !clips)
+        return;
+    const QList<NoteMatchData> rows = matches->noteDataForClipID(clipID);
+    if (rows.isEmpty())
+        return;
+
+    clips->openWithIntegerID(clipID);
+    const double fps = clips->fps();
+    const bool dropFrame = clips->dropFrame();
+    const double startTC = clips->startTC();
+    const QString rateName = VellUtils::fcpxStringForFPSDropFrame(fps, dropFrame);
+    const qint64 clipTimecodeFrames = VellUtils::countFramesForRateStrDropFrameFromInStr(
+        rateName, dropFrame, VellUtils::stringFromTimeWithColonsFPSDropFrame(startTC, true, fps, dropFrame));
+    const qint64 rangeStart = framesForSecondsFPSDropFrame(
+        timelineStartForClipNodeClipIDClipTimecode(clipNode, clipID, startTC), fps, dropFrame);
+    qint64 rangeEnd = kNoEnd;
+    if (const auto duration = stringForAttributeNameInNode(QStringLiteral("duration"), clipNode))
+        rangeEnd = rangeStart + framesForSecondsFPSDropFrame(secondsFromFcpxTimeStr(*duration), fps, dropFrame);
+
+    for (const NoteMatchData& row : rows) {
+        ++m_exportedVividodiCount;
+        const qint64 in = framesOfMoment(row.startDate, fps, dropFrame, rateName);
+        const qint64 out = framesOfMoment(row.endDate, fps, dropFrame, rateName);
+        qint64 length = VellUtils::countFramesForRateStrFromStartFramesToEndFrames(rateName, in, out);
+        qint64 position = in + (rangeStart - clipTimecodeFrames);
+        if (position < rangeStart) {
+            length -= rangeStart - position;
+            position = rangeStart;
+            if (length < 2)
+                length = 1;
+        }
+        if (rangeEnd != kNoEnd && position >= rangeEnd - 1)
+            position = rangeEnd - 1;
+        if (rangeEnd != kNoEnd && length > rangeEnd - position)
+            length = rangeEnd - position;
+
+        const QString escaped = fcpxEscapedNoteStr(row.note);
+        QString name = QStringLiteral("keyword");
+        QString value = escaped;
+        if (row.matchType == ClipLogMatches::Marker) {
+            name = QStringLiteral("marker");
+            value = QStringLiteral("M%1 %2").arg(m_markerPrefixInt, 3, 10, QLatin1Char('0')).arg(escaped);
+            ++m_markerPrefixInt;
+        }
+        const QString lower = row.note.toLower();
+        if (lower == QLatin1String("favorite") || lower == QLatin1String("favorites")) {
+            name = QStringLiteral("rating");
+            value = QStringLiteral("favorite");
+        } else if (lower == QLatin1String("reject") || lower == QLatin1String("rejects")) {
+            name = QStringLiteral("rating");
+            value = QStringLiteral("reject");
+        }
+        xmlNodePtr node = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+            name,
+            {{QStringLiteral("start"), FinalCutFormats::durationStrForFrameCountFPS(double(position), rateName)},
+             {QStringLiteral("duration"), FinalCutFormats::durationStrForFrameCountFPS(double(length), rateName)},
+             {QStringLiteral("value"), value}},
+            QString(), nullptr);
+        insertMarkerOrKeywordNodeToClipNode(node, clipNode);
+
+        if (row.matchType != ClipLogMatches::Marker) {
+            QStringList& list = keywordListForMatchType(*this, row.matchType);
+            if (!list.contains(row.note))
+                list.append(row.note);
+        }
+    }
+}
+
+void FCPXMLWriter::addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSDropFrameSkipOutsideRange(
+    const QList<qint64>& noteIDs, xmlNodePtr clipNode, double clipTimecode, double timelineStart, double fps,
+    bool dropFrame, OutsideRange outsideRange)
+{
+    ShotNotes* notes = myApp()->myShotNotes();
+    if (!clipNode || !notes)
+        return;
+    const QString rateName = VellUtils::fcpxStringForFPSDropFrame(fps, dropFrame);
+    const qint64 clipTimecodeFrames = framesForSecondsFPSDropFrame(clipTimecode, fps, dropFrame);
+    const qint64 timelineStartFrames = framesForSecondsFPSDropFrame(timelineStart, fps, dropFrame);
+    qint64 rangeStart = timelineStartFrames;
+    if (const auto start = stringForAttributeNameInNode(QStringLiteral("start"), clipNode))
+        rangeStart = framesForSecondsFPSDropFrame(secondsFromFcpxTimeStr(*start), fps, dropFrame);
+    qint64 rangeEnd = kNoEnd;
+    if (const auto duration = stringForAttributeNameInNode(QStringLiteral("duration"), clipNode))
+        rangeEnd = rangeStart + framesForSecondsFPSDropFrame(secondsFromFcpxTimeStr(*duration), fps, dropFrame);
+    const qint64 shift = timelineStartFrames - clipTimecodeFrames;
+
+    for (const qint64 noteID : noteIDs) {
+        notes->openWithIntegerID(noteID);
+        const qint64 position =
+            VellUtils::countFramesForRateStrDropFrameFromInStr(rateName, dropFrame, notes->timecode()) + shift;
+        if (position >= rangeEnd)
+            continue;
+        if (outsideRange == OutsideRange::Skip && position < rangeStart)
+            continue;
+        const qint64 at = std::max(position, rangeStart);
+        qint64 length = 1;
+        if (!notes->timecodeOut().isEmpty()) {
+            const qint64 out =
+                VellUtils::countFramesForRateStrDropFrameFromInStr(rateName, dropFrame, notes->timecodeOut()) + shift;
+            length = std::min(out, rangeEnd) - at;
+            if (length < 2)
+                length = 1;
+        }
+        const QString value = QStringLiteral("M%1: %2")
+                                  .arg(m_markerPrefixInt, 3, 10, QLatin1Char('0'))
+                                  .arg(fcpxEscapedNoteStr(notes->note()));
+        ++m_markerPrefixInt;
+        xmlNodePtr marker = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+            QStringLiteral("marker"),
+            {{QStringLiteral("start"), FinalCutFormats::durationStrForFrameCountFPS(double(at), rateName)},
+             {QStringLiteral("duration"), FinalCutFormats::durationStrForFrameCountFPS(double(length), rateName)},
+             {QStringLiteral("value"), value}},
+            QString(), nullptr);
+        insertMarkerOrKeywordNodeToClipNode(marker, clipNode);
+    }
+}
