@@ -361,14 +361,6 @@ FCPXMLWriter::ExportPasses FCPXMLWriter::exportPasses()
     return passes;
 }
 
-void FCPXMLWriter::addSequenceEventsToLibraryNode(xmlNodePtr library, const QString& label)
-{
-    // Sequences of noted moments and lower-third titles go here, after the
-    // clip event, in the order the export sheet's switches list them.
-    Q_UNUSED(library);
-    Q_UNUSED(label);
-}
-
 void FCPXMLWriter::sendActionDelegateActionWithObject(const QString& actionName, const QVariant& object)
 {
     ActionsDelegate* delegate = m_actionsDelegate;
@@ -486,8 +478,6 @@ xmlNodePtr FCPXMLWriter::buildDocumentForLabel(const QString& label)
 
     addKeywordCollectionsToEventNode(event);
 
-    if (VividodiPrefs* prefs = myApp()->prefs())
-        m_lowerThirdTitleDuration = prefs->integerForKey(QStringLiteral("lowerThirdsDuration"));
     addSequenceEventsToLibraryNode(library, label);
     return root;
 }
@@ -562,19 +552,16 @@ void FCPXMLWriter::addKeywordCollectionsToEventNode(xmlNodePtr event)
     collections << miscKeywordsArray;
     addKeywordsFromArrayToParentNodeKeywordFolderNodeFolderTitle(collections, folder, folder, QString());
 
-    const QString locations = NSLocalizedString(QStringLiteral("Locations"));
-    const QString people = NSLocalizedString(QStringLiteral("People"));
-    const QString activities = NSLocalizedString(QStringLiteral("Activities"));
-    const QString topics = NSLocalizedString(QStringLiteral("Topics"));
+    const ListTitles lists = listTitlesForCurrentProject();
     const std::pair<QStringList*, QString> titled[] = {
         {&slateKeywordsArray, NSLocalizedString(QStringLiteral("Slate"))},
         {&cameraKeywordsArray, NSLocalizedString(QStringLiteral("Camera"))},
         {&projectKeywordsArray, NSLocalizedString(QStringLiteral("Project"))},
         {&soundKeywordsArray, NSLocalizedString(QStringLiteral("Sound"))},
-        {&activityKeywordsArray, activities},
-        {&locationKeywordsArray, locations},
-        {&peopleKeywordsArray, people},
-        {&topicKeywordsArray, topics},
+        {&activityKeywordsArray, lists.activities},
+        {&locationKeywordsArray, lists.locations},
+        {&peopleKeywordsArray, lists.people},
+        {&topicKeywordsArray, lists.topics},
     };
     for (const auto& [list, title] : titled)
         addKeywordsFromArrayToParentNodeKeywordFolderNodeFolderTitle(*list, event, folder, title);

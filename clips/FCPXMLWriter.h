@@ -6,6 +6,7 @@
 // their own.
 
 #include "ActionsDelegate.h"
+#include "ClipLogMatches.h"
 
 #include <QHash>
 #include <QList>
@@ -19,6 +20,7 @@
 
 #include <memory>
 #include <optional>
+#include <variant>
 
 class FCPXMLWriter
 {
@@ -141,6 +143,75 @@ public:
     QStringList peopleKeywordsArray;
     QStringList topicKeywordsArray;
 
+    // ---- Sequences of noted moments and lower-third titles ----
+    // One project per keyword of a timed list (or per person), whose
+    // sequence plays the stretch of every clip during which that note ran,
+    // back to back on one running offset in the time base of its first clip.
+
+    // The titles under which the timed lists L, P, A and T appear: the
+    // current project's own group titles when "sequenceEventTitles" is 1,
+    // else the localized defaults.
+    struct ListTitles {
+        QString locations;
+        QString people;
+        QString activities;
+        QString topics;
+    };
+    static ListTitles listTitlesForCurrentProject();
+
+    // The material of one sequence: match pks (keyword form) or the
+    // stretches in which a person and another match run together.
+    using SequenceMatchEntry = std::variant<qint64, PersonMatchData>;
+    enum class SequenceForm { Keyword, Person };
+
+    void addSequencesWithNameForNoteTypeTitleCaptionStrToParentNodeMinClipsCount(const QString& name, qint64 noteType,
+                                                                               const QString& caption,
+                                                                               xmlNodePtr parent, qint64 minClips);
+    void addPersonSequencesWithNameForNoteTypeTitleCaptionStrToParentNodeMinClipsCount(const QString& name,
+                                                                                     qint64 noteType,
+                                                                                     const QString& caption,
+                                                                                     xmlNodePtr parent,
+                                                                                     qint64 minClips);
+    void addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataArrayToParentNode(
+        const QString& name, qint64 noteType, SequenceForm form, const QString& caption,
+        const QList<SequenceMatchEntry>& matchData, xmlNodePtr parent);
+    // A lower-third title anchored in clipNode (unattached without one);
+    // nothing for a negative duration. The first title of a sequence carries
+    // the sequence's text styles.
+    xmlNodePtr addTitleNodeForTitleCaptionOffsetStrDurationStrToParentNode(const QString& title,
+                                                                          const QString& caption,
+                                                                          const QString& offsetStr,
+                                                                          const QString& durationStr,
+                                                                          xmlNodePtr clipNode);
+
+    // Where a subclip lies in its clip's own time, in seconds, and its texts
+    // at the sequence rate. mediaEnd 0: the media's end is unknown.
+    struct SubclipTiming {
+        double inPoint = 0;
+        double length = 0;
+        QString start;
+        QString duration;
+    };
+    static SubclipTiming subclipTimingFor(double stretchStart, double stretchEnd, double clipStart,
+                                          double mediaStart, double mediaEnd, double fps, bool dropFrame);
+
+    // The titles naming the people present during a subclip (in the
+    // clip's own time, seconds), each text at most once per sequence:
+    // usedTitles collects the texts already placed.
+    struct LowerThird {
+        QString text;
+        double begin = 0;
+        double length = 0;
+    };
+    static QList<LowerThird> lowerThirdsForPeoplePresent(const QList<PersonTitleData>& people, double stretchStart,
+                                                         double inPoint, double length, double titleDuration,
+                                                         QStringList& usedTitles);
+    // A conform-rate for a clip of another rate than its sequence; a clip
+    // that already has one keeps it.
+    void insertConformRateToClipNode(const QString& srcFrameRate, xmlNodePtr clipNode);
+    // Where a title goes among a clip element's children.
+    qint64 indexForTitleInClipNode(xmlNodePtr titleNode, xmlNodePtr clipNode) const;
+
 protected:
     // The clips of each pass, in order. Until matches exist every clip is
     // unmatched.
@@ -151,8 +222,9 @@ protected:
         QList<qint64> unmatchedClipIDs;
     };
     virtual ExportPasses exportPasses();
-    // The sequence events that follow the clip event; none yet.
-    virtual void addSequenceEventsToLibraryNode(xmlNodePtr library, const QString& label);
+    // The sequence events that follow the clip event, each kind when its
+    // switch is on.
+    void addSequenceEventsToLibraryNode(xmlNodePtr library, const QString& label);
     // Writes a new file (never an existing one).
     virtual bool writeDataToPath(const QByteArray& data, const QString& path, QString* error);
 

@@ -1,0 +1,406 @@
+// Sequences of noted moments: after the clip event, one event per kind of
+// timed note the user asked for, holding one project per keyword (or
+// person) whose sequence plays the noted stretch of every clip.
+//
+// Implementation note: a sequence's spine is one running offset O over one
+// time base D, the denominator of its rate's time texts. Every subclip
+// length is written at the sequence rate and so shares D, which keeps the
+// subclips back to back without gaps; the sequence's duration is O at the
+// end. Rate, drop frame, time base and format come from the first entry
+// that has a clip, so an entry left out ahead of it cannot leave the
+// sequence without a time base or a format.
+
+#include "FCPXMLWriter.h"
+
+#include "AppServices.h"
+#include "ClipLogMatches.h"
+#include "ClipTags.h"
+#include "Clips.h"
+#include "History.h"
+#include "LocalizedStrings.h"
+#include "Projects.h"
+#include "ShotNotes.h"
+#include "VividodiPrefs.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// A sequence starts at this rate until its first clip gives its own.
+constexpr double kStartRate = 30;
+// Rates closer than this are the same rate: they come from one stored value.
+constexpr double kSameRate = 0.001;
+
+qint64 integerSetting(const char* key)
+{
+    if (VividodiPrefs* prefs = myApp()->prefs())
+        return prefs->integerForKey(QLatin1String(key));
+    // Without the application's settings object, the stored settings as they stand.
+    return VividodiPrefs().integerForKey(QLatin1String(key));
+}
+
+QString nameOf(xmlNodePtr node)
+{
+    return node ? QString::fromUtf8(reinterpret_cast<const char*>(node->name)) : QString();
+}
+
+// One entry of the material, read: which match, clip, stretch and note.
+struct Stretch {
+    qint64 matchID = 0;
+    qint64 clipID = 0;
+    double start = 0;
+    double end = 0;
+    QString note;
+};
+
+Stretch stretchForEntry(const FCPXMLWriter::SequenceMatchEntry& entry)
+{
+    if (const auto* person = std::get_if<PersonMatchData>(&entry))
+        return {person->matchID, person->clip_id, person->a_startDate, person->a_endDate, person->note};
+    Stretch stretch;
+    stretch.matchID = std::get<qint64>(entry);
+    ClipLogMatches* matches = myApp()->myClipLogMatches();
+    if (!matches || stretch.matchID < 1)
+        return stretch;
+    matches->openWithIntegerID(stretch.matchID);
+    if (matches->pk() != stretch.matchID)
+        return stretch;
+    stretch.clipID = matches->clip_id();
+    stretch.start = matches->startDate();
+    stretch.end = matches->endDate();
+    if (ShotNotes* notes = myApp()->myShotNotes())
+        stretch.note = notes->valueFromColumnForRecordWithID(QStringLiteral("note"), matches->note_id()).toString();
+    return stretch;
+}
+
+// What the writer needs of a clip row before its element is built (building
+// the element moves the clip store's current row).
+struct ClipFacts {
+    double fps = kStartRate;
+    bool dropFrame = false;
+    double matchDate = 0;
+    double startTC = 0;
+    QString formatID;
+    // From the clip's asset row, when it has one.
+    bool hasAsset = false;
+    double assetStart = 0;
+    double assetEnd = 0;
+    QString assetAudioRate;
+};
+
+std::optional<ClipFacts> factsForClip(qint64 clipID)
+{
+    Clips* clips = myApp()->myClips();
+    if (!clips)
+        return std::nullopt;
+    clips->openWithIntegerID(clipID);
+    if (clips->pk() != clipID)
+        return std::nullopt;
+    ClipFacts facts;
+    facts.fps = clips->fps();
+    facts.dropFrame = clips->dropFrame();
+    facts.matchDate = clips->matchDate();
+    facts.startTC = clips->startTC();
+    facts.formatID = clips->format_id_str();
+    ClipTags* tags = myApp()->myClipTags();
+    const qint64 assetID = tags ? tags->idForOldestTagParentID(QStringLiteral("asset"), clipID) : 0;
+    if (assetID > 0) {
+        tags->openWithIntegerID(assetID);
+        const QVariantMap attribs = tags->attribsDict();
+        facts.hasAsset = true;
+        facts.assetStart = FCPXMLWriter::secondsFromFcpxTimeStr(attribs.value(QStringLiteral("start")).toString());
+        const QString duration = attribs.value(QStringLiteral("duration")).toString();
+        facts.assetEnd =
+            duration.isEmpty() ? 0 : facts.assetStart + FCPXMLWriter::secondsFromFcpxTimeStr(duration);
+        facts.assetAudioRate = attribs.value(QStringLiteral("audioRate")).toString();
+    }
+    return facts;
+}
+
+// The stretch of media an element plays, in its own time; end 0: unknown.
+struct MediaRange {
+    double start = 0;
+    double end = 0;
+};
+
+MediaRange mediaRangeForNode(xmlNodePtr node, const ClipFacts& facts)
+{
+    const QString kind = nameOf(node);
+    if (kind == QLatin1String("asset-clip") && facts.hasAsset)
+        return {facts.assetStart, facts.assetEnd};
+    if (kind != QLatin1String("clip"))
+        return {facts.startTC, 0};
+    const QList<xmlNodePtr> media = FCPXMLWriter::findNodesWithQueryInNode(QStringLiteral("./video|./audio"), node);
+    if (media.isEmpty())
+        return {facts.startTC, 0};
+    MediaRange range;
+    const auto offset = FCPXMLWriter::stringForAttributeNameInNode(QStringLiteral("offset"), media.first());
+    range.start = offset ? FCPXMLWriter::secondsFromFcpxTimeStr(*offset) : 0;
+    const auto duration = FCPXMLWriter::stringForAttributeNameInNode(QStringLiteral("duration"), media.first());
+    range.end = duration ? range.start + FCPXMLWriter::secondsFromFcpxTimeStr(*duration) : 0;
+    return range;
+}
+
+} // namespace
+
+// ---- Which sequence events an export appends ----
+
+FCPXMLWriter::ListTitles FCPXMLWriter::listTitlesForCurrentProject()
+{
+    ListTitles titles{NSLocalizedString(QStringLiteral("Locations")), NSLocalizedString(QStringLiteral("People")),
+                      NSLocalizedString(QStringLiteral("Activities")), NSLocalizedString(QStringLiteral("Topics"))};
+    History* history = myApp()->myHistory();
+    VividodiPrefs* prefs = myApp()->prefs();
+    if (integerSetting("sequenceEventTitles") != 1 || !history || !prefs || !history->myProjects())
+        return titles;
+    const qint64 projectID = history->idForProjectNamed(prefs->currentProjectNameStr());
+    const QVariantMap groups = history->myProjects()->vividodiListGroupsDictForProjectID(projectID);
+    const std::pair<const char*, QString*> lists[] = {
+        {"L", &titles.locations}, {"P", &titles.people}, {"A", &titles.activities}, {"T", &titles.topics}};
+    for (const auto& [key, title] : lists) {
+        const QString own = groups.value(QLatin1String(key)).toString();
+        if (!own.isEmpty())
+            *title = own;
+    }
+    return titles;
+}
+
+void FCPXMLWriter::addSequenceEventsToLibraryNode(xmlNodePtr library, const QString& label)
+{
+    m_lowerThirdTitleDuration = integerSetting("lowerThirdsDuration");
+    const qint64 minimum = integerSetting("subclipsCount");
+    const ListTitles lists = listTitlesForCurrentProject();
+    const QString favorites = NSLocalizedString(QStringLiteral("Favorites"));
+
+    struct Kind {
+        const char* setting;
+        SequenceForm form;
+        qint64 noteType;
+        QString name;
+        QString caption;
+    };
+    const Kind kinds[] = {
+        {"allFavoritesCbox", SequenceForm::Keyword, ClipLogMatches::Favorite, label + favorites, favorites},
+        {"eachActivityCbox", SequenceForm::Keyword, ClipLogMatches::ListA, label + lists.activities, lists.activities},
+        {"eachLocationCbox", SequenceForm::Keyword, ClipLogMatches::ListL, label + lists.locations, lists.locations},
+        {"eachTopicCbox", SequenceForm::Keyword, ClipLogMatches::ListT, label + lists.topics, lists.topics},
+        {"eachPersonCbox", SequenceForm::Keyword, ClipLogMatches::PersonList, label + lists.people, lists.people},
+        {"eachPersonsActivityCbox", SequenceForm::Person, ClipLogMatches::ListA,
+         QStringLiteral("%1%2-%3").arg(label, lists.people, lists.activities), lists.activities},
+        {"eachPersonsTopicCbox", SequenceForm::Person, ClipLogMatches::ListT,
+         QStringLiteral("%1%2-%3").arg(label, lists.people, lists.topics), lists.topics},
+    };
+    for (const Kind& kind : kinds) {
+        if (integerSetting(kind.setting) != 1)
+            continue;
+        if (kind.form == SequenceForm::Keyword)
+            addSequencesWithNameForNoteTypeTitleCaptionStrToParentNodeMinClipsCount(kind.name, kind.noteType,
+                                                                                  kind.caption, library, minimum);
+        else
+            addPersonSequencesWithNameForNoteTypeTitleCaptionStrToParentNodeMinClipsCount(
+                kind.name, kind.noteType, kind.caption, library, minimum);
+    }
+}
+
+// ---- The event of one kind ----
+
+void FCPXMLWriter::addSequencesWithNameForNoteTypeTitleCaptionStrToParentNodeMinClipsCount(const QString& name,
+                                                                                         qint64 noteType,
+                                                                                         const QString& caption,
+                                                                                         xmlNodePtr parent,
+                                                                                         qint64 minClips)
+{
+    ClipLogMatches* matches = myApp()->myClipLogMatches();
+    if (!matches || !parent)
+        return;
+    const QStringList keywords = matches->keywordsForNoteTypeSubClipsMinimum(noteType, minClips);
+    if (keywords.isEmpty())
+        return;
+    xmlNodePtr event = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+        QStringLiteral("event"), {{QStringLiteral("name"), name}}, QString(), parent);
+    for (const QString& keyword : keywords) {
+        QList<SequenceMatchEntry> entries;
+        for (const qint64 matchID : matches->matchIDsForNoteTypeKeyword(noteType, keyword))
+            entries.append(matchID);
+        addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataArrayToParentNode(
+            keyword, noteType, SequenceForm::Keyword, caption, entries, event);
+    }
+}
+
+void FCPXMLWriter::addPersonSequencesWithNameForNoteTypeTitleCaptionStrToParentNodeMinClipsCount(
+    const QString& name, qint64 noteType, const QString& caption, xmlNodePtr parent, qint64 minClips)
+{
+    ClipLogMatches* matches = myApp()->myClipLogMatches();
+    if (!matches || !parent)
+        return;
+    const QStringList people = matches->peopleNamesForNoteTypeSubClipsMinimum(noteType, minClips);
+    if (people.isEmpty())
+        return;
+    xmlNodePtr event = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+        QStringLiteral("event"), {{QStringLiteral("name"), name}}, QString(), parent);
+    for (const QString& person : people) {
+        QList<SequenceMatchEntry> entries;
+        for (const PersonMatchData& stretch : matches->matchDataForNoteTypePersonName(noteType, person))
+            entries.append(stretch);
+        addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataArrayToParentNode(
+            person, noteType, SequenceForm::Person, caption, entries, event);
+    }
+}
+
+// ---- One sequence ----
+
+FCPXMLWriter::SubclipTiming FCPXMLWriter::subclipTimingFor(double stretchStart, double stretchEnd, double clipStart,
+                                                           double mediaStart, double mediaEnd, double fps,
+                                                           bool dropFrame)
+{
+    SubclipTiming timing;
+    timing.inPoint = stretchStart - clipStart + mediaStart;
+    timing.length = stretchEnd - stretchStart;
+    // A stretch that runs past the media is cut at its end.
+    if (mediaEnd > 0 && mediaEnd < timing.inPoint + timing.length)
+        timing.length = std::max(0.0, mediaEnd - timing.inPoint);
+    timing.start = fcpxStringForSecondsFPSDropFrame(timing.inPoint, fps, dropFrame);
+    timing.duration = fcpxStringForSecondsFPSDropFrame(timing.length, fps, dropFrame);
+    // Whole frames can still reach past the media's last frame.
+    if (mediaEnd > 0 && fps > 0
+        && secondsFromFcpxTimeStr(timing.start) + secondsFromFcpxTimeStr(timing.duration) > mediaEnd) {
+        timing.length = std::max(0.0, timing.length - 1.0 / fps);
+        timing.duration = fcpxStringForSecondsFPSDropFrame(timing.length, fps, dropFrame);
+    }
+    return timing;
+}
+
+void FCPXMLWriter::addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataArrayToParentNode(
+    const QString& name, qint64 noteType, SequenceForm form, const QString& caption,
+    const QList<SequenceMatchEntry>& matchData, xmlNodePtr parent)
+{
+    if (!parent || matchData.isEmpty())
+        return;
+    ++m_exportedSequencesCount;
+    m_lowerThirdTitlesCount = 0;
+    const bool lowerThirds = integerSetting("lowerThirdsCbox") == 1;
+    const bool subTitles = integerSetting("lowerThirdsSubTitleCbox") == 1;
+    m_switchMultiCamAngles = integerSetting("multiCamAngles") == 1;
+    if (Clips* clips = myApp()->myClips())
+        clips->resetAllMultiCamAngleIndexes();
+    QStringList usedTitles;
+
+    xmlNodePtr project = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+        QStringLiteral("project"), {{QStringLiteral("name"), name}}, QString(), parent);
+    xmlNodePtr sequence = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+        QStringLiteral("sequence"),
+        {{QStringLiteral("audioLayout"), QStringLiteral("stereo")},
+         {QStringLiteral("audioRate"), QStringLiteral("48k")},
+         {QStringLiteral("tcStart"), QStringLiteral("0s")}},
+        QString(), project);
+    xmlNodePtr spine =
+        addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("spine"), {}, QString(), sequence);
+
+    double rate = kStartRate;
+    bool dropFrame = false;
+    qint64 offset = 0;
+    qint64 timeBase = 0;
+    const bool personTitles = form == SequenceForm::Person || noteType == ClipLogMatches::PersonList;
+    const QString personCaption = subTitles ? caption : QString();
+
+    // The sequence takes its rate, time base, time code format and format
+    // from a clip (or, with none, from the start values).
+    auto takeSettings = [&](double fps, bool clipDropFrame, const QString& clipFormatID) {
+        rate = fps;
+        dropFrame = clipDropFrame;
+        timeBase = denomenatorFromFcpxTimeStr(fcpxStringForSecondsFPSDropFrame(0, rate, dropFrame));
+        addAttributeToNode(QStringLiteral("tcFormat"), dropFrame ? QStringLiteral("DF") : QStringLiteral("NDF"),
+                           sequence);
+        QString formatID = clipFormatID.isEmpty() ? m_fallbackFormatIdStr : clipFormatID;
+        const QString sequenceFormat = m_sequenceFormatIdsDict.value(formatID);
+        if (!sequenceFormat.isEmpty())
+            formatID = sequenceFormat;
+        addAttributeToNode(QStringLiteral("format"), formatID, sequence);
+    };
+
+    for (qsizetype position = 0; position < matchData.size(); ++position) {
+        const Stretch stretch = stretchForEntry(matchData.at(position));
+        if (stretch.clipID < 1)
+            continue;
+        const std::optional<ClipFacts> facts = factsForClip(stretch.clipID);
+        if (!facts)
+            continue;
+        if (timeBase == 0) {
+            takeSettings(facts->fps, facts->dropFrame, facts->formatID);
+            if (!facts->assetAudioRate.isEmpty())
+                replaceAttributeInNode(QStringLiteral("audioRate"),
+                                       sequenceAudioRateStrForAssetAudioRateStr(facts->assetAudioRate), sequence);
+        }
+
+        xmlNodePtr clip = nodeForClipID(stretch.clipID);
+        if (!clip)
+            continue;
+        addChildNodeToParentNode(clip, spine);
+
+        const MediaRange media = mediaRangeForNode(clip, *facts);
+        const SubclipTiming timing =
+            subclipTimingFor(stretch.start, stretch.end,
+                             ClipLogMatches::clipStartForMatchDateStartTC(facts->matchDate, facts->startTC),
+                             media.start, media.end, rate, dropFrame);
+        replaceAttributeInNode(QStringLiteral("start"), timing.start, clip);
+        replaceAttributeInNode(QStringLiteral("offset"), QStringLiteral("%1/%2s").arg(offset).arg(timeBase), clip);
+        replaceAttributeInNode(QStringLiteral("duration"), timing.duration, clip);
+        offset += numeratorFromFcpxTimeStr(timing.duration);
+
+        if (std::fabs(facts->fps - rate) > kSameRate)
+            insertConformRateToClipNode(conformRateStringForFPS(facts->fps), clip);
+
+        if (form == SequenceForm::Person && nameOf(clip) == QLatin1String("mc-clip")) {
+            xmlNodePtr note = addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("note"), {},
+                                                                                     stretch.note, nullptr);
+            insertChildNodeAtIndexInParentNode(note, 0, clip);
+        } else {
+            replaceAttributeInNode(QStringLiteral("name"), stretch.note, clip);
+        }
+
+        if (lowerThirds && personTitles) {
+            if (position == 0) {
+                const QString start = stringForAttributeNameInNode(QStringLiteral("start"), clip).value_or(QString());
+                addTitleNodeForTitleCaptionOffsetStrDurationStrToParentNode(
+                    name, personCaption, start.isEmpty() ? QStringLiteral("0s") : start,
+                    fcpxStringForSecondsFPSDropFrame(double(m_lowerThirdTitleDuration), rate, dropFrame), clip);
+            }
+        } else if (lowerThirds && timing.length >= 1) {
+            ClipLogMatches* matches = myApp()->myClipLogMatches();
+            const QList<PersonTitleData> people =
+                matches ? matches->personTitleDataForMatchID(stretch.matchID) : QList<PersonTitleData>();
+            for (const LowerThird& title :
+                 lowerThirdsForPeoplePresent(people, stretch.start, timing.inPoint, timing.length,
+                                             double(m_lowerThirdTitleDuration), usedTitles)) {
+                addTitleNodeForTitleCaptionOffsetStrDurationStrToParentNode(
+                    title.text, subTitles ? stretch.note : QString(),
+                    fcpxStringForSecondsFPSDropFrame(title.begin, rate, dropFrame),
+                    fcpxStringForSecondsFPSDropFrame(title.length, rate, dropFrame), clip);
+            }
+        }
+
+        removeIllegalNodesFromClipNode(clip);
+        moveMetadataToEndOfClipNode(clip);
+    }
+
+    // A sequence whose every entry was left out still needs a time base and
+    // a format.
+    if (timeBase == 0)
+        takeSettings(kStartRate, false, QString());
+    addAttributeToNode(QStringLiteral("duration"), QStringLiteral("%1/%2s").arg(offset).arg(timeBase), sequence);
+}
+
+// The conform-rate belongs with the clip's timing, ahead of its adjustments
+// and content and behind only its note; a second one would not be valid.
+void FCPXMLWriter::insertConformRateToClipNode(const QString& srcFrameRate, xmlNodePtr clipNode)
+{
+    if (!clipNode || findNodeNamedInNode(QStringLiteral("conform-rate"), clipNode))
+        return;
+    xmlNodePtr conform = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+        QStringLiteral("conform-rate"),
+        {{QStringLiteral("srcFrameRate"), srcFrameRate}, {QStringLiteral("scaleEnabled"), QStringLiteral("0")}},
+        QString(), nullptr);
+    const qint64 index = nameOf(xmlFirstElementChild(clipNode)) == QLatin1String("note") ? 1 : 0;
+    insertChildNodeAtIndexInParentNode(conform, index, clipNode);
+}
