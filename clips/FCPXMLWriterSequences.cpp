@@ -359,6 +359,12 @@ void FCPXMLWriter::addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataA
             replaceAttributeInNode(QStringLiteral("name"), stretch.note, clip);
         }
 
+        // The clip's marker notes that fall inside the subclip.
+        if (ClipLogMatches* matches = myApp()->myClipLogMatches())
+            addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSDropFrameSkipOutsideRange(
+                matches->noteIDsForClipIDMatchType(stretch.clipID, ClipLogMatches::Marker), clip, facts->startTC,
+                media.start, facts->fps, facts->dropFrame, OutsideRange::Skip);
+
         if (lowerThirds && personTitles) {
             if (position == 0) {
                 const QString start = stringForAttributeNameInNode(QStringLiteral("start"), clip).value_or(QString());

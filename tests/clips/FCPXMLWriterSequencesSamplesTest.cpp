@@ -129,7 +129,8 @@ TEST_F(FCPXMLWriterSequencesSamplesTest, EverySampleExportsValidSequencesOfEvery
         QStringList events;
         for (xmlNodePtr event : doc.all(QStringLiteral("/fcpxml/library/event[project]")))
             events << WrittenDocument::attribute(event, "name");
-        EXPECT_EQ(events, sequenceEvents);
+        // A document whose clips all lie inside projects keeps none to match.
+        EXPECT_EQ(events, notes.isEmpty() ? QStringList() : sequenceEvents);
         const QList<xmlNodePtr> projects = doc.all(QStringLiteral("//project"));
         EXPECT_EQ(writer.exportedSequencesCount(), projects.size());
         for (xmlNodePtr project : projects)

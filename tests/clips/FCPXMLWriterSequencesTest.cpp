@@ -120,7 +120,8 @@ const QByteArray kDocument =
 
 // The location Pier on a1, a2 and a3 (running past a3's media); Dock only on
 // a2; Ana and Ben together and Cleo a little later on a2; Ana again on the
-// multicam clip, where the activity Rowing is noted twice.
+// multicam clip, where the activity Rowing is noted twice; the markers Gate
+// and Gull on a2, before and inside its Pier stretch.
 const QList<TimedNote> kNotes = {
     {"tolvane_L", QStringLiteral("Pier"), 36010, 36020},
     {"tolvane_L", QStringLiteral("Pier"), 36110, 36120},
@@ -133,6 +134,8 @@ const QList<TimedNote> kNotes = {
     {"tolvane_A", QStringLiteral("Rowing"), 36115, 36125},
     {"tolvane_A", QStringLiteral("Rowing"), 36305, 36310},
     {"tolvane_A", QStringLiteral("Rowing"), 36312, 36318},
+    {"tolvane_M", QStringLiteral("Gate"), 36102, 36103},
+    {"tolvane_M", QStringLiteral("Gull"), 36112, 36113},
 };
 
 class FCPXMLWriterSequencesTest : public SequencesTest
@@ -306,6 +309,13 @@ TEST_F(FCPXMLWriterSequencesTest, LocationSubclipsTitleThePeoplePresentOncePerSe
     EXPECT_EQ(doc->all(QStringLiteral("./text-style-def"), titles[0]).size(), 2);
     EXPECT_TRUE(doc->all(QStringLiteral("./text-style-def"), titles[1]).isEmpty());
     EXPECT_TRUE(doc->all(QStringLiteral("./title"), pier[2]).isEmpty());
+
+    // Only the marker inside the stretch is on the subclip, after the titles.
+    const QStringList children = WrittenDocument::childNames(pier[1]);
+    ASSERT_EQ(children.count(QStringLiteral("marker")), 1);
+    EXPECT_GT(children.indexOf(QStringLiteral("marker")), children.lastIndexOf(QStringLiteral("title")));
+    EXPECT_TRUE(WrittenDocument::attribute(doc->first(QStringLiteral("./marker"), pier[1]), "value")
+                    .endsWith(QLatin1String(": Gull")));
 
     // The person's own sequence titles the person once.
     const QList<xmlNodePtr> people = subclipsOf(*doc, QStringLiteral("Day1-People"), QStringLiteral("Ana"));
