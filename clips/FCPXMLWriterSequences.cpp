@@ -205,6 +205,26 @@ void FCPXMLWriter::addSequenceEventsToLibraryNode(xmlNodePtr library, const QStr
 
 // ---- The event of one kind ----
 
+namespace {
+
+// One event holding a sequence per group (a keyword or a person); no event
+// without groups.
+template <typename EntriesForGroup>
+void addEventOfSequences(FCPXMLWriter& writer, const QString& name, const QStringList& groups, qint64 noteType,
+                         FCPXMLWriter::SequenceForm form, const QString& caption, xmlNodePtr parent,
+                         EntriesForGroup entriesForGroup)
+{
+    if (groups.isEmpty())
+        return;
+    xmlNodePtr event = writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+        QStringLiteral("event"), {{QStringLiteral("name"), name}}, QString(), parent);
+    for (const QString& group : groups)
+        writer.addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataArrayToParentNode(
+            group, noteType, form, caption, entriesForGroup(group), event);
+}
+
+} // namespace
+
 void FCPXMLWriter::addSequencesWithNameForNoteTypeTitleCaptionStrToParentNodeMinClipsCount(const QString& name,
                                                                                          qint64 noteType,
                                                                                          const QString& caption,
@@ -214,18 +234,13 @@ void FCPXMLWriter::addSequencesWithNameForNoteTypeTitleCaptionStrToParentNodeMin
     ClipLogMatches* matches = myApp()->myClipLogMatches();
     if (!matches || !parent)
         return;
-    const QStringList keywords = matches->keywordsForNoteTypeSubClipsMinimum(noteType, minClips);
-    if (keywords.isEmpty())
-        return;
-    xmlNodePtr event = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
-        QStringLiteral("event"), {{QStringLiteral("name"), name}}, QString(), parent);
-    for (const QString& keyword : keywords) {
-        QList<SequenceMatchEntry> entries;
-        for (const qint64 matchID : matches->matchIDsForNoteTypeKeyword(noteType, keyword))
-            entries.append(matchID);
-        addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataArrayToParentNode(
-            keyword, noteType, SequenceForm::Keyword, caption, entries, event);
-    }
+    addEventOfSequences(*this, name, matches->keywordsForNoteTypeSubClipsMinimum(noteType, minClips), noteType,
+                        SequenceForm::Keyword, caption, parent, [&](const QString& keyword) {
+                            QList<SequenceMatchEntry> entries;
+                            for (const qint64 matchID : matches->matchIDsForNoteTypeKeyword(noteType, keyword))
+                                entries.append(matchID);
+                            return entries;
+                        });
 }
 
 void FCPXMLWriter::addPersonSequencesWithNameForNoteTypeTitleCaptionStrToParentNodeMinClipsCount(
@@ -234,18 +249,14 @@ void FCPXMLWriter::addPersonSequencesWithNameForNoteTypeTitleCaptionStrToParentN
     ClipLogMatches* matches = myApp()->myClipLogMatches();
     if (!matches || !parent)
         return;
-    const QStringList people = matches->peopleNamesForNoteTypeSubClipsMinimum(noteType, minClips);
-    if (people.isEmpty())
-        return;
-    xmlNodePtr event = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
-        QStringLiteral("event"), {{QStringLiteral("name"), name}}, QString(), parent);
-    for (const QString& person : people) {
-        QList<SequenceMatchEntry> entries;
-        for (const PersonMatchData& stretch : matches->matchDataForNoteTypePersonName(noteType, person))
-            entries.append(stretch);
-        addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataArrayToParentNode(
-            person, noteType, SequenceForm::Person, caption, entries, event);
-    }
+    addEventOfSequences(*this, name, matches->peopleNamesForNoteTypeSubClipsMinimum(noteType, minClips), noteType,
+                        SequenceForm::Person, caption, parent, [&](const QString& person) {
+                            QList<SequenceMatchEntry> entries;
+                            for (const PersonMatchData& stretch :
+                                 matches->matchDataForNoteTypePersonName(noteType, person))
+                                entries.append(stretch);
+                            return entries;
+                        });
 }
 
 // ---- One sequence ----
