@@ -23,7 +23,6 @@
 #include "VividodiPrefs.h"
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -282,6 +281,157 @@ FCPXMLWriter::SubclipTiming FCPXMLWriter::subclipTimingFor(double stretchStart, 
     return timing;
 }
 
+namespace {
+
+// One sequence while its subclips are placed: the running offset on the
+// time base of the clip that gave the sequence its settings.
+class SequenceBuilder
+{
+public:
+    struct Options {
+        QString name;
+        qint64 noteType = 0;
+        FCPXMLWriter::SequenceForm form = FCPXMLWriter::SequenceForm::Keyword;
+        QString caption;
+        bool lowerThirds = false;
+        bool subTitles = false;
+    };
+
+    SequenceBuilder(FCPXMLWriter& writer, const Options& options, xmlNodePtr parent)
+        : m_writer(writer)
+        , m_options(options)
+    {
+        xmlNodePtr project = writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+            QStringLiteral("project"), {{QStringLiteral("name"), options.name}}, QString(), parent);
+        m_sequence = writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+            QStringLiteral("sequence"),
+            {{QStringLiteral("audioLayout"), QStringLiteral("stereo")},
+             {QStringLiteral("audioRate"), QStringLiteral("48k")},
+             {QStringLiteral("tcStart"), QStringLiteral("0s")}},
+            QString(), project);
+        m_spine = writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("spine"), {},
+                                                                                 QString(), m_sequence);
+    }
+
+    void placeEntry(qsizetype position, const FCPXMLWriter::SequenceMatchEntry& entry)
+    {
+        const Stretch stretch = stretchForEntry(entry);
+        if (stretch.clipID < 1)
+            return;
+        const std::optional<ClipFacts> facts = factsForClip(stretch.clipID);
+        if (!facts)
+            return;
+        if (m_timeBase == 0) {
+            takeSettings(facts->fps, facts->dropFrame, facts->formatID);
+            if (!facts->assetAudioRate.isEmpty())
+                FCPXMLWriter::replaceAttributeInNode(
+                    QStringLiteral("audioRate"),
+                    FCPXMLWriter::sequenceAudioRateStrForAssetAudioRateStr(facts->assetAudioRate), m_sequence);
+        }
+        xmlNodePtr clip = m_writer.nodeForClipID(stretch.clipID);
+        if (!clip)
+            return;
+        m_writer.addChildNodeToParentNode(clip, m_spine);
+
+        const MediaRange media = mediaRangeForNode(clip, *facts);
+        const FCPXMLWriter::SubclipTiming timing = FCPXMLWriter::subclipTimingFor(
+            stretch.start, stretch.end, ClipLogMatches::clipStartForMatchDateStartTC(facts->matchDate, facts->startTC),
+            media.start, media.end, m_rate, m_dropFrame);
+        FCPXMLWriter::replaceAttributeInNode(QStringLiteral("start"), timing.start, clip);
+        FCPXMLWriter::replaceAttributeInNode(QStringLiteral("offset"), timeText(m_offset), clip);
+        FCPXMLWriter::replaceAttributeInNode(QStringLiteral("duration"), timing.duration, clip);
+        m_offset += FCPXMLWriter::numeratorFromFcpxTimeStr(timing.duration);
+
+        if (std::fabs(facts->fps - m_rate) > kSameRate)
+            m_writer.insertConformRateToClipNode(FCPXMLWriter::conformRateStringForFPS(facts->fps), clip);
+        if (m_options.form == FCPXMLWriter::SequenceForm::Person && nameOf(clip) == QLatin1String("mc-clip")) {
+            xmlNodePtr note = m_writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+                QStringLiteral("note"), {}, stretch.note, nullptr);
+            m_writer.insertChildNodeAtIndexInParentNode(note, 0, clip);
+        } else {
+            FCPXMLWriter::replaceAttributeInNode(QStringLiteral("name"), stretch.note, clip);
+        }
+        // The clip's marker notes that fall inside the subclip.
+        if (ClipLogMatches* matches = myApp()->myClipLogMatches())
+            m_writer.addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSDropFrameSkipOutsideRange(
+                matches->noteIDsForClipIDMatchType(stretch.clipID, ClipLogMatches::Marker), clip, facts->startTC,
+                media.start, facts->fps, facts->dropFrame, FCPXMLWriter::OutsideRange::Skip);
+        if (m_options.lowerThirds)
+            addTitles(position, stretch, timing, clip);
+        m_writer.removeIllegalNodesFromClipNode(clip);
+        m_writer.moveMetadataToEndOfClipNode(clip);
+    }
+
+    void finish()
+    {
+        // A sequence whose every entry was left out still needs a time base
+        // and a format.
+        if (m_timeBase == 0)
+            takeSettings(kStartRate, false, QString());
+        FCPXMLWriter::addAttributeToNode(QStringLiteral("duration"), timeText(m_offset), m_sequence);
+    }
+
+private:
+    QString timeText(qint64 numerator) const { return QStringLiteral("%1/%2s").arg(numerator).arg(m_timeBase); }
+
+    void takeSettings(double fps, bool dropFrame, const QString& clipFormatID)
+    {
+        m_rate = fps;
+        m_dropFrame = dropFrame;
+        m_timeBase = FCPXMLWriter::denomenatorFromFcpxTimeStr(
+            FCPXMLWriter::fcpxStringForSecondsFPSDropFrame(0, m_rate, m_dropFrame));
+        FCPXMLWriter::addAttributeToNode(QStringLiteral("tcFormat"),
+                                         dropFrame ? QStringLiteral("DF") : QStringLiteral("NDF"), m_sequence);
+        QString formatID = clipFormatID.isEmpty() ? m_writer.fallbackFormatIdStr() : clipFormatID;
+        const QString sequenceFormat = m_writer.sequenceFormatIdsDict().value(formatID);
+        if (!sequenceFormat.isEmpty())
+            formatID = sequenceFormat;
+        FCPXMLWriter::addAttributeToNode(QStringLiteral("format"), formatID, m_sequence);
+    }
+
+    // A person's sequence is titled once with the person; any other with
+    // the people present, each once, on subclips of at least a second.
+    void addTitles(qsizetype position, const Stretch& stretch, const FCPXMLWriter::SubclipTiming& timing,
+                   xmlNodePtr clip)
+    {
+        const double titleDuration = double(m_writer.lowerThirdTitleDuration());
+        if (m_options.form == FCPXMLWriter::SequenceForm::Person || m_options.noteType == ClipLogMatches::PersonList) {
+            if (position != 0)
+                return;
+            const QString start =
+                FCPXMLWriter::stringForAttributeNameInNode(QStringLiteral("start"), clip).value_or(QString());
+            m_writer.addTitleNodeForTitleCaptionOffsetStrDurationStrToParentNode(
+                m_options.name, m_options.subTitles ? m_options.caption : QString(),
+                start.isEmpty() ? QStringLiteral("0s") : start,
+                FCPXMLWriter::fcpxStringForSecondsFPSDropFrame(titleDuration, m_rate, m_dropFrame), clip);
+            return;
+        }
+        if (timing.length < 1)
+            return;
+        ClipLogMatches* matches = myApp()->myClipLogMatches();
+        const QList<PersonTitleData> people =
+            matches ? matches->personTitleDataForMatchID(stretch.matchID) : QList<PersonTitleData>();
+        for (const FCPXMLWriter::LowerThird& title : FCPXMLWriter::lowerThirdsForPeoplePresent(
+                 people, stretch.start, timing.inPoint, timing.length, titleDuration, m_usedTitles))
+            m_writer.addTitleNodeForTitleCaptionOffsetStrDurationStrToParentNode(
+                title.text, m_options.subTitles ? stretch.note : QString(),
+                FCPXMLWriter::fcpxStringForSecondsFPSDropFrame(title.begin, m_rate, m_dropFrame),
+                FCPXMLWriter::fcpxStringForSecondsFPSDropFrame(title.length, m_rate, m_dropFrame), clip);
+    }
+
+    FCPXMLWriter& m_writer;
+    Options m_options;
+    xmlNodePtr m_sequence = nullptr;
+    xmlNodePtr m_spine = nullptr;
+    double m_rate = kStartRate;
+    bool m_dropFrame = false;
+    qint64 m_offset = 0;
+    qint64 m_timeBase = 0;
+    QStringList m_usedTitles;
+};
+
+} // namespace
+
 void FCPXMLWriter::addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataArrayToParentNode(
     const QString& name, qint64 noteType, SequenceForm form, const QString& caption,
     const QList<SequenceMatchEntry>& matchData, xmlNodePtr parent)
@@ -290,122 +440,16 @@ void FCPXMLWriter::addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataA
         return;
     ++m_exportedSequencesCount;
     m_lowerThirdTitlesCount = 0;
-    const bool lowerThirds = integerSetting("lowerThirdsCbox") == 1;
-    const bool subTitles = integerSetting("lowerThirdsSubTitleCbox") == 1;
+    const SequenceBuilder::Options options{name, noteType, form, caption, integerSetting("lowerThirdsCbox") == 1,
+                                           integerSetting("lowerThirdsSubTitleCbox") == 1};
     m_switchMultiCamAngles = integerSetting("multiCamAngles") == 1;
     if (Clips* clips = myApp()->myClips())
         clips->resetAllMultiCamAngleIndexes();
-    QStringList usedTitles;
 
-    xmlNodePtr project = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
-        QStringLiteral("project"), {{QStringLiteral("name"), name}}, QString(), parent);
-    xmlNodePtr sequence = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
-        QStringLiteral("sequence"),
-        {{QStringLiteral("audioLayout"), QStringLiteral("stereo")},
-         {QStringLiteral("audioRate"), QStringLiteral("48k")},
-         {QStringLiteral("tcStart"), QStringLiteral("0s")}},
-        QString(), project);
-    xmlNodePtr spine =
-        addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("spine"), {}, QString(), sequence);
-
-    double rate = kStartRate;
-    bool dropFrame = false;
-    qint64 offset = 0;
-    qint64 timeBase = 0;
-    const bool personTitles = form == SequenceForm::Person || noteType == ClipLogMatches::PersonList;
-    const QString personCaption = subTitles ? caption : QString();
-
-    // The sequence takes its rate, time base, time code format and format
-    // from a clip (or, with none, from the start values).
-    auto takeSettings = [&](double fps, bool clipDropFrame, const QString& clipFormatID) {
-        rate = fps;
-        dropFrame = clipDropFrame;
-        timeBase = denomenatorFromFcpxTimeStr(fcpxStringForSecondsFPSDropFrame(0, rate, dropFrame));
-        addAttributeToNode(QStringLiteral("tcFormat"), dropFrame ? QStringLiteral("DF") : QStringLiteral("NDF"),
-                           sequence);
-        QString formatID = clipFormatID.isEmpty() ? m_fallbackFormatIdStr : clipFormatID;
-        const QString sequenceFormat = m_sequenceFormatIdsDict.value(formatID);
-        if (!sequenceFormat.isEmpty())
-            formatID = sequenceFormat;
-        addAttributeToNode(QStringLiteral("format"), formatID, sequence);
-    };
-
-    for (qsizetype position = 0; position < matchData.size(); ++position) {
-        const Stretch stretch = stretchForEntry(matchData.at(position));
-        if (stretch.clipID < 1)
-            continue;
-        const std::optional<ClipFacts> facts = factsForClip(stretch.clipID);
-        if (!facts)
-            continue;
-        if (timeBase == 0) {
-            takeSettings(facts->fps, facts->dropFrame, facts->formatID);
-            if (!facts->assetAudioRate.isEmpty())
-                replaceAttributeInNode(QStringLiteral("audioRate"),
-                                       sequenceAudioRateStrForAssetAudioRateStr(facts->assetAudioRate), sequence);
-        }
-
-        xmlNodePtr clip = nodeForClipID(stretch.clipID);
-        if (!clip)
-            continue;
-        addChildNodeToParentNode(clip, spine);
-
-        const MediaRange media = mediaRangeForNode(clip, *facts);
-        const SubclipTiming timing =
-            subclipTimingFor(stretch.start, stretch.end,
-                             ClipLogMatches::clipStartForMatchDateStartTC(facts->matchDate, facts->startTC),
-                             media.start, media.end, rate, dropFrame);
-        replaceAttributeInNode(QStringLiteral("start"), timing.start, clip);
-        replaceAttributeInNode(QStringLiteral("offset"), QStringLiteral("%1/%2s").arg(offset).arg(timeBase), clip);
-        replaceAttributeInNode(QStringLiteral("duration"), timing.duration, clip);
-        offset += numeratorFromFcpxTimeStr(timing.duration);
-
-        if (std::fabs(facts->fps - rate) > kSameRate)
-            insertConformRateToClipNode(conformRateStringForFPS(facts->fps), clip);
-
-        if (form == SequenceForm::Person && nameOf(clip) == QLatin1String("mc-clip")) {
-            xmlNodePtr note = addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("note"), {},
-                                                                                     stretch.note, nullptr);
-            insertChildNodeAtIndexInParentNode(note, 0, clip);
-        } else {
-            replaceAttributeInNode(QStringLiteral("name"), stretch.note, clip);
-        }
-
-        // The clip's marker notes that fall inside the subclip.
-        if (ClipLogMatches* matches = myApp()->myClipLogMatches())
-            addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSDropFrameSkipOutsideRange(
-                matches->noteIDsForClipIDMatchType(stretch.clipID, ClipLogMatches::Marker), clip, facts->startTC,
-                media.start, facts->fps, facts->dropFrame, OutsideRange::Skip);
-
-        if (lowerThirds && personTitles) {
-            if (position == 0) {
-                const QString start = stringForAttributeNameInNode(QStringLiteral("start"), clip).value_or(QString());
-                addTitleNodeForTitleCaptionOffsetStrDurationStrToParentNode(
-                    name, personCaption, start.isEmpty() ? QStringLiteral("0s") : start,
-                    fcpxStringForSecondsFPSDropFrame(double(m_lowerThirdTitleDuration), rate, dropFrame), clip);
-            }
-        } else if (lowerThirds && timing.length >= 1) {
-            ClipLogMatches* matches = myApp()->myClipLogMatches();
-            const QList<PersonTitleData> people =
-                matches ? matches->personTitleDataForMatchID(stretch.matchID) : QList<PersonTitleData>();
-            for (const LowerThird& title :
-                 lowerThirdsForPeoplePresent(people, stretch.start, timing.inPoint, timing.length,
-                                             double(m_lowerThirdTitleDuration), usedTitles)) {
-                addTitleNodeForTitleCaptionOffsetStrDurationStrToParentNode(
-                    title.text, subTitles ? stretch.note : QString(),
-                    fcpxStringForSecondsFPSDropFrame(title.begin, rate, dropFrame),
-                    fcpxStringForSecondsFPSDropFrame(title.length, rate, dropFrame), clip);
-            }
-        }
-
-        removeIllegalNodesFromClipNode(clip);
-        moveMetadataToEndOfClipNode(clip);
-    }
-
-    // A sequence whose every entry was left out still needs a time base and
-    // a format.
-    if (timeBase == 0)
-        takeSettings(kStartRate, false, QString());
-    addAttributeToNode(QStringLiteral("duration"), QStringLiteral("%1/%2s").arg(offset).arg(timeBase), sequence);
+    SequenceBuilder builder(*this, options, parent);
+    for (qsizetype position = 0; position < matchData.size(); ++position)
+        builder.placeEntry(position, matchData.at(position));
+    builder.finish();
 }
 
 // The conform-rate belongs with the clip's timing, ahead of its adjustments
