@@ -82,6 +82,38 @@ TEST(LowerThirdsTest, TitlesEachPersonOnceWithoutOverlap)
     }
 }
 
+// ---- Where a title goes ----
+
+TEST(TitlePositionTest, AfterTheVideoOrAmongTheAnchoredItemsBeforeAnyAnnotation)
+{
+    struct Row {
+        const char* name;
+        const char* clip;
+        qint64 expected;
+    };
+    const Row rows[] = {
+        {"right after a video that is not last", "<clip><note/><video/><marker/></clip>", 2},
+        {"after a video that is last", "<clip><note/><video/></clip>", 2},
+        {"a multicam clip after its angle source", "<mc-clip><note/><mc-source/><marker/></mc-clip>", 2},
+        {"before the first keyword", "<asset-clip><conform-rate/><keyword/><marker/></asset-clip>", 1},
+        {"never after a marker", "<asset-clip><marker/><keyword/></asset-clip>", 0},
+        {"never after channel sources, filters or metadata",
+         "<asset-clip><audio-channel-source/><filter-video/><metadata/></asset-clip>", 0},
+        {"never before the clip's timing", "<asset-clip><note/><conform-rate/></asset-clip>", 2},
+    };
+    FCPXMLWriter writer;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray xml(row.clip);
+        xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+        ASSERT_NE(doc, nullptr);
+        xmlNodePtr title = xmlNewDocNode(doc, nullptr, BAD_CAST "title", nullptr);
+        EXPECT_EQ(writer.indexForTitleInClipNode(title, xmlDocGetRootElement(doc)), row.expected);
+        xmlFreeNode(title);
+        xmlFreeDoc(doc);
+    }
+}
+
 // ---- Whole exports ----
 
 // Three clips and a multicam clip, one after the other on the day's clock:
