@@ -351,16 +351,6 @@ bool FCPXMLWriter::installMetadataViewIfMissing()
 
 // ---- The export ----
 
-FCPXMLWriter::ExportPasses FCPXMLWriter::exportPasses()
-{
-    ExportPasses passes;
-    if (Clips* clips = myApp()->myClips()) {
-        for (const QVariant& id : clips->allRecordIDs())
-            passes.unmatchedClipIDs.append(id.toLongLong());
-    }
-    return passes;
-}
-
 void FCPXMLWriter::sendActionDelegateActionWithObject(const QString& actionName, const QVariant& object)
 {
     ActionsDelegate* delegate = m_actionsDelegate;
@@ -470,11 +460,7 @@ xmlNodePtr FCPXMLWriter::buildDocumentForLabel(const QString& label)
         QStringLiteral("event"), {{QStringLiteral("name"), QStringLiteral("%1%2").arg(label, QStringLiteral("Vividodi"))}},
         QString(), library);
 
-    const ExportPasses passes = exportPasses();
-    for (const qint64 clipID : passes.unmatchedClipIDs) {
-        if (xmlNodePtr clip = nodeForClipID(clipID))
-            addChildNodeToParentNode(clip, event);
-    }
+    addClipPassesToEventNode(event);
 
     addKeywordCollectionsToEventNode(event);
 

@@ -213,15 +213,6 @@ public:
     qint64 indexForTitleInClipNode(xmlNodePtr titleNode, xmlNodePtr clipNode) const;
 
 protected:
-    // The clips of each pass, in order. Until matches exist every clip is
-    // unmatched.
-    struct ExportPasses
-    {
-        QList<qint64> takeClipIDs;
-        QList<qint64> noteClipIDs;
-        QList<qint64> unmatchedClipIDs;
-    };
-    virtual ExportPasses exportPasses();
     // The sequence events that follow the clip event, each kind when its
     // switch is on.
     void addSequenceEventsToLibraryNode(xmlNodePtr library, const QString& label);
@@ -229,6 +220,24 @@ protected:
     virtual bool writeDataToPath(const QByteArray& data, const QString& path, QString* error);
 
 private:
+    // Where a take's keywords go on its clip, and the clip's timing.
+    struct ClipRange
+    {
+        QString start;
+        QString duration;
+        double clipTimecode = 0;
+        double timelineStart = 0;
+        double fps = 0;
+        bool dropFrame = false;
+    };
+    // The clip's own element (a clip, else an asset-clip) rebuilt without a
+    // parent; nothing when the clip has none.
+    xmlNodePtr clipElementForClipID(qint64 clipID);
+    void addClipPassesToEventNode(xmlNodePtr event);
+    xmlNodePtr takePassNodeForClipID(qint64 clipID);
+    void addTakeKeywordsToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range);
+    void addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range);
+
     xmlNodePtr buildDocumentForLabel(const QString& label);
     void addResourcesToRoot(xmlNodePtr root);
     void mediaRepNodeForAssetTagID(qint64 assetTagID, const QString& uid, xmlNodePtr asset);

@@ -139,6 +139,9 @@ void FCPXMLWriter::addKeywordRangesForClipIDToParentNode(qint64 clipID, xmlNodeP
             position = rangeEnd - 1;
         if (rangeEnd != kNoEnd && length > rangeEnd - position)
             length = rangeEnd - position;
+        // A note that starts and ends on one frame still marks that frame.
+        if (length < 1)
+            length = 1;
 
         const QString escaped = fcpxEscapedNoteStr(row.note);
         QString name = QStringLiteral("keyword");

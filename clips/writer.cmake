@@ -3,5 +3,7 @@ target_sources(clips PRIVATE
   FCPXMLWriter.cpp
   FCPXMLWriterClips.cpp
   FCPXMLWriterAnnotations.cpp
+  FCPXMLWriterTakes.cpp
+  FCPXMLWriterTakeKeywords.cpp
 )
 target_link_libraries(clips PUBLIC PkgConfig::LIBXML2)

@@ -2,9 +2,7 @@
 // the clip's timeline, how they are cut to the clip, and what they say.
 
 #include "FCPXMLTime.h"
-#include "FCPXMLWriter.h"
-#include "MatchingFixture.h"
-#include "ClipStoreFixture.h"
+#include "WriterLogFixture.h"
 
 #include <QDate>
 
@@ -12,14 +10,12 @@
 
 namespace {
 
-class FCPXMLWriterAnnotationsTest : public MatchingTestBase
+class FCPXMLWriterAnnotationsTest : public WriterLogTestBase
 {
 protected:
     void SetUp() override
     {
-        MatchingTestBase::SetUp();
-        app.tags = VellActiveRecord::make<ClipTags>();
-        app.tags->deleteAllAndVacuum(false);
+        WriterLogTestBase::SetUp();
         morning = double(QDate(2026, 3, 12).startOfDay().toSecsSinceEpoch());
     }
 

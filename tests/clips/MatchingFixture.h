@@ -12,8 +12,10 @@
 #include "Clips.h"
 #include "DateFormatter.h"
 #include "History.h"
+#include "HistoryFields.h"
 #include "ScopedZoneAndLocale.h"
 #include "ShotNotes.h"
+#include "TextFields.h"
 #include "VellDAO.h"
 #include "VividodiPrefs.h"
 
@@ -34,6 +36,8 @@ public:
     ClipLogMatches* myClipLogMatches() override { return matches.get(); }
     ClipFormats* myClipFormats() override { return formats.get(); }
     ClipTags* myClipTags() override { return tags.get(); }
+    HistoryFields* myHistoryFields() override { return historyFields.get(); }
+    TextFields* myTextFields() override { return textFields.get(); }
     DateFormatter* dateFormatter() override { return &m_dateFormatter; }
 
     std::unique_ptr<VividodiPrefs> m_prefs = std::make_unique<VividodiPrefs>();
@@ -44,6 +48,8 @@ public:
     // Made only by the fixtures that write documents.
     std::unique_ptr<ClipFormats> formats;
     std::unique_ptr<ClipTags> tags;
+    std::unique_ptr<HistoryFields> historyFields;
+    std::unique_ptr<TextFields> textFields;
     DateFormatter m_dateFormatter{DateFormatter::Style::Short, DateFormatter::Style::Short};
 };
 
@@ -113,6 +119,8 @@ protected:
 
     void TearDown() override
     {
+        app.textFields.reset();
+        app.historyFields.reset();
         app.tags.reset();
         app.formats.reset();
         app.matches.reset();

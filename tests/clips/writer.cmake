@@ -8,4 +8,5 @@ vividodi_add_test(clips_writer_tests
 vividodi_add_test(clips_writer_log_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FCPXMLWriterAnnotationsTest.cpp
-  LIBS clips PkgConfig::LIBXML2)
+    ${CMAKE_CURRENT_LIST_DIR}/FCPXMLWriterLogSamplesTest.cpp
+  LIBS clips workspaces PkgConfig::LIBXML2)

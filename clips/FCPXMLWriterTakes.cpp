@@ -1,0 +1,194 @@
+// The clips of the export event, in three passes: clips matched to logged
+// takes (with the takes' keywords, timed-note ranges, note markers, title
+// and metadata), then clips matched only to timed notes, then the rest.
+// Every clip is written once, by the first pass that writes it.
+
+#include "FCPXMLWriter.h"
+
+#include "AppServices.h"
+#include "ClipLogMatches.h"
+#include "ClipTags.h"
+#include "Clips.h"
+#include "History.h"
+
+#include <QSet>
+
+namespace {
+
+// The take's metadata, in written order.
+struct TakeMetadata {
+    const char* key;
+    QString (Shots::*field)() const;
+};
+
+const TakeMetadata kTakeMetadata[] = {
+    {"com.apple.proapps.studio.reel", &Shots::roll},
+    {"com.apple.proapps.studio.scene", &Shots::scene},
+    {"com.apple.proapps.studio.shot", &Shots::take},
+    {"com.apple.proapps.mio.cameraName", &Shots::cameraModel},
+    {"com.apple.proapps.studio.angle", &Shots::cam},
+    {"com.apple.proapps.studio.metadataLocation", &Shots::geoAddress},
+};
+
+// The condition is fixed text; it carries nothing from outside.
+const char* const kMarkerNoteCondition = "`note` != '' AND `kind` IN ('text', 'image', 'voice', 'mixer', 'camera')";
+
+QString attributeOf(const char* name, xmlNodePtr node)
+{
+    return FCPXMLWriter::stringForAttributeNameInNode(QString::fromLatin1(name), node).value_or(QString());
+}
+
+} // namespace
+
+void FCPXMLWriter::addClipPassesToEventNode(xmlNodePtr event)
+{
+    ClipLogMatches* matches = myApp()->myClipLogMatches();
+    if (!matches) {
+        // Without matches every clip is unmatched.
+        if (Clips* clips = myApp()->myClips()) {
+            for (const QVariant& id : clips->allRecordIDs())
+                addChildNodeToParentNode(nodeForClipID(id.toLongLong()), event);
+        }
+        return;
+    }
+
+    QSet<qint64> written;
+    for (const qint64 clipID : matches->clipIDsForShotsNotNotes()) {
+        if (xmlNodePtr clip = takePassNodeForClipID(clipID)) {
+            addChildNodeToParentNode(clip, event);
+            written.insert(clipID);
+        }
+    }
+    for (const qint64 clipID : matches->clipIDsForNotesNotShots()) {
+        if (written.contains(clipID))
+            continue;
+        xmlNodePtr clip = nodeForClipID(clipID);
+        if (!clip)
+            continue;
+        addChildNodeToParentNode(clip, event);
+        m_markerPrefixInt = 1;
+        addKeywordRangesForClipIDToParentNode(clipID, clip);
+        moveMetadataToEndOfClipNode(clip);
+    }
+    for (const qint64 clipID : matches->clipIDsForUnmatchedClips())
+        addChildNodeToParentNode(nodeForClipID(clipID), event);
+}
+
+xmlNodePtr FCPXMLWriter::takePassNodeForClipID(qint64 clipID)
+{
+    Clips* clips = myApp()->myClips();
+    ClipTags* tags = myApp()->myClipTags();
+    ClipLogMatches* matches = myApp()->myClipLogMatches();
+    if (clipID < 1 || !clips || !tags || !matches)
+        return nullptr;
+    clips->openWithIntegerID(clipID);
+    if (clips->pk() != clipID || clips->multicamType() != Clips::OrdinaryAsset)
+        return nullptr;
+    const bool audio = clips->isAudioClip();
+    const bool dropFrame = clips->dropFrame();
+    const double fps = clips->fps();
+    const double startTC = clips->startTC();
+
+    const QString role = QString::fromLatin1(ClipTags::kClipChildRole);
+    qint64 rowID = tags->idForTagParentTypeParentID(QStringLiteral("clip"), role, clipID);
+    if (rowID <= 0)
+        rowID = tags->idForTagParentTypeParentID(QStringLiteral("asset-clip"), role, clipID);
+    xmlNodePtr node = addNewNodesForClipTagIDToParentNode(rowID, nullptr);
+    if (!node)
+        return nullptr;
+
+    const QString offset = startOffsetForClip(clipID);
+    QString clipDuration;
+    if (xmlNodePtr video = findNodeNamedInNode(QStringLiteral("video"), node)) {
+        clipDuration = attributeOf("duration", video);
+        addAttributeToNode(QStringLiteral("offset"), offset, video);
+    } else if (xmlStrEqual(node->name, BAD_CAST "asset-clip")) {
+        clipDuration = attributeOf("duration", node);
+        if (stringForAttributeNameInNode(QStringLiteral("start"), node))
+            addAttributeToNode(QStringLiteral("offset"), offset, node);
+    }
+    const double timelineStart = timelineStartForClipNodeClipIDClipTimecode(node, clipID, startTC);
+    if (audio)
+        return node;
+
+    // A clip with note matches lists take 0 among its takes; it is no take.
+    QList<qint64> shotIDs = matches->shotIDsForClipID(clipID);
+    shotIDs.removeAll(0);
+    m_exportedShotsCount += shotIDs.size();
+
+    QString rangeStart = attributeOf("start", node);
+    if (rangeStart.isEmpty())
+        rangeStart = fcpxStringForSecondsFPSDropFrame(timelineStart, fps, dropFrame);
+    const QString rangeDuration = clipDuration.isEmpty() ? attributeOf("duration", node) : clipDuration;
+    m_markerPrefixInt = 1;
+    if (!dropFrame && attributeOf("tcFormat", node) == QLatin1String("DF"))
+        replaceAttributeInNode(QStringLiteral("tcFormat"), QStringLiteral("NDF"), node);
+
+    const ClipRange range{rangeStart, rangeDuration, startTC, timelineStart, fps, dropFrame};
+    for (qsizetype i = 0; i < shotIDs.size(); ++i) {
+        addTakeKeywordsToClipNode(shotIDs.at(i), node, range);
+        // The timed notes belong to the clip, not to a take: once.
+        if (i == 0)
+            addKeywordRangesForClipIDToParentNode(clipID, node);
+        addTakeNotesAndMetadataToClipNode(shotIDs.at(i), node, range);
+    }
+    return node;
+}
+
+void FCPXMLWriter::addTakeKeywordsToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range)
+{
+    if (range.start.isEmpty() || range.duration.isEmpty())
+        return;
+    for (const QString& keyword : arrayOfKeywordsForShotID(shotID)) {
+        const QString escaped = fcpxEscapedNoteStr(keyword);
+        if (escaped.isEmpty())
+            continue;
+        insertMarkerOrKeywordNodeToClipNode(
+            addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("keyword"),
+                                                                   {{QStringLiteral("start"), range.start},
+                                                                    {QStringLiteral("duration"), range.duration},
+                                                                    {QStringLiteral("value"), escaped}},
+                                                                   QString(), nullptr),
+            clipNode);
+    }
+}
+
+void FCPXMLWriter::addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range)
+{
+    History* history = myApp()->myHistory();
+    if (!history)
+        return;
+    history->openWithIntegerID(shotID);
+    const QString title = history->title();
+    if (!title.isEmpty()) {
+        if (xmlNodePtr note = findNodeNamedInNode(QStringLiteral("note"), clipNode)) {
+            setTextOfNode(title, note);
+        } else {
+            // A clip's note comes before everything else it holds.
+            xmlNodePtr newNote = addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("note"), {},
+                                                                                       title, nullptr);
+            insertChildNodeAtIndexInParentNode(newNote, 0, clipNode);
+        }
+    }
+    QList<std::pair<QString, QString>> metadataValues;
+    for (const TakeMetadata& entry : kTakeMetadata)
+        metadataValues.append({QString::fromLatin1(entry.key), (history->*entry.field)()});
+
+    addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSDropFrameSkipOutsideRange(
+        history->noteRecordsForHistoryIDWhere(shotID, QString::fromLatin1(kMarkerNoteCondition)), clipNode,
+        range.clipTimecode, range.timelineStart, range.fps, range.dropFrame, OutsideRange::Keep);
+
+    xmlNodePtr metadata = findNodeNamedInNode(QStringLiteral("metadata"), clipNode);
+    if (metadata) {
+        xmlUnlinkNode(metadata);
+        adopt(metadata);
+    } else {
+        metadata = addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("metadata"), {}, QString(),
+                                                                          nullptr);
+    }
+    // A later take's value replaces an earlier one of the same key.
+    for (const auto& [key, value] : std::as_const(metadataValues))
+        addMetadataNodeForKeyValueToParentNode(key, value, metadata);
+    if (childElementCount(metadata) > 0)
+        addChildNodeToParentNode(metadata, clipNode);
+}
