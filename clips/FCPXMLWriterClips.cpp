@@ -121,6 +121,18 @@ QString FCPXMLWriter::startOffsetForClip(qint64 clipID)
     return FinalCutFormats::durationStrForFrameCountFPS(static_cast<double>(frames), rate);
 }
 
+xmlNodePtr FCPXMLWriter::clipElementForClipID(qint64 clipID)
+{
+    ClipTags* tags = myApp()->myClipTags();
+    if (!tags)
+        return nullptr;
+    const QString role = QString::fromLatin1(ClipTags::kClipChildRole);
+    qint64 rowID = tags->idForTagParentTypeParentID(QStringLiteral("clip"), role, clipID);
+    if (rowID <= 0)
+        rowID = tags->idForTagParentTypeParentID(QStringLiteral("asset-clip"), role, clipID);
+    return addNewNodesForClipTagIDToParentNode(rowID, nullptr);
+}
+
 xmlNodePtr FCPXMLWriter::nodeForClipID(qint64 clipID)
 {
     Clips* clips = myApp()->myClips();
@@ -133,11 +145,7 @@ xmlNodePtr FCPXMLWriter::nodeForClipID(qint64 clipID)
 
     if (clips->multicamType() != Clips::MulticamClip) {
         const QString offset = startOffsetForClip(clipID);
-        const QString role = QString::fromLatin1(ClipTags::kClipChildRole);
-        qint64 rowID = tags->idForTagParentTypeParentID(QStringLiteral("clip"), role, clipID);
-        if (rowID <= 0)
-            rowID = tags->idForTagParentTypeParentID(QStringLiteral("asset-clip"), role, clipID);
-        xmlNodePtr node = addNewNodesForClipTagIDToParentNode(rowID, nullptr);
+        xmlNodePtr node = clipElementForClipID(clipID);
         if (!node)
             return nullptr;
         if (xmlNodePtr video = findNodeNamedInNode(QStringLiteral("video"), node))

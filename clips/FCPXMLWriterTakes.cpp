@@ -7,7 +7,6 @@
 
 #include "AppServices.h"
 #include "ClipLogMatches.h"
-#include "ClipTags.h"
 #include "Clips.h"
 #include "History.h"
 
@@ -77,9 +76,8 @@ void FCPXMLWriter::addClipPassesToEventNode(xmlNodePtr event)
 xmlNodePtr FCPXMLWriter::takePassNodeForClipID(qint64 clipID)
 {
     Clips* clips = myApp()->myClips();
-    ClipTags* tags = myApp()->myClipTags();
     ClipLogMatches* matches = myApp()->myClipLogMatches();
-    if (clipID < 1 || !clips || !tags || !matches)
+    if (clipID < 1 || !clips || !matches)
         return nullptr;
     clips->openWithIntegerID(clipID);
     if (clips->pk() != clipID || clips->multicamType() != Clips::OrdinaryAsset)
@@ -89,11 +87,7 @@ xmlNodePtr FCPXMLWriter::takePassNodeForClipID(qint64 clipID)
     const double fps = clips->fps();
     const double startTC = clips->startTC();
 
-    const QString role = QString::fromLatin1(ClipTags::kClipChildRole);
-    qint64 rowID = tags->idForTagParentTypeParentID(QStringLiteral("clip"), role, clipID);
-    if (rowID <= 0)
-        rowID = tags->idForTagParentTypeParentID(QStringLiteral("asset-clip"), role, clipID);
-    xmlNodePtr node = addNewNodesForClipTagIDToParentNode(rowID, nullptr);
+    xmlNodePtr node = clipElementForClipID(clipID);
     if (!node)
         return nullptr;
 

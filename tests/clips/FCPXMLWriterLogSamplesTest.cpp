@@ -145,6 +145,12 @@ TEST_F(FCPXMLWriterLogSamplesTest, EverySampleWithALogWritesValidAnnotatedDocume
     // keywords over the whole clip, the timed location and favourite over
     // their quarters (cut at the clip's end where another clip's note runs
     // past it), the timed clap and the take's note as one-frame markers.
+    const QStringList standalone = {"keyword 107807700/30000s 300300/30000s \u25AB Scene: 12A",
+                                    "keyword 107807700/30000s 300300/30000s \u25AB Take: 1",
+                                    "keyword 107882775/30000s 75075/30000s Harbour",
+                                    "rating 107957850/30000s 75075/30000s favorite",
+                                    "marker 107837730/30000s 1001/30000s M001 Clap",
+                                    "marker 107882775/30000s 1001/30000s M002: Focus\u201A soft"};
     const Expected expected[] = {
         // 30 fps, version 1.8, a clip element without a start: timeline from 0.
         // The location and clap of the longer clip r5 overlap it too.
@@ -163,21 +169,9 @@ TEST_F(FCPXMLWriterLogSamplesTest, EverySampleWithALogWritesValidAnnotatedDocume
           "rating 2945943/24000s 1473472/24000s favorite",
           "keyword 1473472/24000s 1472471/24000s Harbour"}},
         // 29.97 from 00:59:50:00 (frame 107700), 300 frames.
-        {"StandaloneAssetClip.fcpxml", "r1",
-         {"keyword 107807700/30000s 300300/30000s \u25AB Scene: 12A",
-          "keyword 107807700/30000s 300300/30000s \u25AB Take: 1",
-          "keyword 107882775/30000s 75075/30000s Harbour",
-          "rating 107957850/30000s 75075/30000s favorite",
-          "marker 107837730/30000s 1001/30000s M001 Clap",
-          "marker 107882775/30000s 1001/30000s M002: Focus\u201A soft"}},
+        {"StandaloneAssetClip.fcpxml", "r1", standalone},
         // The same clip counted in drop frame lands on the same frames.
-        {"StandaloneDF.fcpxml", "r1",
-         {"keyword 107807700/30000s 300300/30000s \u25AB Scene: 12A",
-          "keyword 107807700/30000s 300300/30000s \u25AB Take: 1",
-          "keyword 107882775/30000s 75075/30000s Harbour",
-          "rating 107957850/30000s 75075/30000s favorite",
-          "marker 107837730/30000s 1001/30000s M001 Clap",
-          "marker 107882775/30000s 1001/30000s M002: Focus\u201A soft"}},
+        {"StandaloneDF.fcpxml", "r1", standalone},
     };
 
     const QDate day(2026, 3, 14);
@@ -188,15 +182,15 @@ TEST_F(FCPXMLWriterLogSamplesTest, EverySampleWithALogWritesValidAnnotatedDocume
     ASSERT_FALSE(paths.isEmpty());
     // No sample has a drop-frame clip of its own: the standalone clip again,
     // with its timecode counted in drop frame.
-    QByteArray standalone = readAllOf(QDir(samples).filePath(QStringLiteral("StandaloneAssetClip.fcpxml")));
-    ASSERT_TRUE(standalone.contains("tcFormat=\"NDF\""));
-    standalone.replace("tcFormat=\"NDF\"", "tcFormat=\"DF\"");
+    QByteArray standaloneDocument = readAllOf(QDir(samples).filePath(QStringLiteral("StandaloneAssetClip.fcpxml")));
+    ASSERT_TRUE(standaloneDocument.contains("tcFormat=\"NDF\""));
+    standaloneDocument.replace("tcFormat=\"NDF\"", "tcFormat=\"DF\"");
     const QString dropFramePath =
         QDir(TestEnvironment::makeTempFolder(QStringLiteral("df"))).filePath(QStringLiteral("StandaloneDF.fcpxml"));
     {
         QFile file(dropFramePath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(standalone);
+        file.write(standaloneDocument);
     }
     paths << dropFramePath;
 
