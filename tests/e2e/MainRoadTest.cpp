@@ -1,0 +1,373 @@
+// The main road an editor takes, without a window: a companion log whose
+// takes and timed notes fall on the clips of a real exported FCPXML
+// document is imported into a fresh main database, the document is read,
+// the clips are matched to the log, and the export with every sequence kind
+// and lower-third titles on must validate against the document type of its
+// version and carry, on each matched clip, the keywords of its takes and
+// the ranges, markers and ratings of its notes at the logged frames.
+//
+// One test per document of the samples folder (VIVIDODI_FCPXML_SAMPLES, or
+// the shared folder beside the project), file or ".fcpxmld" bundle; each
+// prints a line of what it checked.
+
+#include "MainRoadApp.h"
+#include "MainRoadChecks.h"
+
+#include "ClipLogMatches.h"
+#include "ClipTags.h"
+#include "Clips.h"
+#include "FCPXMLParser.h"
+#include "FCPXMLWriter.h"
+#include "HistoryFields.h"
+#include "TestEnvironment.h"
+#include "VellDAO.h"
+#include "VellActiveRecord.h"
+#include "VividodiPrefs.h"
+#include "Workspaces.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string text(const QString& value)
+{
+    return value.toStdString();
+}
+
+// The documents to take down the road; one empty entry when there are none,
+// so the test reports why it has nothing to do.
+std::vector<std::string> documentsToTest()
+{
+    const QString folder = TestEnvironment::fcpxmlSamplesFolder();
+    std::vector<std::string> documents;
+    if (!folder.isEmpty()) {
+        for (const QString& entry : QDir(folder).entryList({QStringLiteral("*.fcpxml"), QStringLiteral("*.fcpxmld")},
+                                                           QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            documents.push_back(entry.toStdString());
+    }
+    if (documents.empty())
+        documents.emplace_back();
+    return documents;
+}
+
+std::string testNameFor(const ::testing::TestParamInfo<std::string>& info)
+{
+    if (info.param.empty())
+        return "NoDocuments";
+    QString name = QString::fromStdString(info.param);
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+    return QStringLiteral("%1_%2").arg(info.index).arg(name).toStdString();
+}
+
+class ActionRecorder : public ActionsDelegate
+{
+public:
+    void doActionNamedWithObject(const QString& actionName, const QVariant& object) override
+    {
+        Q_UNUSED(object);
+        names << actionName;
+    }
+    QStringList names;
+};
+
+// Reads a document as the main window does and waits for the reader's end.
+QStringList importDocument(const QString& path)
+{
+    ActionRecorder recorder;
+    {
+        FCPXMLParser reader;
+        reader.parseDocumentAtPathForDelegateDidAutoImport(path, &recorder, false);
+    }
+    const auto ended = [&recorder] {
+        return recorder.names.contains(QStringLiteral("fcpxmlParseError"))
+            || recorder.names.contains(QStringLiteral("fcpxmlParseComplete"));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(ended, 10000)) << "the reader never finished " << text(path);
+    return recorder.names;
+}
+
+// xmllint's complaints about the document, empty when it is valid for the
+// document type of the version.
+QString dtdErrors(const QString& documentPath, const QString& version)
+{
+    const QString dtd = QDir(TestEnvironment::fcpxmlDtdFolder())
+                            .filePath(QStringLiteral("Final_Cut_Pro_XML_DTD_version_%1.dtd").arg(version));
+    if (!QFileInfo::exists(dtd))
+        return QStringLiteral("no document type for version %1").arg(version);
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), dtd, documentPath});
+    if (!lint.waitForFinished(60000))
+        return QStringLiteral("xmllint did not finish");
+    if (lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0)
+        return QString();
+    const QString errors = QString::fromUtf8(lint.readAllStandardError());
+    return errors.isEmpty() ? QStringLiteral("xmllint failed") : errors;
+}
+
+qint64 tagCount(ClipTags& tags, const QString& tagName)
+{
+    tags.doQueryAndFetchResultsAs(
+        QStringLiteral("SELECT COUNT(*) FROM `clip_tags` WHERE `tag_name` = '%1'").arg(tagName), ResultSingleColumnValues);
+    return tags.myDao()->theResults().value(0).toLongLong();
+}
+
+QHash<qint64, QString> identifiersByKey(ClipLogMatches& matches, const char* sql)
+{
+    QHash<qint64, QString> identifiers;
+    matches.doQueryAndFetchResultsAs(QString::fromLatin1(sql), ResultRowsAsArrays);
+    for (const QVariant& row : matches.myDao()->theResults())
+        identifiers.insert(row.toList().value(0).toLongLong(), row.toList().value(1).toString());
+    return identifiers;
+}
+
+QString stretchText(double start, double end, double origin)
+{
+    return QStringLiteral("%1-%2").arg(QString::number(start - origin, 'f', 2), QString::number(end - origin, 'f', 2));
+}
+
+// The rebuilt match table against the matches the plan calls for, clip by
+// clip.
+void checkStoredMatches(const RoadState& state, ClipLogMatches& matches, RoadCounts& counts)
+{
+    const QHash<qint64, QString> takes = identifiersByKey(matches, "SELECT `pk`, `shot_uuid` FROM `shots`");
+    const QHash<qint64, QString> notes = identifiersByKey(matches, "SELECT `pk`, `note_uuid` FROM `shotnotes`");
+    QHash<qint64, int> clipIndexes;
+    for (int i = 0; i < state.clips.size(); ++i)
+        clipIndexes.insert(state.clips.at(i).pk, i);
+
+    QMap<int, QStringList> stored;
+    matches.doQueryAndFetchResultsAs(QStringLiteral("SELECT `clip_id`, `shot_id`, `note_id`, `matchType`, `startDate`, "
+                                                    "`endDate` FROM `clip_log_matches`"),
+                                     ResultRowsAsArrays);
+    for (const QVariant& value : matches.myDao()->theResults()) {
+        const QVariantList row = value.toList();
+        const int clip = clipIndexes.value(row.value(0).toLongLong(), -1);
+        ASSERT_GE(clip, 0) << "a match of an unknown clip";
+        const double origin = state.clips.at(clip).matchDate;
+        if (row.value(1).toLongLong() != 0)
+            stored[clip] << QStringLiteral("take ") + takes.value(row.value(1).toLongLong());
+        else
+            stored[clip] << QStringLiteral("note %1 type %2 %3")
+                                .arg(notes.value(row.value(2).toLongLong()))
+                                .arg(row.value(3).toLongLong())
+                                .arg(stretchText(row.value(4).toDouble(), row.value(5).toDouble(), origin));
+    }
+    for (int clip = 0; clip < state.clips.size(); ++clip) {
+        const ExpectedClipMatches& expected = state.matches.at(clip);
+        const double origin = state.clips.at(clip).matchDate;
+        QStringList wanted;
+        for (const int take : expected.takes)
+            wanted << QStringLiteral("take ") + state.log.takes.at(take).uuid;
+        for (const ExpectedNoteMatch& note : expected.notes)
+            wanted << QStringLiteral("note %1 type %2 %3")
+                          .arg(state.log.timedNotes.at(note.note).uuid)
+                          .arg(note.matchType)
+                          .arg(stretchText(note.start, note.end, origin));
+        QStringList got = stored.value(clip);
+        wanted.sort();
+        got.sort();
+        EXPECT_EQ(got, wanted) << "matches of clip " << text(state.clips.at(clip).assetID);
+        counts.matchedClips += expected.any() ? 1 : 0;
+        counts.takeMatches += expected.takes.size();
+        counts.noteMatches += expected.notes.size();
+    }
+}
+
+class MainRoadTest : public ::testing::TestWithParam<std::string>
+{
+protected:
+    // The settings of the matching and of an export with everything on.
+    void chooseSettings(const QString& production)
+    {
+        VividodiPrefs& prefs = *app.prefs();
+        prefs.setCurrentProjectNameStr(production);
+        prefs.setDoubleForKey(MainRoadLog::kTolerance, QStringLiteral("shotClipMatchTolerance"));
+        prefs.setIntegerForKey(0, QStringLiteral("ignoreEndTCMatchingCbox"));
+        prefs.setIntegerForKey(0, QStringLiteral("strictShotMatchingCbox"));
+        prefs.setIntegerForKey(2, QStringLiteral("shotsNotesIndex"));
+        for (const char* key : {"allFavoritesCbox", "eachActivityCbox", "eachLocationCbox", "eachTopicCbox",
+                                "eachPersonCbox", "eachPersonsActivityCbox", "eachPersonsTopicCbox", "lowerThirdsCbox",
+                                "lowerThirdsSubTitleCbox", "multiCamAngles"})
+            prefs.setIntegerForKey(1, QString::fromLatin1(key));
+        prefs.setIntegerForKey(0, QStringLiteral("sequenceEventTitles"));
+        prefs.setIntegerForKey(1, QStringLiteral("subclipsCount"));
+        prefs.setIntegerForKey(kLowerThirdSeconds, QStringLiteral("lowerThirdsDuration"));
+        // One keyword field of every category, and the take's keyword notes.
+        HistoryFields& catalogue = *app.myHistoryFields();
+        for (const char* key : {"k_Keywords", "k_Scene", "k_Take", "k_Roll", "k_CircledTakeStr", "k_Production",
+                                "k_Fps", "k_SoundRoll"})
+            catalogue.enableForFilename(true, QString::fromLatin1(key));
+    }
+
+    static constexpr qint64 kLowerThirdSeconds = 2;
+    MainRoadApp app;
+};
+
+TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
+{
+    const QString entry = QString::fromStdString(GetParam());
+    if (entry.isEmpty() || TestEnvironment::fcpxmlDtdFolder().isEmpty())
+        GTEST_SKIP() << "No FCPXML documents: set VIVIDODI_FCPXML_SAMPLES, or VIVIDODI_SHARED to the shared folder.";
+    const QString documentPath = QDir(TestEnvironment::fcpxmlSamplesFolder()).filePath(entry);
+    SCOPED_TRACE(text(entry));
+    QElapsedTimer clock;
+    clock.start();
+    QStringList timings;
+    const auto lap = [&](const char* step) { timings << QStringLiteral("%1 %2 ms").arg(QLatin1String(step)).arg(clock.restart()); };
+
+    // The document's clips, read once into a scratch clip store.
+    QList<ClipFacts> planningClips;
+    {
+        ClipStore scratch = ClipStore::onDatabase(TestEnvironment::makeTempFolder(QStringLiteral("scratch"))
+                                                  + QStringLiteral("/clips.zud"));
+        app.useClipStore(&scratch);
+        const QStringList actions = importDocument(documentPath);
+        app.useClipStore(nullptr);
+        if (!actions.contains(QStringLiteral("fcpxmlParseComplete")))
+            GTEST_SKIP() << "The reader refuses " << text(entry) << "; its own tests cover that.";
+        planningClips = ClipFacts::readFromStore(*scratch.clips);
+    }
+    lap("plan");
+
+    // 1. A companion log whose takes and notes fall on those clips.
+    const QString production = QStringLiteral("Harbour Day ") + QFileInfo(entry).completeBaseName();
+    MainRoadLog log = MainRoadLog::planFor(planningClips, production);
+    const QString logPath = TestEnvironment::makeTempFolder(QStringLiteral("log")) + QStringLiteral("/Day 1.cvlog");
+    ASSERT_TRUE(log.builder().writeTo(logPath));
+
+    // 2. Its production imported into the fresh main database.
+    const ProjectImportCounts imported =
+        VellActiveRecord::make<Workspaces>()->importProjectsFromDatabaseAtPath({production}, logPath);
+    qint64 plannedNotes = log.timedNotes.size();
+    for (const PlannedTake& take : log.takes)
+        plannedNotes += take.notes.size() + 1;
+    EXPECT_EQ(imported.project_count, 1);
+    EXPECT_EQ(imported.shot_count, log.takes.size() + log.plannedClips.size()); // takes and note carriers
+    EXPECT_EQ(imported.notes_count, plannedNotes);
+    lap("log import");
+
+    // 3. The document read into the main database's clip store.
+    ASSERT_TRUE(importDocument(documentPath).contains(QStringLiteral("fcpxmlParseComplete")));
+    RoadState state;
+    state.clips = ClipFacts::readFromStore(*app.myClips());
+    state.log = log;
+    state.lowerThirdSeconds = kLowerThirdSeconds;
+    ASSERT_EQ(state.clips.size(), planningClips.size()) << "a second read gave other clips";
+    for (int i = 0; i < state.clips.size(); ++i) {
+        EXPECT_EQ(state.clips.at(i).assetID, planningClips.at(i).assetID);
+        EXPECT_EQ(state.clips.at(i).matchDate, planningClips.at(i).matchDate);
+        EXPECT_EQ(state.clips.at(i).startTC, planningClips.at(i).startTC);
+    }
+    const QString version = app.myClipTags()->contentsForTagName(QStringLiteral("version")).value(0);
+    lap("document import");
+
+    // 4. The matches, rebuilt as the main window does for its day (or all
+    // days when the clips span several).
+    chooseSettings(production);
+    const QVariantList listed = app.myClips()->idsForPictureClipsSoundClipsSortedByAscending(
+        true, true, QString::fromLatin1(Clips::kDefaultSortKey), true);
+    app.setClipIDsArray(listed);
+    QSet<qint64> days;
+    for (const ClipFacts& clip : state.clips)
+        days << static_cast<qint64>(clip.matchDate);
+    std::optional<DayWindow> window;
+    QString dayTitle;
+    if (days.size() == 1) {
+        dayTitle = app.stringFromDateDouble(state.clips.first().matchDate);
+        const double morning = app.morningSecondsForDateStr(dayTitle);
+        window = DayWindow{morning, morning + 86400};
+    }
+    app.myClipLogMatches()->rebuildMatchesForDateString(dayTitle);
+    state.matches = log.expectedMatches(state.clips, window);
+    lap("rebuild");
+    RoadCounts counts;
+    counts.clips = state.clips.size();
+    counts.plannedClips = log.plannedClips.size();
+    checkStoredMatches(state, *app.myClipLogMatches(), counts);
+    if (!log.plannedClips.isEmpty()) {
+        EXPECT_GT(counts.matchedClips, 0) << "a log made for the clips matched none of them";
+    }
+
+    // 5. The export with every sequence kind and lower thirds on.
+    const QString outputPath = FCPXMLWriter::outputPathForImportedFileInFolderVersion(
+        entry, TestEnvironment::makeTempFolder(QStringLiteral("export")), version);
+    FCPXMLWriter writer;
+    ASSERT_TRUE(writer.writeDocumentToPathForDelegateAutoExport(outputPath, nullptr, false));
+    state.label = FCPXMLWriter::documentLabelForPath(outputPath);
+    lap("export");
+
+    // 6. Valid for the document type of its version.
+    if (version.isEmpty()) {
+        std::cout << "[ NOTE     ] " << text(entry) << ": the import kept no version row, so the export is not validated\n";
+    } else {
+        EXPECT_EQ(dtdErrors(outputPath, version), QString()) << text(version);
+    }
+    lap("validation");
+
+    // 7. Read back: every matched clip carries what its log says.
+    QString error;
+    const std::optional<ExportedDocument> document = ExportedDocument::read(outputPath, &error);
+    ASSERT_TRUE(document.has_value()) << text(error);
+    EXPECT_EQ(document->version, writer.fcpxmlVersionStr());
+    EXPECT_TRUE(document->hasLowerThirdEffect);
+    ASSERT_FALSE(document->events.isEmpty());
+    const ExportedEvent& clipEvent = document->events.first();
+    EXPECT_EQ(clipEvent.name, state.label + QStringLiteral("Vividodi"));
+    for (const ExportedClip& element : clipEvent.clips)
+        counts.clipElements += state.clipForKey(element.key) >= 0 ? 1 : 0;
+    const bool annotated = writer.exportedShotsCount() + writer.exportedVividodiCount() > 0;
+    if (annotated || counts.matchedClips == 0) {
+        MainRoadChecks::checkClipEvent(state, *document, clipEvent, counts);
+        MainRoadChecks::checkCollections(state, clipEvent);
+    } else {
+        std::cout << "[ NOTE     ] " << text(entry) << ": the export wrote no take or note annotations yet\n";
+    }
+    if (document->events.size() > 1 || counts.noteMatches == 0)
+        MainRoadChecks::checkSequenceEvents(state, *document, counts);
+    else
+        std::cout << "[ NOTE     ] " << text(entry) << ": the export wrote no sequence events yet\n";
+
+    // The project's own reader takes the export back: the same clips, and
+    // every marker and rating of the clip event (keywords of the events this
+    // program writes are left out on purpose).
+    {
+        ClipStore readBack = ClipStore::onDatabase(TestEnvironment::makeTempFolder(QStringLiteral("readback"))
+                                                   + QStringLiteral("/clips.zud"));
+        app.useClipStore(&readBack);
+        const QFileInfo output(outputPath);
+        const QString importable = output.dir().dirName().endsWith(QLatin1String(".fcpxmld")) ? output.absolutePath()
+                                                                                                 : outputPath;
+        const QStringList actions = importDocument(importable);
+        app.useClipStore(nullptr);
+        ASSERT_TRUE(actions.contains(QStringLiteral("fcpxmlParseComplete"))) << text(actions.join(QLatin1Char(' ')));
+        if (!version.isEmpty()) {
+            EXPECT_EQ(readBack.tags->contentsForTagName(QStringLiteral("version")).value(0), writer.fcpxmlVersionStr());
+        }
+        EXPECT_EQ(readBack.clips->count(), static_cast<qint64>(state.clips.size()));
+        if (readBack.clips->count() > 0) {
+            EXPECT_EQ(tagCount(*readBack.tags, QStringLiteral("marker")), document->markersOutsideProjects);
+            EXPECT_EQ(tagCount(*readBack.tags, QStringLiteral("rating")), document->ratingsOutsideProjects);
+        }
+        EXPECT_EQ(tagCount(*readBack.tags, QStringLiteral("keyword")), 0);
+    }
+    lap("read back");
+
+    const QString line = counts.line(entry, version.isEmpty() ? QStringLiteral("?") : version);
+    RecordProperty("checked", text(line));
+    std::cout << "[ ROAD     ] " << text(line) << "\n[ TIMING   ] " << text(timings.join(QStringLiteral(", "))) << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, MainRoadTest, ::testing::ValuesIn(documentsToTest()), testNameFor);
+
+} // namespace

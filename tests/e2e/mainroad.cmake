@@ -1,0 +1,12 @@
+# One test per real exported document; the list is read from the samples
+# folder when ctest starts, so documents put there later are picked up.
+vividodi_add_test(e2e_mainroad_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/MainRoadApp.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainRoadLog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ExportedDocument.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainRoadChecks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainRoadSequences.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainRoadTest.cpp
+  LIBS clips workspaces PkgConfig::LIBXML2
+  DISCOVERY_MODE PRE_TEST)
