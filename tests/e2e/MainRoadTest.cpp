@@ -25,10 +25,11 @@
 #include "VividodiPrefs.h"
 #include "Workspaces.h"
 
+#include "../clips/WriterTestSupport.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -95,24 +96,6 @@ QStringList importDocument(const QString& path)
     };
     EXPECT_TRUE(QTest::qWaitFor(ended, 10000)) << "the reader never finished " << text(path);
     return recorder.names;
-}
-
-// xmllint's complaints about the document, empty when it is valid for the
-// document type of the version.
-QString dtdErrors(const QString& documentPath, const QString& version)
-{
-    const QString dtd = QDir(TestEnvironment::fcpxmlDtdFolder())
-                            .filePath(QStringLiteral("Final_Cut_Pro_XML_DTD_version_%1.dtd").arg(version));
-    if (!QFileInfo::exists(dtd))
-        return QStringLiteral("no document type for version %1").arg(version);
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), dtd, documentPath});
-    if (!lint.waitForFinished(60000))
-        return QStringLiteral("xmllint did not finish");
-    if (lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0)
-        return QString();
-    const QString errors = QString::fromUtf8(lint.readAllStandardError());
-    return errors.isEmpty() ? QStringLiteral("xmllint failed") : errors;
 }
 
 qint64 tagCount(ClipTags& tags, const QString& tagName)
@@ -311,7 +294,7 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     if (version.isEmpty()) {
         std::cout << "[ NOTE     ] " << text(entry) << ": the import kept no version row, so the export is not validated\n";
     } else {
-        EXPECT_EQ(dtdErrors(outputPath, version), QString()) << text(version);
+        EXPECT_EQ(dtdErrorsForVersion(outputPath, version), QString()) << text(version);
     }
     lap("validation");
 
