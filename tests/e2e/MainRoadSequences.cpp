@@ -202,11 +202,18 @@ void checkProject(const RoadState& state, const QList<MatchRow>& rows, const Seq
     for (const ExportedClip& subclip : project.spine)
         titles << subclip.titles;
     if (kind.personForm || kind.noteType == 2) {
-        // One title on the first subclip: the person, and the list as caption.
-        ASSERT_EQ(titles.size(), 1) << "person titles";
-        ASSERT_EQ(project.spine.first().titles.size(), 1);
-        EXPECT_EQ(titles.first().text, project.projectName);
-        EXPECT_EQ(titles.first().caption, kind.caption);
+        // One title on the first subclip: the person, and the list as
+        // caption; none when the first match has no clip element, which only
+        // a sequence with such a match can tell.
+        ASSERT_LE(titles.size(), 1) << "person titles";
+        if (placed.size() == expected.stretches.size()) {
+            EXPECT_EQ(titles.size(), 1) << "person titles";
+        }
+        if (titles.size() == 1) {
+            ASSERT_EQ(project.spine.first().titles.size(), 1) << "the person's title is not on the first subclip";
+            EXPECT_EQ(titles.first().text, project.projectName);
+            EXPECT_EQ(titles.first().caption, kind.caption);
+        }
     } else if (kind.noteType != 5) {
         // A planned clip has its person in every list stretch, long enough
         // for a title.

@@ -316,10 +316,7 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     } else {
         std::cout << "[ NOTE     ] " << text(entry) << ": the export wrote no take or note annotations yet\n";
     }
-    if (document->events.size() > 1 || counts.noteMatches == 0)
-        MainRoadChecks::checkSequenceEvents(state, *document, counts);
-    else
-        std::cout << "[ NOTE     ] " << text(entry) << ": the export wrote no sequence events yet\n";
+    MainRoadChecks::checkSequenceEvents(state, *document, counts);
 
     // The project's own reader takes the export back: the same clips, and
     // every marker and rating of the clip event (keywords of the events this

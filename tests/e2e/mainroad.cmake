@@ -1,5 +1,6 @@
-# One test per real exported document; the list is read from the samples
-# folder when ctest starts, so documents put there later are picked up.
+# One test per real exported document. The list is read from the samples
+# folder (VIVIDODI_FCPXML_SAMPLES, or the shared folder) by the first ctest
+# run after a build, in that run's environment.
 vividodi_add_test(e2e_mainroad_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/MainRoadApp.cpp
