@@ -58,12 +58,29 @@ void forEachChild(xmlNodePtr node, Visit visit)
         visit(child);
 }
 
-qint64 countOutsideProjects(xmlNodePtr node, const char* name)
+qint64 countBelow(xmlNodePtr node, const char* name)
 {
     qint64 count = 0;
-    forEachChild(node, [&](xmlNodePtr child) {
-        if (!isNamed(child, "project"))
-            count += (isNamed(child, name) ? 1 : 0) + countOutsideProjects(child, name);
+    forEachChild(node, [&](xmlNodePtr child) { count += (isNamed(child, name) ? 1 : 0) + countBelow(child, name); });
+    return count;
+}
+
+// What a reader that keeps the resources and the clips and asset clips of
+// events (nothing in projects) finds of the element.
+qint64 countWhereReadersLook(xmlNodePtr root, const char* name)
+{
+    qint64 count = 0;
+    forEachChild(root, [&](xmlNodePtr section) {
+        if (isNamed(section, "resources"))
+            count += countBelow(section, name);
+        if (!isNamed(section, "library"))
+            return;
+        forEachChild(section, [&](xmlNodePtr event) {
+            forEachChild(event, [&](xmlNodePtr clip) {
+                if (isNamed(clip, "clip") || isNamed(clip, "asset-clip"))
+                    count += countBelow(clip, name);
+            });
+        });
     });
     return count;
 }
@@ -212,8 +229,8 @@ std::optional<ExportedDocument> ExportedDocument::read(const QString& path, QStr
     }
     ExportedDocument document;
     document.version = attribute(root, "version");
-    document.markersOutsideProjects = countOutsideProjects(root, "marker");
-    document.ratingsOutsideProjects = countOutsideProjects(root, "rating");
+    document.markersWhereReadersLook = countWhereReadersLook(root, "marker");
+    document.ratingsWhereReadersLook = countWhereReadersLook(root, "rating");
     forEachChild(root, [&](xmlNodePtr section) {
         if (isNamed(section, "resources")) {
             forEachChild(section, [&](xmlNodePtr resource) {

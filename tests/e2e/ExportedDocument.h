@@ -85,7 +85,8 @@ public:
     QStringList formatIDs;
     bool hasLowerThirdEffect = false;
     QList<ExportedEvent> events; // the library's events in document order
-    // Everywhere but inside projects, where a reader stores elements.
-    qint64 markersOutsideProjects = 0;
-    qint64 ratingsOutsideProjects = 0;
+    // In the resources and in the clips and asset clips of events, where a
+    // reader keeps them.
+    qint64 markersWhereReadersLook = 0;
+    qint64 ratingsWhereReadersLook = 0;
 };

@@ -80,17 +80,24 @@ QString describe(const ExportedAnnotation& annotation, const ClipRate& rate)
 
 // Finds an annotation of the kind whose value passes the test at the range;
 // reports what there is instead when none does.
+// Ranges the writer works out itself lie on whole frames; a take's range
+// is the clip's own, as the document gives it.
+enum class Frames { Whole, AsTheClip };
+
 bool expectAnnotation(const ExportedClip& element, const ClipRate& rate, const QString& kind,
-                      const std::function<bool(const QString&)>& valueTest, const QString& wanted, const FrameRange& range)
+                      const std::function<bool(const QString&)>& valueTest, const QString& wanted, const FrameRange& range,
+                      Frames frames = Frames::Whole)
 {
     QStringList candidates;
     for (const ExportedAnnotation& annotation : element.annotationsOfKind(kind)) {
         if (!valueTest(annotation.value))
             continue;
-        EXPECT_TRUE(annotation.start && wholeFrames(*annotation.start, rate))
-            << "not on a whole frame: " << text(describe(annotation, rate));
-        EXPECT_TRUE(annotation.duration && wholeFrames(*annotation.duration, rate))
-            << "not whole frames long: " << text(describe(annotation, rate));
+        if (frames == Frames::Whole) {
+            EXPECT_TRUE(annotation.start && wholeFrames(*annotation.start, rate))
+                << "not on a whole frame: " << text(describe(annotation, rate));
+            EXPECT_TRUE(annotation.duration && wholeFrames(*annotation.duration, rate))
+                << "not whole frames long: " << text(describe(annotation, rate));
+        }
         if (annotation.start && annotation.duration && nearestFrames(*annotation.start, rate) == range.start
             && nearestFrames(*annotation.duration, rate) == range.length)
             return true;
@@ -188,15 +195,15 @@ void checkTakeAnnotations(const RoadState& state, const ExpectedClipMatches& mat
                 [wanted](const QString& v) { return v.endsWith(QStringLiteral(": ") + wanted); });
         };
         // The keyword note first in the list, then the enabled slate fields.
-        expectAnnotation(element, rate, QStringLiteral("keyword"), exactly(take.keywordNote), take.keywordNote, takeRange);
+        const QString keyword = QStringLiteral("keyword");
+        expectAnnotation(element, rate, keyword, exactly(take.keywordNote), take.keywordNote, takeRange, Frames::AsTheClip);
         const QString production = QStringLiteral("\u25C9 ") + state.log.production;
-        expectAnnotation(element, rate, QStringLiteral("keyword"), exactly(production), production, takeRange);
+        expectAnnotation(element, rate, keyword, exactly(production), production, takeRange, Frames::AsTheClip);
         for (const QString& field : {take.scene, take.take, take.roll, take.soundRoll, take.fps})
-            expectAnnotation(element, rate, QStringLiteral("keyword"), endingWith(field), QStringLiteral(": ") + field,
-                             takeRange);
-        expectAnnotation(element, rate, QStringLiteral("keyword"),
-                         [](const QString& v) { return v.startsWith(QStringLiteral("\u2729 ")); },
-                         QStringLiteral("circled take"), takeRange);
+            expectAnnotation(element, rate, keyword, endingWith(field), QStringLiteral(": ") + field, takeRange,
+                             Frames::AsTheClip);
+        expectAnnotation(element, rate, keyword, [](const QString& v) { return v.startsWith(QStringLiteral("\u2729 ")); },
+                         QStringLiteral("circled take"), takeRange, Frames::AsTheClip);
 
         // The take's text notes become markers at their timecodes.
         for (const PlannedNote& note : take.notes) {
@@ -332,7 +339,6 @@ void checkClipEvent(const RoadState& state, const ExportedDocument& document, co
         if (clipIndex < 0)
             continue;
         ++written[clipIndex];
-        ++counts.clipElements;
         const ClipFacts& clip = state.clips.at(clipIndex);
         const ExpectedClipMatches& matches = state.matches.at(clipIndex);
         const ClipRate rate = ClipRate::of(clip);
@@ -376,11 +382,18 @@ void checkCollections(const RoadState& state, const ExportedEvent& event)
     }
     const auto folder = [&](const QString& title) { return event.keywordCollections.value(title); };
 
+    // Only the clips the event holds give their texts to the lists.
+    QSet<int> written;
+    for (const ExportedClip& element : event.clips) {
+        const int clip = state.clipForKey(element.key);
+        if (clip >= 0)
+            written << clip;
+    }
     bool anyTake = false;
     bool anyFavorite = false;
     bool anyReject = false;
     QHash<qint64, QSet<QString>> listTexts;
-    for (int i = 0; i < state.clips.size(); ++i) {
+    for (const int i : written) {
         const ClipFacts& clip = state.clips.at(i);
         const ExpectedClipMatches& matches = state.matches.at(i);
         const bool takePass = !clip.multicam && !matches.takes.isEmpty();

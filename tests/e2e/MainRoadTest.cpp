@@ -336,8 +336,8 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
         }
         EXPECT_EQ(readBack.clips->count(), static_cast<qint64>(state.clips.size()));
         if (readBack.clips->count() > 0) {
-            EXPECT_EQ(tagCount(*readBack.tags, QStringLiteral("marker")), document->markersOutsideProjects);
-            EXPECT_EQ(tagCount(*readBack.tags, QStringLiteral("rating")), document->ratingsOutsideProjects);
+            EXPECT_EQ(tagCount(*readBack.tags, QStringLiteral("marker")), document->markersWhereReadersLook);
+            EXPECT_EQ(tagCount(*readBack.tags, QStringLiteral("rating")), document->ratingsWhereReadersLook);
         }
         EXPECT_EQ(tagCount(*readBack.tags, QStringLiteral("keyword")), 0);
     }
