@@ -291,11 +291,9 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     lap("export");
 
     // 6. Valid for the document type of its version.
-    if (version.isEmpty()) {
-        std::cout << "[ NOTE     ] " << text(entry) << ": the import kept no version row, so the export is not validated\n";
-    } else {
-        EXPECT_EQ(dtdErrorsForVersion(outputPath, version), QString()) << text(version);
-    }
+    ASSERT_FALSE(version.isEmpty()) << "the import kept no version";
+    EXPECT_EQ(writer.fcpxmlVersionStr(), version);
+    EXPECT_EQ(dtdErrorsForVersion(outputPath, version), QString()) << text(version);
     lap("validation");
 
     // 7. Read back: every matched clip carries what its log says.
@@ -309,13 +307,8 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     EXPECT_EQ(clipEvent.name, state.label + QStringLiteral("Vividodi"));
     for (const ExportedClip& element : clipEvent.clips)
         counts.clipElements += state.clipForKey(element.key) >= 0 ? 1 : 0;
-    const bool annotated = writer.exportedShotsCount() + writer.exportedVividodiCount() > 0;
-    if (annotated || counts.matchedClips == 0) {
-        MainRoadChecks::checkClipEvent(state, *document, clipEvent, counts);
-        MainRoadChecks::checkCollections(state, clipEvent);
-    } else {
-        std::cout << "[ NOTE     ] " << text(entry) << ": the export wrote no take or note annotations yet\n";
-    }
+    MainRoadChecks::checkClipEvent(state, *document, clipEvent, counts);
+    MainRoadChecks::checkCollections(state, clipEvent);
     MainRoadChecks::checkSequenceEvents(state, *document, counts);
 
     // The project's own reader takes the export back: the same clips, and
@@ -331,9 +324,7 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
         const QStringList actions = importDocument(importable);
         app.useClipStore(nullptr);
         ASSERT_TRUE(actions.contains(QStringLiteral("fcpxmlParseComplete"))) << text(actions.join(QLatin1Char(' ')));
-        if (!version.isEmpty()) {
-            EXPECT_EQ(readBack.tags->contentsForTagName(QStringLiteral("version")).value(0), writer.fcpxmlVersionStr());
-        }
+        EXPECT_EQ(readBack.tags->contentsForTagName(QStringLiteral("version")).value(0), version);
         EXPECT_EQ(readBack.clips->count(), static_cast<qint64>(state.clips.size()));
         if (readBack.clips->count() > 0) {
             EXPECT_EQ(tagCount(*readBack.tags, QStringLiteral("marker")), document->markersWhereReadersLook);
@@ -343,7 +334,7 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     }
     lap("read back");
 
-    const QString line = counts.line(entry, version.isEmpty() ? QStringLiteral("?") : version);
+    const QString line = counts.line(entry, version);
     RecordProperty("checked", text(line));
     std::cout << "[ ROAD     ] " << text(line) << "\n[ TIMING   ] " << text(timings.join(QStringLiteral(", "))) << "\n";
 }
