@@ -9,4 +9,5 @@ vividodi_add_test(clips_writer_log_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FCPXMLWriterAnnotationsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FCPXMLWriterLogSamplesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FCPXMLWriterTakesTest.cpp
   LIBS clips workspaces PkgConfig::LIBXML2)
