@@ -117,6 +117,17 @@ public:
     // sound lists.
     QStringList arrayOfKeywordsForShotID(qint64 shotID);
 
+    // ---- After an export ----
+
+    // What the editing application imports: the ".fcpxmld" bundle for an
+    // Info.fcpxml inside one, else the written file.
+    static QString exportedDocumentPathForOutputPath(const QString& outputPath);
+    // The completion alert's actions: "openExportedXMLinFCPX" opens the
+    // exported document with the desktop's application for it,
+    // "showExportedXMLinFinder" shows its folder. False for any other action
+    // and when the desktop refused.
+    static bool performExportedDocumentActionForOutputPath(const QString& actionName, const QString& outputPath);
+
     // ---- State of the last export ----
 
     ActionsDelegate* actionsDelegate() const { return m_actionsDelegate; }

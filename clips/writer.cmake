@@ -5,5 +5,6 @@ target_sources(clips PRIVATE
   FCPXMLWriterAnnotations.cpp
   FCPXMLWriterTakes.cpp
   FCPXMLWriterTakeKeywords.cpp
+  FCPXMLWriterExported.cpp
 )
 target_link_libraries(clips PUBLIC PkgConfig::LIBXML2)

@@ -169,6 +169,18 @@ TEST(FCPXMLWriterLabel, LabelOfPlainFileAndBundle)
               QStringLiteral("Day1-"));
 }
 
+TEST(FCPXMLWriterExported, TheBundleIsTheDocumentAndOtherActionsDoNothing)
+{
+    EXPECT_EQ(FCPXMLWriter::exportedDocumentPathForOutputPath(QStringLiteral("/x/Day1-Corvantide.fcpxml")),
+              QStringLiteral("/x/Day1-Corvantide.fcpxml"));
+    EXPECT_EQ(FCPXMLWriter::exportedDocumentPathForOutputPath(QStringLiteral("/x/Day1-Corvantide.fcpxmld/Info.fcpxml")),
+              QStringLiteral("/x/Day1-Corvantide.fcpxmld"));
+    EXPECT_EQ(FCPXMLWriter::exportedDocumentPathForOutputPath(QStringLiteral("/x/Plain/Info.fcpxml")),
+              QStringLiteral("/x/Plain/Info.fcpxml"));
+    EXPECT_FALSE(FCPXMLWriter::performExportedDocumentActionForOutputPath(QStringLiteral("exportXML"),
+                                                                          QStringLiteral("/x/Day1.fcpxml")));
+}
+
 TEST(FCPXMLWriterAttributes, PriorityNamesFirstThenCaseInsensitive)
 {
     const QVariantMap attribs = {{QStringLiteral("height"), 1}, {QStringLiteral("width"), 1},
