@@ -5,6 +5,8 @@
 #include "WriterLogFixture.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 
 #include <cmath>
 
@@ -158,6 +160,27 @@ TEST_F(FCPXMLWriterAnnotationsTest, RangesOnADropFrameClip)
     const double seconds =
         FCPXMLWriter::secondsFromFcpxTimeStr(*FCPXMLWriter::stringForAttributeNameInNode(QStringLiteral("duration"), keyword));
     EXPECT_NEAR(seconds, 60, 2 * 1001.0 / 30000.0);
+}
+
+TEST_F(FCPXMLWriterAnnotationsTest, RangesFollowTheWallClockOnAClockChangeDay)
+{
+    // Clocks in Berlin go from 02:00 to 03:00 on 29 March 2026: at 10:00
+    // only nine hours have passed since midnight, yet the clip's timecode
+    // and the logged note both read the wall clock.
+    morning = double(QDate(2026, 3, 29).startOfDay().toSecsSinceEpoch());
+    const qint64 clip = addClipAt(25, false);
+    const auto wallClock = [](int second) {
+        return double(QDateTime(QDate(2026, 3, 29), QTime(10, 0, second)).toSecsSinceEpoch());
+    };
+    addNote({.kind = QStringLiteral("tolvane_L"), .text = QStringLiteral("Quay\x01"), .start = wallClock(10),
+             .end = wallClock(20)});
+    rebuild({clip});
+
+    xmlNodePtr element = clipElement("asset-clip", {{QStringLiteral("start"), QStringLiteral("36000s")},
+                                                    {QStringLiteral("duration"), QStringLiteral("60s")}});
+    writer.addKeywordRangesForClipIDToParentNode(clip, element);
+    // A character XML cannot carry is left out of the value.
+    EXPECT_EQ(annotations(element, 25), QStringList({"keyword 900250+250 Quay"}));
 }
 
 TEST_F(FCPXMLWriterAnnotationsTest, NoteMarkersShiftOntoTheTimeline)
