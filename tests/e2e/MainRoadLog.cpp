@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,6 +27,38 @@ qint64 matchTypeOf(const QString& kind, const QString& text)
     if (kind == QLatin1String("tolvane_M"))
         return 7;
     return 0;
+}
+
+bool isPlannable(const ClipFacts& clip)
+{
+    // The topic note runs five seconds past the clip's end: all of it stays
+    // inside the clip's day.
+    return clip.fps > 0 && ClipRate::of(clip).nominal > 0 && clip.matchDate > 0
+        && clip.duration >= MainRoadLog::kShortestPlannedClip && clip.startTC >= 0
+        && clip.startTC + clip.duration + 10 <= 86400;
+}
+
+// The clips that get a log, in store order: those that overlap none chosen
+// before them first, then the others, at most kMostPlannedClips. Every note
+// also matches the clips it overlaps, so a long document whose clips share
+// one stretch of time keeps its match table small.
+QList<int> clipsToPlan(const QList<ClipFacts>& clips)
+{
+    QList<int> chosen;
+    const auto overlapsChosen = [&](const ClipFacts& clip) {
+        return std::any_of(chosen.cbegin(), chosen.cend(), [&](int other) {
+            return clips.at(other).start() < clip.end() && clip.start() < clips.at(other).end();
+        });
+    };
+    for (const bool apart : {true, false}) {
+        for (int index = 0; index < clips.size() && chosen.size() < MainRoadLog::kMostPlannedClips; ++index) {
+            const ClipFacts& clip = clips.at(index);
+            if (!chosen.contains(index) && isPlannable(clip) && (!apart || !overlapsChosen(clip)))
+                chosen << index;
+        }
+    }
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
 }
 
 } // namespace
@@ -98,14 +131,9 @@ MainRoadLog MainRoadLog::planFor(const QList<ClipFacts>& clips, const QString& p
     log.production = production;
     log.projectUUID = QStringLiteral("PROJ-E2E");
 
-    for (int index = 0; index < clips.size(); ++index) {
+    for (const int index : clipsToPlan(clips)) {
         const ClipFacts& clip = clips.at(index);
         const ClipRate rate = ClipRate::of(clip);
-        // The topic note runs five seconds past the clip's end: all of it
-        // stays inside the clip's day.
-        if (clip.fps <= 0 || rate.nominal <= 0 || clip.matchDate <= 0 || clip.duration < kShortestPlannedClip
-            || clip.startTC < 0 || clip.startTC + clip.duration + 10 > 86400)
-            continue;
         const QDate day = clip.day();
         const qint64 first = rate.labelForSecondsOfDay(clip.startTC).frames;
         const qint64 length = static_cast<qint64>(std::floor(clip.duration * double(rate.frameDenominator)

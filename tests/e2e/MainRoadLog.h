@@ -138,6 +138,8 @@ public:
     // Clips shorter than this get no log of their own: every note, a
     // person's lower third and its room must fit.
     static constexpr double kShortestPlannedClip = 4;
+    // More would only repeat the same checks on a long document.
+    static constexpr qsizetype kMostPlannedClips = 16;
 
     static MainRoadLog planFor(const QList<ClipFacts>& clips, const QString& production);
 

@@ -7,6 +7,7 @@
 
 #include "LocalizedStrings.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -66,12 +67,16 @@ QList<ExpectedSequence> expectedSequences(const QList<MatchRow>& rows, const Seq
                 byName[row.text] << Stretch{row.clip, row.match.start, row.match.end, row.text};
         }
     } else {
+        QHash<int, QList<const MatchRow*>> others; // by clip
+        for (const MatchRow& row : rows) {
+            if (row.match.matchType == kind.noteType)
+                others[row.clip] << &row;
+        }
         for (const MatchRow& person : rows) {
             if (person.match.matchType != 2)
                 continue;
-            for (const MatchRow& other : rows) {
-                if (other.clip != person.clip || other.match.matchType != kind.noteType)
-                    continue;
+            for (const MatchRow* otherRow : others.value(person.clip)) {
+                const MatchRow& other = *otherRow;
                 if (other.match.start <= person.match.end && other.match.end > person.match.start)
                     byName[person.text] << Stretch{other.clip, std::max(other.match.start, person.match.start),
                                                    std::min(other.match.end, person.match.end), other.text};
@@ -87,12 +92,14 @@ QList<ExpectedSequence> expectedSequences(const QList<MatchRow>& rows, const Seq
     return sequences;
 }
 
-QSet<QString> personsOnClip(const QList<MatchRow>& rows, int clip)
+using PersonsByClip = QHash<int, QSet<QString>>;
+
+PersonsByClip personsByClip(const QList<MatchRow>& rows)
 {
-    QSet<QString> persons;
+    PersonsByClip persons;
     for (const MatchRow& row : rows) {
-        if (row.clip == clip && row.match.matchType == 2)
-            persons << row.text;
+        if (row.match.matchType == 2)
+            persons[row.clip] << row.text;
     }
     return persons;
 }
@@ -125,7 +132,7 @@ void checkTitles(const ExportedSequence& project, qint64 sequenceNumber, RoadCou
     counts.titles += titles;
 }
 
-void checkProject(const RoadState& state, const QList<MatchRow>& rows, const SequenceKind& kind,
+void checkProject(const RoadState& state, const PersonsByClip& persons, const SequenceKind& kind,
                   const ExpectedSequence& expected, const ExportedSequence& project, const QSet<int>& written,
                   const QStringList& formatIDs, qint64 sequenceNumber, RoadCounts& counts)
 {
@@ -180,12 +187,12 @@ void checkProject(const RoadState& state, const QList<MatchRow>& rows, const Seq
         else
             EXPECT_TRUE(names.contains(subclip.name)) << "name " << text(subclip.name);
 
-        const QSet<QString> persons = personsOnClip(rows, clip);
         for (const ExportedTitle& title : subclip.titles) {
             if (kind.personForm || kind.noteType == 2)
                 continue;
             for (const QString& person : title.text.split(QStringLiteral(", ")))
-                EXPECT_TRUE(persons.contains(person)) << "title " << text(title.text) << " names nobody on the clip";
+                EXPECT_TRUE(persons.value(clip).contains(person))
+                    << "title " << text(title.text) << " names nobody on the clip";
             EXPECT_EQ(title.caption, subclip.name);
         }
     }
@@ -218,7 +225,7 @@ void checkProject(const RoadState& state, const QList<MatchRow>& rows, const Seq
         // A planned clip has its person in every list stretch, long enough
         // for a title.
         const bool personPresent = std::any_of(placed.cbegin(), placed.cend(), [&](const Stretch& stretch) {
-            return state.log.plannedClips.contains(stretch.clip) && !personsOnClip(rows, stretch.clip).isEmpty();
+            return state.log.plannedClips.contains(stretch.clip) && !persons.value(stretch.clip).isEmpty();
         });
         if (personPresent) {
             EXPECT_FALSE(titles.isEmpty()) << "no lower third names the people present";
@@ -256,6 +263,7 @@ void checkSequenceEvents(const RoadState& state, const ExportedDocument& documen
     }
 
     const QList<MatchRow> rows = allMatchRows(state);
+    const PersonsByClip persons = personsByClip(rows);
     QStringList expectedEvents;
     QList<QPair<SequenceKind, QList<ExpectedSequence>>> expected;
     for (const SequenceKind& kind : kinds) {
@@ -291,7 +299,7 @@ void checkSequenceEvents(const RoadState& state, const ExportedDocument& documen
             const auto match = std::find_if(expected.at(i).second.cbegin(), expected.at(i).second.cend(),
                                             [&](const ExpectedSequence& s) { return s.name == project.projectName; });
             if (match != expected.at(i).second.cend())
-                checkProject(state, rows, kind, *match, project, written, document.formatIDs, sequenceNumber, counts);
+                checkProject(state, persons, kind, *match, project, written, document.formatIDs, sequenceNumber, counts);
         }
     }
 }
