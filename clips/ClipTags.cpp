@@ -63,7 +63,14 @@ void ClipTags::wakeFromInit()
     VellActiveRecord::wakeFromInit();
     wakeTable(QString::fromLatin1(kTableName), createTableSql(), ConnectionSettings::SQLiteDefaults);
     ClipStoreSupport::addIndexes(*this, QString::fromLatin1(kTableName),
-                                 {QStringLiteral("createDate"), QStringLiteral("parent_id"), QStringLiteral("parent_type")});
+                                 {QStringLiteral("createDate"), QStringLiteral("parent_id"), QStringLiteral("parent_type"),
+                                  QStringLiteral("parent_id,parent_type,createDate")});
+    // The reader and the writer look up the children of one row, and each
+    // asset's media representation by its signature, once per clip; without
+    // these two indexes every lookup reads all rows of its role, and an
+    // import or export of thousands of clips takes minutes.
+    doQuery(QStringLiteral("CREATE INDEX IF NOT EXISTS clip_tags_media_rep ON clip_tags(contents, parent_type) "
+                           "WHERE tag_name = 'media-rep'"));
 }
 
 void ClipTags::nuInstance()

@@ -100,6 +100,8 @@ void Clips::wakeFromInit()
     ClipStoreSupport::addIndexes(*this, QString::fromLatin1(kTableName), kIndexedColumns);
     if (needsDataUpgrade())
         upgradeAllData();
+    else // the reader finds each media representation's clip by its uid
+        addIndexToTableForFieldNamed(QString::fromLatin1(kTableName), QStringLiteral("uid"));
     sanityCheckData();
 }
 

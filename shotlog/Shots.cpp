@@ -231,6 +231,9 @@ void Shots::wakeFromInit()
 {
     VellActiveRecord::wakeFromInit();
     wakeTable(QStringLiteral("shots"), createTableStatement(QStringLiteral("shots")));
+    // Matching asks for the takes around each clip's start; without the
+    // index every question reads the whole log.
+    addIndexToTableForFieldNamed(QStringLiteral("shots"), QStringLiteral("dateCreated"));
 }
 
 void Shots::nuInstance()

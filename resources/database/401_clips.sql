@@ -6,3 +6,4 @@ CREATE INDEX IF NOT EXISTS clips_endTC ON clips(endTC);
 CREATE INDEX IF NOT EXISTS clips_asset_id_str ON clips(asset_id_str);
 CREATE INDEX IF NOT EXISTS clips_format_id_str ON clips(format_id_str);
 CREATE INDEX IF NOT EXISTS clips_multicamType ON clips(multicamType);
+CREATE INDEX IF NOT EXISTS clips_uid ON clips(uid);
