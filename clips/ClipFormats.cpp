@@ -31,7 +31,7 @@ const QString& ClipFormats::createTableSql()
 void ClipFormats::wakeFromInit()
 {
     VellActiveRecord::wakeFromInit();
-    wakeTable(QString::fromLatin1(kTableName), createTableSql(), ConnectionSettings::SQLiteDefaults);
+    wakeTable(QString::fromLatin1(kTableName), createTableSql(), ConnectionSettings::RebuildableData);
     ClipStoreSupport::addIndexes(*this, QString::fromLatin1(kTableName), {QStringLiteral("format_id_str")});
     sanityCheckData();
 }

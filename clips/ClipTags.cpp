@@ -61,7 +61,7 @@ const QString& ClipTags::createTableSql()
 void ClipTags::wakeFromInit()
 {
     VellActiveRecord::wakeFromInit();
-    wakeTable(QString::fromLatin1(kTableName), createTableSql(), ConnectionSettings::SQLiteDefaults);
+    wakeTable(QString::fromLatin1(kTableName), createTableSql(), ConnectionSettings::RebuildableData);
     ClipStoreSupport::addIndexes(*this, QString::fromLatin1(kTableName),
                                  {QStringLiteral("createDate"), QStringLiteral("parent_id"), QStringLiteral("parent_type"),
                                   QStringLiteral("parent_id,parent_type,createDate")});

@@ -96,7 +96,7 @@ void Clips::wakeFromInit()
         QStringLiteral("aac"), QStringLiteral("aiff"), QStringLiteral("bwf"), QStringLiteral("caf"),
         QStringLiteral("caff"), QStringLiteral("mp3"), QStringLiteral("rf64"), QStringLiteral("wav"),
     };
-    wakeTable(QString::fromLatin1(kTableName), createTableSql(), ConnectionSettings::SQLiteDefaults);
+    wakeTable(QString::fromLatin1(kTableName), createTableSql(), ConnectionSettings::RebuildableData);
     ClipStoreSupport::addIndexes(*this, QString::fromLatin1(kTableName), kIndexedColumns);
     if (needsDataUpgrade())
         upgradeAllData();

@@ -80,8 +80,8 @@ void VellActiveRecord::wakeTable(const QString& tableName, const QString& create
     m_myTableName = tableName;
     m_myDao->setLoggingEnabled(UserDefaults::standardUserDefaults().boolForKey(QStringLiteral("loggingEnabled")));
     openMyDatabase();
-    if (settings == ConnectionSettings::Applied)
-        doPragmaSetQueries();
+    m_connectionSettings = settings;
+    applyConnectionSettings();
     if (!createTableSql.isEmpty())
         doQuery(createTableSql);
 }
@@ -150,6 +150,23 @@ void VellActiveRecord::reopenMyDatabase()
     // The per-connection settings belong to the connection, not the file.
     if (m_pragmasApplied)
         doPragmaSetQueries();
+    else
+        applyConnectionSettings();
+}
+
+void VellActiveRecord::applyConnectionSettings()
+{
+    switch (m_connectionSettings) {
+    case ConnectionSettings::SQLiteDefaults:
+        break;
+    case ConnectionSettings::Applied:
+        doPragmaSetQueries();
+        break;
+    case ConnectionSettings::RebuildableData:
+        doQuery(QStringLiteral("PRAGMA journal_mode=WAL"));
+        doQuery(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        break;
+    }
 }
 
 void VellActiveRecord::setDaoActionsDelegate(ActionsDelegate* delegate)

@@ -80,6 +80,11 @@ public:
     enum class ConnectionSettings {
         SQLiteDefaults, // keep SQLite's per-connection defaults
         Applied,        // doPragmaSetQueries right after opening
+        // A write-ahead log whose commits do not wait for the disk: for
+        // tables that an import refills row by row and that importing again
+        // rebuilds. The file stays consistent; a power loss may only cost the
+        // last commits.
+        RebuildableData,
     };
 
     static constexpr const char* kRestoreWillBegin = "reRizivRestoreWillBegin";
@@ -314,6 +319,7 @@ private:
     bool runStatement(const QString& sql, qint64 shape, bool fetch);
     bool openBundleDatabase();
     void reopenMyDatabase();
+    void applyConnectionSettings();
     void copyDefaultRow(qint64 defaultPk, bool restoreUserSort);
     bool isDamageError() const;
     QStringList integrityFindings(bool* checkRan, bool* damagedFile);
@@ -331,6 +337,7 @@ private:
 
     bool m_initialised = false;
     bool m_pragmasApplied = false;
+    ConnectionSettings m_connectionSettings = ConnectionSettings::SQLiteDefaults;
     int m_batchDepth = 0;
     bool m_batchFailed = false;
     QList<quint64> m_observerTokens;

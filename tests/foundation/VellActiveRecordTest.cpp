@@ -217,6 +217,37 @@ TEST(VellActiveRecord, RestoreNotificationsCloseAndReopenMainConnections)
     EXPECT_EQ(first->count(), 1u);
 }
 
+// Rows an import refills one by one: a write-ahead log without a disk sync
+// per commit, on this connection only, and again after a restore's reopen.
+TEST(VellActiveRecord, RebuildableDataKeepsItsConnectionSettingsAcrossARestore)
+{
+    class ImportedRows : public VellActiveRecord
+    {
+    public:
+        void wakeFromInit() override
+        {
+            VellActiveRecord::wakeFromInit();
+            wakeTable(QStringLiteral("imported_rows"),
+                      QStringLiteral("CREATE TABLE IF NOT EXISTS imported_rows (pk integer PRIMARY KEY AUTOINCREMENT)"),
+                      ConnectionSettings::RebuildableData);
+        }
+    };
+    constexpr qint64 kNormal = 1;
+    constexpr qint64 kFull = 2;
+    auto rows = VellActiveRecord::make<ImportedRows>();
+    auto takes = VellActiveRecord::make<Takes>();
+    EXPECT_EQ(cell(*rows, "PRAGMA journal_mode").toString(), "wal");
+    EXPECT_EQ(cell(*rows, "PRAGMA synchronous").toLongLong(), kNormal);
+    EXPECT_EQ(cell(*takes, "PRAGMA synchronous").toLongLong(), kFull);
+
+    NotificationCenter::defaultCenter().postNotificationName("reRizivRestoreWillBegin");
+    NotificationCenter::defaultCenter().postNotificationName("reRizivRestoreDidEnd");
+    ASSERT_TRUE(rows->myDao()->isOpen());
+    EXPECT_EQ(cell(*rows, "PRAGMA synchronous").toLongLong(), kNormal);
+    EXPECT_TRUE(rows->doQuery("INSERT INTO imported_rows DEFAULT VALUES"));
+    EXPECT_EQ(rows->count(), 1u);
+}
+
 TEST(VellActiveRecord, BatchThatFailsHalfWayLeavesNothing)
 {
     auto takes = VellActiveRecord::make<Takes>();
