@@ -157,6 +157,9 @@ FrameRange timedNoteRange(const ExpectedNoteMatch& match, const ClipRate& rate, 
         if (range.start + range.length > element.end)
             range.length = element.end - range.start;
     }
+    // A stretch that begins and ends on one frame still marks that frame.
+    if (range.length < 1)
+        range.length = 1;
     return range;
 }
 

@@ -7,7 +7,8 @@
 // the ranges, markers and ratings of its notes at the logged frames.
 //
 // One test per document of the samples folder (VIVIDODI_FCPXML_SAMPLES, or
-// the shared folder beside the project), file or ".fcpxmld" bundle; each
+// the shared folder beside the project), file or ".fcpxmld" bundle, and of
+// the documents made for cases the samples lack (tests/fixtures/e2e); each
 // prints a line of what it checked.
 
 #include "MainRoadApp.h"
@@ -29,6 +30,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
@@ -46,16 +48,16 @@ std::string text(const QString& value)
     return value.toStdString();
 }
 
-// The documents to take down the road; one empty entry when there are none,
-// so the test reports why it has nothing to do.
-std::vector<std::string> documentsToTest()
+// The documents of a folder, by full path; one empty entry when there are
+// none, so the test reports why it has nothing to do.
+std::vector<std::string> documentsIn(const QString& folder)
 {
-    const QString folder = TestEnvironment::fcpxmlSamplesFolder();
     std::vector<std::string> documents;
     if (!folder.isEmpty()) {
-        for (const QString& entry : QDir(folder).entryList({QStringLiteral("*.fcpxml"), QStringLiteral("*.fcpxmld")},
-                                                           QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-            documents.push_back(entry.toStdString());
+        const QDir dir(folder);
+        for (const QString& entry : dir.entryList({QStringLiteral("*.fcpxml"), QStringLiteral("*.fcpxmld")},
+                                                  QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            documents.push_back(dir.filePath(entry).toStdString());
     }
     if (documents.empty())
         documents.emplace_back();
@@ -66,7 +68,7 @@ std::string testNameFor(const ::testing::TestParamInfo<std::string>& info)
 {
     if (info.param.empty())
         return "NoDocuments";
-    QString name = QString::fromStdString(info.param);
+    QString name = QFileInfo(QString::fromStdString(info.param)).fileName();
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
     return QStringLiteral("%1_%2").arg(info.index).arg(name).toStdString();
 }
@@ -167,6 +169,28 @@ void checkStoredMatches(const RoadState& state, ClipLogMatches& matches, RoadCou
     }
 }
 
+// With VIVIDODI_E2E_KEEP naming a folder, the written document (file or
+// bundle) is copied there for a look after the test.
+void keepForALook(const QString& outputPath)
+{
+    const QString folder = qEnvironmentVariable("VIVIDODI_E2E_KEEP");
+    if (folder.isEmpty())
+        return;
+    const QFileInfo output(outputPath);
+    const bool bundle = output.dir().dirName().endsWith(QLatin1String(".fcpxmld"));
+    const QString name = bundle ? output.dir().dirName() : output.fileName();
+    const QString target = QDir(folder).filePath(name);
+    if (bundle) {
+        QDir().mkpath(target);
+        QFile::remove(QDir(target).filePath(output.fileName()));
+        QFile::copy(outputPath, QDir(target).filePath(output.fileName()));
+    } else {
+        QFile::remove(target);
+        QFile::copy(outputPath, target);
+    }
+    std::cout << "[ KEPT     ] " << text(target) << "\n";
+}
+
 class MainRoadTest : public ::testing::TestWithParam<std::string>
 {
 protected:
@@ -199,10 +223,11 @@ protected:
 
 TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
 {
-    const QString entry = QString::fromStdString(GetParam());
-    if (entry.isEmpty() || TestEnvironment::fcpxmlDtdFolder().isEmpty())
-        GTEST_SKIP() << "No FCPXML documents: set VIVIDODI_FCPXML_SAMPLES, or VIVIDODI_SHARED to the shared folder.";
-    const QString documentPath = QDir(TestEnvironment::fcpxmlSamplesFolder()).filePath(entry);
+    const QString documentPath = QString::fromStdString(GetParam());
+    if (documentPath.isEmpty() || TestEnvironment::fcpxmlDtdFolder().isEmpty())
+        GTEST_SKIP() << "No FCPXML documents or document types: set VIVIDODI_FCPXML_SAMPLES, or VIVIDODI_SHARED to "
+                        "the shared folder.";
+    const QString entry = QFileInfo(documentPath).fileName();
     SCOPED_TRACE(text(entry));
     QElapsedTimer clock;
     clock.start();
@@ -297,6 +322,7 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     EXPECT_EQ(writer.fcpxmlVersionStr(), version);
     EXPECT_EQ(dtdErrorsForVersion(outputPath, version), QString()) << text(version);
     lap("validation");
+    keepForALook(outputPath);
 
     // 7. Read back: every matched clip carries what its log says.
     QString error;
@@ -341,6 +367,11 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     std::cout << "[ ROAD     ] " << text(line) << "\n[ TIMING   ] " << text(timings.join(QStringLiteral(", "))) << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, MainRoadTest, ::testing::ValuesIn(documentsToTest()), testNameFor);
+// Real exported documents, and documents made for the cases they lack.
+INSTANTIATE_TEST_SUITE_P(Samples, MainRoadTest, ::testing::ValuesIn(documentsIn(TestEnvironment::fcpxmlSamplesFolder())),
+                         testNameFor);
+INSTANTIATE_TEST_SUITE_P(Made, MainRoadTest,
+                         ::testing::ValuesIn(documentsIn(TestEnvironment::fixturesFolder() + QStringLiteral("/e2e"))),
+                         testNameFor);
 
 } // namespace
