@@ -172,7 +172,7 @@ qint64 markerNumberOf(const QString& value)
 }
 
 void checkTakeAnnotations(const RoadState& state, const ExpectedClipMatches& matches, const ExportedClip& element,
-                          const ClipFacts& clip, const ClipRate& rate, const ElementRange& range,
+                          const ClipRate& rate, const ElementRange& range,
                           QList<qint64>& markerNumbers, RoadCounts& counts)
 {
     const std::optional<FCPXMLTime> takeDuration = element.hasVideoChild ? element.mediaDuration : element.duration;
@@ -258,7 +258,6 @@ void checkTakeAnnotations(const RoadState& state, const ExpectedClipMatches& mat
         if (isFromTheLog(state, annotation.value))
             markerNumbers << markerNumberOf(annotation.value);
     }
-    Q_UNUSED(clip);
 }
 
 void checkTimedNoteRanges(const RoadState& state, const ExpectedClipMatches& matches, const ExportedClip& element,
@@ -364,7 +363,7 @@ void checkClipEvent(const RoadState& state, const ExportedDocument& document, co
         const ElementRange range = elementRangeOf(element, clip, rate, document);
         QList<qint64> markerNumbers;
         if (takePass)
-            checkTakeAnnotations(state, matches, element, clip, rate, range, markerNumbers, counts);
+            checkTakeAnnotations(state, matches, element, rate, range, markerNumbers, counts);
         checkTimedNoteRanges(state, matches, element, rate, range, markerNumbers, counts);
 
         // One clip's markers are numbered from 1 without gaps.

@@ -109,7 +109,11 @@ FCPXMLTime timeOr0(const std::optional<FCPXMLTime>& time)
     return time.value_or(FCPXMLTime());
 }
 
-void checkTitles(const ExportedSequence& project, qint64 sequenceNumber, RoadCounts& counts)
+// Every title uses the sequence's two text styles, which only the first
+// title defines; none lasts longer than the title length of the settings,
+// and the people present get at least a second.
+void checkTitles(const ExportedSequence& project, qint64 sequenceNumber, bool personTitles, double lowerThirdSeconds,
+                 double frame, RoadCounts& counts)
 {
     const QString ts1 = QStringLiteral("seq%1_ts1").arg(sequenceNumber);
     const QString ts2 = QStringLiteral("seq%1_ts2").arg(sequenceNumber);
@@ -117,17 +121,23 @@ void checkTitles(const ExportedSequence& project, qint64 sequenceNumber, RoadCou
     qint64 titles = 0;
     for (const ExportedClip& subclip : project.spine) {
         for (const ExportedTitle& title : subclip.titles) {
+            SCOPED_TRACE(text(QStringLiteral("title %1").arg(title.text)));
             ++titles;
             EXPECT_EQ(title.ref, QStringLiteral("rBLTefx1"));
             EXPECT_EQ(title.lane, QStringLiteral("1"));
-            EXPECT_EQ(title.styleRefs, QStringList({ts1, ts2})) << "title " << text(title.text);
+            EXPECT_EQ(title.styleRefs, QStringList({ts1, ts2}));
             if (!title.styleDefIDs.isEmpty()) {
                 ++definitions;
                 EXPECT_EQ(title.styleDefIDs, QStringList({ts1, ts2}));
             }
+            const double length = timeOr0(title.duration).seconds();
+            EXPECT_LE(length, lowerThirdSeconds + frame + 1e-9);
+            if (personTitles)
+                EXPECT_GE(length, lowerThirdSeconds - frame - 1e-9);
+            else
+                EXPECT_GE(length, 1 - frame - 1e-9);
         }
     }
-    // Only the first title of a sequence defines the sequence's text styles.
     EXPECT_EQ(definitions, titles > 0 ? 1 : 0) << "text-style definitions of " << text(project.projectName);
     counts.titles += titles;
 }
@@ -144,7 +154,6 @@ void checkProject(const RoadState& state, const PersonsByClip& persons, const Se
     }
     ASSERT_EQ(project.spine.size(), placed.size()) << "subclips";
     counts.subclips += project.spine.size();
-    checkTitles(project, sequenceNumber, counts);
     if (placed.isEmpty())
         return;
 
@@ -153,6 +162,8 @@ void checkProject(const RoadState& state, const PersonsByClip& persons, const Se
     const ClipFacts& sequenceClip = state.clips.at(firstClip);
     const ClipRate sequenceRate = ClipRate::of(sequenceClip);
     const double frame = double(sequenceRate.frameNumerator) / double(sequenceRate.frameDenominator);
+    checkTitles(project, sequenceNumber, kind.personForm || kind.noteType == 2, double(state.lowerThirdSeconds), frame,
+                counts);
     EXPECT_TRUE(formatIDs.contains(project.attributes.value(QStringLiteral("format"))))
         << "format " << text(project.attributes.value(QStringLiteral("format")));
     EXPECT_EQ(project.attributes.value(QStringLiteral("tcFormat")),
