@@ -124,10 +124,9 @@ ExportedClip readClip(xmlNodePtr node)
     clip.duration = timeAttribute(node, "duration");
     clip.offset = timeAttribute(node, "offset");
     clip.key = attribute(node, "ref");
-    bool mediaChildSeen = false;
     forEachChild(node, [&](xmlNodePtr child) {
-        if ((isNamed(child, "video") || isNamed(child, "audio")) && !mediaChildSeen) {
-            mediaChildSeen = true;
+        if ((isNamed(child, "video") || isNamed(child, "audio")) && !clip.hasMediaChild) {
+            clip.hasMediaChild = true;
             clip.hasVideoChild = isNamed(child, "video");
             clip.mediaOffset = timeAttribute(child, "offset");
             clip.mediaDuration = timeAttribute(child, "duration");

@@ -46,6 +46,7 @@ struct ExportedClip {
     std::optional<FCPXMLTime> offset;
     std::optional<FCPXMLTime> mediaOffset;   // of its first video or audio child
     std::optional<FCPXMLTime> mediaDuration;
+    bool hasMediaChild = false; // a video or audio child
     bool hasVideoChild = false;
     QList<ExportedAnnotation> annotations;
     QMap<QString, QString> metadata; // md key → value

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -142,9 +143,21 @@ void checkTitles(const ExportedSequence& project, qint64 sequenceNumber, bool pe
     counts.titles += titles;
 }
 
+// Where a subclip's media begins, in seconds of the clip's source.
+double mediaStartOf(const ExportedClip& subclip, const ClipFacts& clip, const ExportedDocument& document)
+{
+    if (subclip.tag == QLatin1String("asset-clip") && document.assets.contains(subclip.key))
+        return FCPXMLTime::parse(document.assets.value(subclip.key).value(QStringLiteral("start")))
+            .value_or(FCPXMLTime())
+            .seconds();
+    if (subclip.tag == QLatin1String("clip") && subclip.hasMediaChild)
+        return timeOr0(subclip.mediaOffset).seconds();
+    return clip.startTC;
+}
+
 void checkProject(const RoadState& state, const PersonsByClip& persons, const SequenceKind& kind,
                   const ExpectedSequence& expected, const ExportedSequence& project, const QSet<int>& written,
-                  const QStringList& formatIDs, qint64 sequenceNumber, RoadCounts& counts)
+                  const ExportedDocument& document, qint64 sequenceNumber, RoadCounts& counts)
 {
     SCOPED_TRACE(text(QStringLiteral("sequence %1").arg(project.projectName)));
     QList<Stretch> placed;
@@ -164,7 +177,7 @@ void checkProject(const RoadState& state, const PersonsByClip& persons, const Se
     const double frame = double(sequenceRate.frameNumerator) / double(sequenceRate.frameDenominator);
     checkTitles(project, sequenceNumber, kind.personForm || kind.noteType == 2, double(state.lowerThirdSeconds), frame,
                 counts);
-    EXPECT_TRUE(formatIDs.contains(project.attributes.value(QStringLiteral("format"))))
+    EXPECT_TRUE(document.formatIDs.contains(project.attributes.value(QStringLiteral("format"))))
         << "format " << text(project.attributes.value(QStringLiteral("format")));
     EXPECT_EQ(project.attributes.value(QStringLiteral("tcFormat")),
               sequenceClip.dropFrame ? QStringLiteral("DF") : QStringLiteral("NDF"));
@@ -189,6 +202,15 @@ void checkProject(const RoadState& state, const PersonsByClip& persons, const Se
         const bool otherRate = std::fabs(state.clips.at(clip).fps - sequenceClip.fps) > 1e-6;
         EXPECT_EQ(subclip.hasConformRate, otherRate) << "conform-rate of a " << state.clips.at(clip).fps
                                                      << " fps clip in a " << sequenceClip.fps << " fps sequence";
+
+        // The subclip begins where one of its clip's stretches begins.
+        const ClipFacts& facts = state.clips.at(clip);
+        const double mediaStart = mediaStartOf(subclip, facts, document);
+        const double start = timeOr0(subclip.start).seconds();
+        EXPECT_TRUE(std::any_of(placed.cbegin(), placed.cend(), [&](const Stretch& stretch) {
+            const double inPoint = stretch.start - facts.matchDate - facts.startTC + mediaStart;
+            return stretch.clip == clip && std::fabs(inPoint - start) <= frame + 1e-6;
+        })) << "subclip starts at " << start << " s of " << text(facts.assetID) << ", at no stretch of it";
 
         QSet<QString> names;
         for (const Stretch& stretch : placed)
@@ -310,7 +332,7 @@ void checkSequenceEvents(const RoadState& state, const ExportedDocument& documen
             const auto match = std::find_if(expected.at(i).second.cbegin(), expected.at(i).second.cend(),
                                             [&](const ExpectedSequence& s) { return s.name == project.projectName; });
             if (match != expected.at(i).second.cend())
-                checkProject(state, persons, kind, *match, project, written, document.formatIDs, sequenceNumber, counts);
+                checkProject(state, persons, kind, *match, project, written, document, sequenceNumber, counts);
         }
     }
 }
