@@ -30,6 +30,8 @@
 
 #include <optional>
 
+class TimedNoteSpans;
+
 // One note matched to a clip, for the clip's markers and keyword ranges.
 struct NoteMatchData {
     double startDate = 0;
@@ -205,8 +207,9 @@ private:
 
     QList<MatchRow> takeMatchesForClip(qint64 clipID, double clipStart, double clipEnd, const QString& nameKey,
                                        qint64 projectID, double tolerance, bool ignoreEnd, bool fileNameRule);
+    // With the project's notes at hand (spans), no question to the shot log.
     QList<MatchRow> noteMatchesForClip(qint64 clipID, double clipStart, double clipEnd, qint64 projectID,
-                                       const std::optional<MatchDayWindow>& window);
+                                       const std::optional<MatchDayWindow>& window, const TimedNoteSpans* spans);
     qint64 matchTypeForNote(const NoteSpan& note);
     void insertMatchRows(const QList<MatchRow>& rows);
 

@@ -9,8 +9,10 @@
 #include "History.h"
 #include "LocalizedStrings.h"
 #include "ShotNotes.h"
+#include "TimedNoteSpans.h"
 #include "VividodiPrefs.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -75,6 +77,13 @@ void ClipLogMatches::rebuildMatchesForDateString(const QString& dayTitle)
     if (!dayTitle.isEmpty() && dayTitle != NSLocalizedString(QStringLiteral("AllDates")))
         window = dayWindowForMorning(myApp()->morningSecondsForDateStr(dayTitle));
 
+    // The project's notes are read once for all clips.
+    std::optional<TimedNoteSpans> noteSpans;
+    if (matchesNotes(settings.choice) && myApp()->myShotNotes()) {
+        if (auto notes = myApp()->myShotNotes()->tolvaneNotesWithProjectID(projectID))
+            noteSpans.emplace(std::move(*notes));
+    }
+
     QList<MatchRow> rows;
     for (const QVariant& id : clipIDs) {
         const qint64 clipID = id.toLongLong();
@@ -89,7 +98,8 @@ void ClipLogMatches::rebuildMatchesForDateString(const QString& dayTitle)
             rows += takeMatchesForClip(clipID, clipStart, clipEnd, nameKeyForFilename(clips->mediaFilename()),
                                        projectID, settings.tolerance, settings.ignoreEnd, settings.fileNameRule);
         if (matchesNotes(settings.choice))
-            rows += noteMatchesForClip(clipID, clipStart, clipEnd, projectID, window);
+            rows += noteMatchesForClip(clipID, clipStart, clipEnd, projectID, window,
+                                       noteSpans ? &*noteSpans : nullptr);
     }
     insertMatchRows(rows);
 }
@@ -113,14 +123,20 @@ QList<ClipLogMatches::MatchRow> ClipLogMatches::takeMatchesForClip(qint64 clipID
 
 QList<ClipLogMatches::MatchRow> ClipLogMatches::noteMatchesForClip(qint64 clipID, double clipStart, double clipEnd,
                                                                    qint64 projectID,
-                                                                   const std::optional<MatchDayWindow>& window)
+                                                                   const std::optional<MatchDayWindow>& window,
+                                                                   const TimedNoteSpans* spans)
 {
     ShotNotes* notes = myApp()->myShotNotes();
     if (!notes)
         return {};
+    // A clip whose moments are not finite is compared as the database
+    // compares the texts "nan" and "inf".
+    const bool finite = std::isfinite(clipStart) && std::isfinite(clipEnd);
+    const QList<TimedNoteMatchRow> meeting =
+        spans && finite ? spans->notesMeetingClip(clipStart, clipEnd)
+                        : notes->tolvaneNotesWithProjectIDClipStartDateTimeClipEndDateTime(projectID, clipStart, clipEnd);
     QList<MatchRow> rows;
-    for (const TimedNoteMatchRow& found :
-         notes->tolvaneNotesWithProjectIDClipStartDateTimeClipEndDateTime(projectID, clipStart, clipEnd)) {
+    for (const TimedNoteMatchRow& found : meeting) {
         const NoteSpan note{found.pk, found.dateCreated, found.dateOut, found.kind};
         if (!notePassesWindow(note, window))
             continue;

@@ -4,5 +4,6 @@ target_sources(clips PRIVATE
   ClipLogMatches.cpp
   ClipLogMatchesRebuild.cpp
   ClipLogMatchesExport.cpp
+  TimedNoteSpans.cpp
 )
 target_link_libraries(clips PUBLIC shotlog)

@@ -175,6 +175,11 @@ public:
     QList<TimedNoteMatchRow> tolvaneNotesWithProjectIDClipStartDateTimeClipEndDateTime(qint64 projectID,
                                                                                        double clipStart,
                                                                                        double clipEnd);
+    // Every note the question above can answer for the project, with a
+    // start and an end, earliest first and then by key, for matching many
+    // clips at once. Nothing when a note keeps a time as text or has no
+    // kind: only the question above compares those as the database does.
+    std::optional<QList<TimedNoteMatchRow>> tolvaneNotesWithProjectID(qint64 projectID);
     QList<NoteRateRow> noteIDsAndTimecodeInfoForShotIDs(const QList<qint64>& shotIDs);
     QList<NoteTimingRow> dateTimeFieldDateForNoteID(qint64 noteID);
     void removeTimecodeForNoteKinds(const QStringList& kinds);
@@ -281,6 +286,8 @@ public:
 
 private:
     QList<qint64> idsForQuery(const QString& sql);
+    // The last fetch's rows of pk, dateCreated, dateOut and kind.
+    QList<TimedNoteMatchRow> timedNoteMatchRows();
     QList<qint64> moveNotesAndRecount(const QString& selectSql, const QString& updateSql, qint64 shotID);
     void refreshShotUUIDForShotID(qint64 shotID);
 

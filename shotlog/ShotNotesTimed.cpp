@@ -15,6 +15,9 @@ QString idText(qint64 id)
     return QString::number(id);
 }
 
+// The notes a clip can meet: those of the list-logging takes that say something.
+const QString kListNoteWithText = QStringLiteral("s.`cam` = 'Vividodi' AND n.`note` != ''");
+
 QVariantList variantIDs(const QList<qint64>& ids)
 {
     QVariantList values;
@@ -61,9 +64,34 @@ QList<TimedNoteMatchRow> ShotNotes::tolvaneNotesWithProjectIDClipStartDateTimeCl
                        "(n.`kind` NOT IN ('marker', 'tolvane_M') OR n.`dateCreated` >= '%2')))")
             .arg(end, start);
     doQueryAndFetchResultsAs(QStringLiteral("SELECT n.`pk`, n.`dateCreated`, n.`dateOut`, n.`kind` FROM %1 AND "
-                                            "s.`cam` = 'Vividodi' AND n.`note` != '' AND %2 ORDER BY n.`dateCreated`")
-                                 .arg(joinedTableStrForProjectID(projectID), window),
+                                            "%2 AND %3 ORDER BY n.`dateCreated`")
+                                 .arg(joinedTableStrForProjectID(projectID), kListNoteWithText, window),
                              ResultRowsAsArrays);
+    return timedNoteMatchRows();
+}
+
+std::optional<QList<TimedNoteMatchRow>> ShotNotes::tolvaneNotesWithProjectID(qint64 projectID)
+{
+    const QString notes = QStringLiteral("%1 AND %2").arg(joinedTableStrForProjectID(projectID), kListNoteWithText);
+    // A text where a time belongs, or a kind that is NULL, compares in ways
+    // only the database itself reproduces.
+    if (countForQuery(QStringLiteral("SELECT COUNT(n.`pk`) FROM %1 AND (typeof(n.`dateCreated`) IN ('text', 'blob') "
+                                     "OR typeof(n.`dateOut`) IN ('text', 'blob') OR n.`kind` IS NULL)")
+                          .arg(notes))
+        > 0)
+        return std::nullopt;
+    // A note without a start or an end never meets a clip.
+    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT n.`pk`, n.`dateCreated`, n.`dateOut`, n.`kind` FROM %1 AND "
+                                                 "n.`dateCreated` IS NOT NULL AND n.`dateOut` IS NOT NULL "
+                                                 "ORDER BY n.`dateCreated`, n.`pk`")
+                                      .arg(notes),
+                                  ResultRowsAsArrays))
+        return std::nullopt;
+    return timedNoteMatchRows();
+}
+
+QList<TimedNoteMatchRow> ShotNotes::timedNoteMatchRows()
+{
     QList<TimedNoteMatchRow> rows;
     for (const QVariant& result : myDao()->theResults()) {
         const QVariantList values = result.toList();

@@ -374,3 +374,61 @@ TEST_F(ClipLogMatchesTest, ClipsAfterAClockChangeMatchTheirTakes)
 }
 
 } // namespace
+
+// Matching reads the project's notes once and decides in memory; it must
+// find exactly what asking the shot log clip by clip finds, also where a
+// note's end touches a clip's start, for notes without an end and for
+// notes stored as the application never stores them.
+TEST_F(ClipLogMatchesTest, NotesMatchAsTheQuestionPerClipAnswers)
+{
+    const Day& d = kDays[0];
+    const double s = at(d, 10, 0);
+    struct NoteSet {
+        const char* name;
+        const char* change; // SQL run on the notes after they are stored; "" for none
+    };
+    const NoteSet sets[] = {
+        {"as stored", ""},
+        {"a note without a kind", "UPDATE `shotnotes` SET `kind` = NULL WHERE `note` = 'Open'"},
+        {"a note whose end is text", "UPDATE `shotnotes` SET `dateOut` = 'soon' WHERE `note` = 'Long'"},
+        {"a note without an end", "UPDATE `shotnotes` SET `dateOut` = NULL WHERE `note` = 'Crossing'"},
+    };
+    for (const NoteSet& set : sets) {
+        SCOPED_TRACE(set.name);
+        exec("DELETE FROM `shotnotes`");
+        exec("DELETE FROM `clips`");
+        exec("DELETE FROM `clip_log_matches`");
+        addNote({"tolvane_L", "Long", s - 3600, s + 3600});
+        addNote({"tolvane_P", "Crossing", s - 10, s + 10});
+        addNote({"tolvane_P", "Touching", s - 10, s});
+        addNote({"tolvane_A", "Open", s - 600, 0});
+        addNote({"tolvane_M", "Point", s + 30, 0});
+        addNote({"marker", "At the end", s + 60, 0});
+        addNote({"tolvane_T", "Backwards", s + 50, s + 40});
+        addNote({"tolvane_L", "Same start", s + 30, s + 31});
+        if (*set.change)
+            exec(QString::fromLatin1(set.change));
+        QVariantList clipIDs;
+        for (const double startTC : {36000.0, 35990.0, 36030.0, 36060.0, 36059.5, 39000.0, 30000.0}) {
+            clipIDs << addClip({.matchDate = morning(d), .startTC = startTC, .duration = 60});
+        }
+        rebuild(clipIDs);
+
+        QStringList expected;
+        for (const QVariant& id : clipIDs) {
+            app.clips->openWithIntegerID(id.toLongLong());
+            const double clipStart = ClipLogMatches::clipStartForMatchDateStartTC(app.clips->matchDate(), app.clips->startTC());
+            const double clipEnd = clipStart + app.clips->duration();
+            for (const TimedNoteMatchRow& note :
+                 app.notes->tolvaneNotesWithProjectIDClipStartDateTimeClipEndDateTime(projectID, clipStart, clipEnd)) {
+                expected << QStringLiteral("%1/0/%2/%3 %4-%5")
+                                .arg(id.toLongLong())
+                                .arg(note.pk)
+                                .arg(app.matches->matchTypeDict().value(note.kind))
+                                .arg(ClipLogMatches::matchStartForNoteClip(note.dateCreated, clipStart) - s)
+                                .arg(ClipLogMatches::matchEndForNoteClip(note.dateOut, clipEnd) - s);
+            }
+        }
+        EXPECT_EQ(storedRows(s), expected);
+    }
+}
