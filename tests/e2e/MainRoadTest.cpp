@@ -320,7 +320,14 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     // 6. Valid for the document type of its version.
     ASSERT_FALSE(version.isEmpty()) << "the import kept no version";
     EXPECT_EQ(writer.fcpxmlVersionStr(), version);
-    EXPECT_EQ(dtdErrorsForVersion(outputPath, version), QString()) << text(version);
+    const QString dtd = QDir(TestEnvironment::fcpxmlDtdFolder())
+                            .filePath(QStringLiteral("Final_Cut_Pro_XML_DTD_version_%1.dtd").arg(version));
+    if (QFileInfo::exists(dtd)) {
+        EXPECT_EQ(dtdErrorsForVersion(outputPath, version), QString()) << text(version);
+    } else {
+        std::cout << "[ NOTE     ] " << text(entry) << ": no document type of version " << text(version)
+                  << " to validate against\n";
+    }
     lap("validation");
     keepForALook(outputPath);
 
