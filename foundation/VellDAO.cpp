@@ -366,7 +366,14 @@ bool VellDAO::needsOwnWriteTransaction(sqlite3_stmt* statement, const QString& s
         QStringLiteral("BEGIN"), QStringLiteral("COMMIT"), QStringLiteral("END"), QStringLiteral("ROLLBACK"),
         QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE"),
     };
-    const QString firstWord = sql.trimmed().section(QRegularExpression(QStringLiteral("[^A-Za-z]")), 0, 0).toUpper();
+    // The leading letters only: an import sends thousands of long INSERTs.
+    qsizetype begin = 0;
+    while (begin < sql.size() && sql.at(begin).isSpace())
+        ++begin;
+    qsizetype end = begin;
+    while (end < sql.size() && sql.at(end).unicode() < 128 && sql.at(end).isLetter())
+        ++end;
+    const QString firstWord = sql.mid(begin, end - begin).toUpper();
     return !kOutsideTransactions.contains(firstWord);
 }
 
