@@ -101,6 +101,11 @@ public:
     // the element's start, a clip's first video or audio offset, an
     // asset-clip's asset start, else the clip's timecode.
     double timelineStartForClipNodeClipIDClipTimecode(xmlNodePtr clipNode, qint64 clipID, double clipTimecode);
+    // Where the media's first frame lies in the element's own time, in
+    // seconds: an asset-clip counts in its asset's time even when trimmed
+    // (its start is then later than the media's first frame); any other
+    // element as its timeline start.
+    double mediaStartForClipNodeClipIDClipTimecode(xmlNodePtr clipNode, qint64 clipID, double clipTimecode);
     // One keyword, marker or rating per timed note matched to the clip, cut
     // to the clip's range; the note texts go to the keyword lists.
     void addKeywordRangesForClipIDToParentNode(qint64 clipID, xmlNodePtr clipNode);
@@ -231,6 +236,8 @@ protected:
     virtual bool writeDataToPath(const QByteArray& data, const QString& path, QString* error);
 
 private:
+    // The stored start of the clip's asset; nothing without an asset row.
+    static std::optional<double> assetStartForClipID(qint64 clipID);
     // Where a take's keywords go on its clip, and the clip's timing.
     struct ClipRange
     {
@@ -238,6 +245,7 @@ private:
         QString duration;
         double clipTimecode = 0;
         double timelineStart = 0;
+        double mediaStart = 0;
         double fps = 0;
         bool dropFrame = false;
     };

@@ -89,15 +89,28 @@ double FCPXMLWriter::timelineStartForClipNodeClipIDClipTimecode(xmlNodePtr clipN
         }
         return 0;
     }
-    if (name == QLatin1String("asset-clip")) {
-        ClipTags* tags = myApp()->myClipTags();
-        const qint64 assetID = tags ? tags->idForOldestTagParentID(QStringLiteral("asset"), clipID) : 0;
-        if (assetID <= 0)
-            return 0;
-        tags->openWithIntegerID(assetID);
-        return secondsFromFcpxTimeStr(tags->attribsDict().value(QStringLiteral("start")).toString());
-    }
+    if (name == QLatin1String("asset-clip"))
+        return assetStartForClipID(clipID).value_or(0);
     return clipTimecode;
+}
+
+std::optional<double> FCPXMLWriter::assetStartForClipID(qint64 clipID)
+{
+    ClipTags* tags = myApp()->myClipTags();
+    const qint64 assetID = tags ? tags->idForOldestTagParentID(QStringLiteral("asset"), clipID) : 0;
+    if (assetID <= 0)
+        return std::nullopt;
+    tags->openWithIntegerID(assetID);
+    return secondsFromFcpxTimeStr(tags->attribsDict().value(QStringLiteral("start")).toString());
+}
+
+double FCPXMLWriter::mediaStartForClipNodeClipIDClipTimecode(xmlNodePtr clipNode, qint64 clipID, double clipTimecode)
+{
+    if (nameOfNode(clipNode) == QLatin1String("asset-clip")) {
+        if (const auto assetStart = assetStartForClipID(clipID))
+            return *assetStart;
+    }
+    return timelineStartForClipNodeClipIDClipTimecode(clipNode, clipID, clipTimecode);
 }
 
 void FCPXMLWriter::addKeywordRangesForClipIDToParentNode(qint64 clipID, xmlNodePtr clipNode)
@@ -119,6 +132,10 @@ void FCPXMLWriter::addKeywordRangesForClipIDToParentNode(qint64 clipID, xmlNodeP
         rateName, dropFrame, VellUtils::stringFromTimeWithColonsFPSDropFrame(startTC, true, fps, dropFrame));
     const qint64 rangeStart = framesForSecondsFPSDropFrame(
         timelineStartForClipNodeClipIDClipTimecode(clipNode, clipID, startTC), fps, dropFrame);
+    // A logged moment lands where the media shows it: a trimmed asset-clip
+    // starts later than its media, but still counts in the media's time.
+    const qint64 mediaStart = framesForSecondsFPSDropFrame(
+        mediaStartForClipNodeClipIDClipTimecode(clipNode, clipID, startTC), fps, dropFrame);
     qint64 rangeEnd = kNoEnd;
     if (const auto duration = stringForAttributeNameInNode(QStringLiteral("duration"), clipNode))
         rangeEnd = rangeStart + framesForSecondsFPSDropFrame(secondsFromFcpxTimeStr(*duration), fps, dropFrame);
@@ -128,7 +145,7 @@ void FCPXMLWriter::addKeywordRangesForClipIDToParentNode(qint64 clipID, xmlNodeP
         const qint64 in = framesOfMoment(row.startDate, fps, dropFrame, rateName);
         const qint64 out = framesOfMoment(row.endDate, fps, dropFrame, rateName);
         qint64 length = VellUtils::countFramesForRateStrFromStartFramesToEndFrames(rateName, in, out);
-        qint64 position = in + (rangeStart - clipTimecodeFrames);
+        qint64 position = in + (mediaStart - clipTimecodeFrames);
         if (position < rangeStart) {
             length -= rangeStart - position;
             position = rangeStart;

@@ -118,7 +118,13 @@ xmlNodePtr FCPXMLWriter::takePassNodeForClipID(qint64 clipID)
     if (!dropFrame && attributeOf("tcFormat", node) == QLatin1String("DF"))
         replaceAttributeInNode(QStringLiteral("tcFormat"), QStringLiteral("NDF"), node);
 
-    const ClipRange range{rangeStart, rangeDuration, startTC, timelineStart, fps, dropFrame};
+    const ClipRange range{rangeStart,
+                          rangeDuration,
+                          startTC,
+                          timelineStart,
+                          mediaStartForClipNodeClipIDClipTimecode(node, clipID, startTC),
+                          fps,
+                          dropFrame};
     for (qsizetype i = 0; i < shotIDs.size(); ++i) {
         addTakeKeywordsToClipNode(shotIDs.at(i), node, range);
         // The timed notes belong to the clip, not to a take: once.
@@ -170,7 +176,7 @@ void FCPXMLWriter::addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr c
 
     addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSDropFrameSkipOutsideRange(
         history->noteRecordsForHistoryIDWhere(shotID, QString::fromLatin1(kMarkerNoteCondition)), clipNode,
-        range.clipTimecode, range.timelineStart, range.fps, range.dropFrame, OutsideRange::Keep);
+        range.clipTimecode, range.mediaStart, range.fps, range.dropFrame, OutsideRange::Keep);
 
     xmlNodePtr metadata = findNodeNamedInNode(QStringLiteral("metadata"), clipNode);
     if (metadata) {

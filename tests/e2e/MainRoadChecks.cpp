@@ -113,6 +113,9 @@ struct ElementRange {
     qint64 start = 0; // S
     qint64 end = kNoEnd; // E
     qint64 clipTimecode = 0; // T: the clip's start timecode
+    // Where the media's first frame lies on that timeline: a trimmed
+    // asset-clip starts later than its media but counts in its time.
+    qint64 mediaStart = 0;
 };
 
 ElementRange elementRangeOf(const ExportedClip& element, const ClipFacts& clip, const ClipRate& rate,
@@ -125,11 +128,17 @@ ElementRange elementRangeOf(const ExportedClip& element, const ClipFacts& clip, 
     } else if (element.tag == QLatin1String("clip")) {
         range.start = element.mediaOffset ? nearestFrames(*element.mediaOffset, rate) : 0;
     } else if (element.tag == QLatin1String("asset-clip")) {
-        const QString assetStart = document.assets.value(element.key).value(QStringLiteral("start"));
-        const std::optional<FCPXMLTime> start = FCPXMLTime::parse(assetStart);
-        range.start = start ? nearestFrames(*start, rate) : 0;
+        range.start = 0;
     } else {
         range.start = range.clipTimecode;
+    }
+    range.mediaStart = range.start;
+    if (element.tag == QLatin1String("asset-clip")) {
+        const QString assetStart = document.assets.value(element.key).value(QStringLiteral("start"));
+        const std::optional<FCPXMLTime> start = FCPXMLTime::parse(assetStart);
+        range.mediaStart = start ? nearestFrames(*start, rate) : 0;
+        if (!element.start)
+            range.start = range.mediaStart;
     }
     if (element.duration)
         range.end = range.start + nearestFrames(*element.duration, rate);
@@ -137,14 +146,14 @@ ElementRange elementRangeOf(const ExportedClip& element, const ClipFacts& clip, 
 }
 
 // A timed note's range on the clip's timeline: the logged frames of the
-// match's stretch, moved by the element's start, kept inside the element.
+// match's stretch, moved to where the media shows it, kept inside the element.
 FrameRange timedNoteRange(const ExpectedNoteMatch& match, const ClipRate& rate, const ElementRange& element)
 {
     const QDate day = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(match.start * 1000))).date();
     const double midnight = double(day.startOfDay().toMSecsSinceEpoch()) / 1000.0;
     const qint64 in = rate.labelForSecondsOfDay(match.start - midnight).frames;
     const qint64 out = rate.labelForSecondsOfDay(match.end - midnight).frames;
-    FrameRange range{in + (element.start - element.clipTimecode), out - in};
+    FrameRange range{in + (element.mediaStart - element.clipTimecode), out - in};
     if (range.start < element.start) {
         range.length -= element.start - range.start;
         range.start = element.start;
@@ -210,7 +219,7 @@ void checkTakeAnnotations(const RoadState& state, const ExpectedClipMatches& mat
 
         // The take's text notes become markers at their timecodes.
         for (const PlannedNote& note : take.notes) {
-            const qint64 shift = range.start - range.clipTimecode;
+            const qint64 shift = range.mediaStart - range.clipTimecode;
             const qint64 position =
                 VellUtils::frameNumberForTimecodeStrFPSDropFrame(note.timecode, rate.fps, rate.dropFrame) + shift;
             const QRegularExpression value(QStringLiteral("^M\\d{3}: %1$").arg(QRegularExpression::escape(note.text)));
