@@ -191,6 +191,18 @@ void keepForALook(const QString& outputPath)
     std::cout << "[ KEPT     ] " << text(target) << "\n";
 }
 
+// Each document starts on a main database of its own, also when one
+// process runs them all: a production imported for one document would make
+// the next import of the same name a no-op.
+struct FreshMainDatabase {
+    FreshMainDatabase()
+    {
+        const QString path = VellDAO::defaultPathForDatabase(QString::fromLatin1(VellDAO::kMainDatabaseName));
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(path + QLatin1String(suffix));
+    }
+};
+
 class MainRoadTest : public ::testing::TestWithParam<std::string>
 {
 protected:
@@ -218,6 +230,7 @@ protected:
     }
 
     static constexpr qint64 kLowerThirdSeconds = 2;
+    FreshMainDatabase freshDatabase;
     MainRoadApp app;
 };
 
