@@ -104,25 +104,8 @@ protected:
     // refused it.
     bool importDocument(const QString& path)
     {
-        ActionRecorder recorder;
-        {
-            FCPXMLParser reader;
-            reader.parseDocumentAtPathForDelegateDidAutoImport(path, &recorder, false);
-        }
-        const auto ended = [&recorder] {
-            return recorder.names.contains(QStringLiteral("fcpxmlParseError"))
-                || recorder.names.contains(QStringLiteral("fcpxmlParseComplete"));
-        };
-        EXPECT_TRUE(QTest::qWaitFor(ended, 5000));
-        return recorder.names.contains(QStringLiteral("fcpxmlParseComplete"));
+        return actionsOfDocumentRead(path).contains(QStringLiteral("fcpxmlParseComplete"));
     }
 
     QVariantList allClipIDs() { return app.clips->allRecordIDs(); }
-
-    class ActionRecorder : public ActionsDelegate
-    {
-    public:
-        void doActionNamedWithObject(const QString& actionName, const QVariant&) override { names.append(actionName); }
-        QStringList names;
-    };
 };

@@ -1,14 +1,20 @@
 #pragma once
 
-// Reading written documents back and checking them against the document
-// type of their version.
+// Reading documents in as the main window does, reading written documents
+// back and checking them against the document type of their version.
 
+#include "ActionsDelegate.h"
+#include "FCPXMLParser.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <iostream>
 
@@ -38,4 +44,27 @@ inline QString dtdErrorsForVersion(const QString& documentPath, const QString& v
         return QString();
     const QString errors = QString::fromUtf8(lint.readAllStandardError());
     return errors.isEmpty() ? QStringLiteral("xmllint failed") : errors;
+}
+
+// Reads a document as the main window does (the reader is dropped before
+// its actions arrive) and waits for its end; the actions it sent.
+inline QStringList actionsOfDocumentRead(const QString& path)
+{
+    class Recorder : public ActionsDelegate
+    {
+    public:
+        void doActionNamedWithObject(const QString& actionName, const QVariant&) override { names << actionName; }
+        QStringList names;
+    };
+    Recorder recorder;
+    {
+        FCPXMLParser reader;
+        reader.parseDocumentAtPathForDelegateDidAutoImport(path, &recorder, false);
+    }
+    const auto ended = [&recorder] {
+        return recorder.names.contains(QStringLiteral("fcpxmlParseError"))
+            || recorder.names.contains(QStringLiteral("fcpxmlParseComplete"));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(ended, 10000)) << "the reader never finished " << path.toStdString();
+    return recorder.names;
 }

@@ -73,33 +73,6 @@ std::string testNameFor(const ::testing::TestParamInfo<std::string>& info)
     return QStringLiteral("%1_%2").arg(info.index).arg(name).toStdString();
 }
 
-class ActionRecorder : public ActionsDelegate
-{
-public:
-    void doActionNamedWithObject(const QString& actionName, const QVariant& object) override
-    {
-        Q_UNUSED(object);
-        names << actionName;
-    }
-    QStringList names;
-};
-
-// Reads a document as the main window does and waits for the reader's end.
-QStringList importDocument(const QString& path)
-{
-    ActionRecorder recorder;
-    {
-        FCPXMLParser reader;
-        reader.parseDocumentAtPathForDelegateDidAutoImport(path, &recorder, false);
-    }
-    const auto ended = [&recorder] {
-        return recorder.names.contains(QStringLiteral("fcpxmlParseError"))
-            || recorder.names.contains(QStringLiteral("fcpxmlParseComplete"));
-    };
-    EXPECT_TRUE(QTest::qWaitFor(ended, 10000)) << "the reader never finished " << text(path);
-    return recorder.names;
-}
-
 qint64 tagCount(ClipTags& tags, const QString& tagName)
 {
     tags.doQueryAndFetchResultsAs(
@@ -253,7 +226,7 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
         ClipStore scratch = ClipStore::onDatabase(TestEnvironment::makeTempFolder(QStringLiteral("scratch"))
                                                   + QStringLiteral("/clips.zud"));
         app.useClipStore(&scratch);
-        const QStringList actions = importDocument(documentPath);
+        const QStringList actions = actionsOfDocumentRead(documentPath);
         app.useClipStore(nullptr);
         if (!actions.contains(QStringLiteral("fcpxmlParseComplete")))
             GTEST_SKIP() << "The reader refuses " << text(entry) << "; its own tests cover that.";
@@ -279,7 +252,7 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     lap("log import");
 
     // 3. The document read into the main database's clip store.
-    ASSERT_TRUE(importDocument(documentPath).contains(QStringLiteral("fcpxmlParseComplete")));
+    ASSERT_TRUE(actionsOfDocumentRead(documentPath).contains(QStringLiteral("fcpxmlParseComplete")));
     RoadState state;
     state.clips = ClipFacts::readFromStore(*app.myClips());
     state.log = log;
@@ -369,7 +342,7 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
         const QFileInfo output(outputPath);
         const QString importable = output.dir().dirName().endsWith(QLatin1String(".fcpxmld")) ? output.absolutePath()
                                                                                                  : outputPath;
-        const QStringList actions = importDocument(importable);
+        const QStringList actions = actionsOfDocumentRead(importable);
         app.useClipStore(nullptr);
         ASSERT_TRUE(actions.contains(QStringLiteral("fcpxmlParseComplete"))) << text(actions.join(QLatin1Char(' ')));
         EXPECT_EQ(readBack.tags->contentsForTagName(QStringLiteral("version")).value(0), version);
