@@ -26,7 +26,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <limits>
 #include <memory>
+#include <optional>
 
 class VividodiPrefs;
 
@@ -239,6 +241,38 @@ public:
     void clearAllSoundTrackColors();
     void loadDefaultSoundTrackColors();
 
+    // ---- Stepping values ----------------------------------------------------------------------
+    // A span of a text: the position of its first character and its length.
+    struct TextRange {
+        static constexpr qsizetype kNotFound = std::numeric_limits<qsizetype>::max();
+        qsizetype location = kNotFound;
+        qsizetype length = 0;
+    };
+    // The value after a step of `amount` under the input style code (a null
+    // code counts as "123"); a value that cannot step comes back unchanged.
+    // A composed file name is stepped in the field itself.
+    QString stringByIncrementingStringByWithInputStyleForFieldName(const QString& value, qint64 amount,
+                                                                   const QString& inputStyle, const QString& fieldName);
+    static QString incrementAlphaCharBy(QChar character, qint64 amount);
+    // The digit run that starts at the range's location stepped and padded
+    // with zeros to its length; nothing below 0 or for no location.
+    static std::optional<QString> incrementNumericValueByInRangeInString(qint64 amount, TextRange range,
+                                                                         const QString& text);
+    // The neighbour in the list, going round at both ends; nothing for a
+    // value not in it.
+    static std::optional<QString> incrementSitComRootByUsingScenesArray(const QString& value, qint64 amount,
+                                                                        const QStringList& scenes);
+
+    // ---- Companion sync strings ----------------------------------------------------------------
+    QString fieldNameForMCP(const QString& code);
+    QString mcpForFieldName(const QString& fieldName);
+    QString wifiCommandAndDataForFieldName(const QString& fieldName);
+    QString wifiDataForFieldName(const QString& fieldName);
+    QString wifiFilenameDataForFieldName(const QString& fieldName);
+    QStringList wifiSyncData();
+    QStringList wifiSyncDataForMultiCams();
+    QStringList wifiSyncDataForScriptCameras();
+
     // ---- The current row ---------------------------------------------------------------------------
     bool userEdit() const { return m_userEdit; }
     void setUserEdit(bool v) { m_userEdit = v; }
@@ -340,6 +374,8 @@ private:
     void loadDefaultColorsIntoColumnForNamePattern(const QString& column, const QString& namePattern, int rows);
 
     static VividodiPrefs& settings();
+    // One entry per coded row of the condition: the SQL expression's text.
+    QStringList syncEntries(const QString& expression, const QString& condition, const QString& order);
     static QString esc(const QString& text) { return escape_str(text); }
 
     bool m_userEdit = true;
