@@ -90,3 +90,8 @@ void AppServices::showProgressWithTitleMessageShowSpinnerShowCancelBtnProgressAc
     Q_UNUSED(title);
     Q_UNUSED(message);
 }
+
+void AppServices::openURLInDefaultBrowser(const QString& urlString)
+{
+    VELL_LOG(QStringLiteral("open in browser: %1").arg(urlString));
+}

@@ -87,6 +87,12 @@ public:
         const QString& title, const QString& message, bool showSpinner, bool showCancel,
         double progress, ActionsDelegate* delegate);
     virtual void closeProgressWindow() {}
+
+    // The internet monitor's last status; 0 means not reachable. Nothing
+    // reaches the cloud service while it is 0.
+    virtual qint64 networkStatus() const { return 0; }
+    // Opens a web address in the user's browser.
+    virtual void openURLInDefaultBrowser(const QString& urlString);
     // Activates the application, ignoring other applications.
     virtual void bringAppToFront() {}
 

@@ -19,17 +19,22 @@ bool isXmlCharacter(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-QString xmlEscaped(const QString& text)
+} // namespace
+
+QString xmlEscapedString(const QString& text, OutsideBMP outsideBMP)
 {
     QString escaped;
     escaped.reserve(text.size());
     // Walk by code point so that a lone surrogate, not allowed in XML, is
-    // dropped while a proper pair is kept.
+    // dropped while a proper pair is kept (or dropped whole when asked).
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar unit = text.at(i);
         if (unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            escaped += unit;
-            escaped += text.at(++i);
+            if (outsideBMP == OutsideBMP::Keep) {
+                escaped += unit;
+                escaped += text.at(i + 1);
+            }
+            ++i;
             continue;
         }
         if (unit.isSurrogate() || !isXmlCharacter(unit.unicode()))
@@ -45,6 +50,8 @@ QString xmlEscaped(const QString& text)
     }
     return escaped;
 }
+
+namespace {
 
 QString csvEscaped(const QString& text)
 {
@@ -99,7 +106,7 @@ QString encodedStringForFormat(const QString& text, const QString& format)
         return HtmlEntities::encode(text);
     if (format.endsWith(QStringLiteral("xml")) || format.startsWith(QStringLiteral("fc"))
         || format == QStringLiteral("redcinex"))
-        return xmlEscaped(text).replace(QStringLiteral("°"), QStringLiteral("&#176;"));
+        return xmlEscapedString(text, OutsideBMP::Keep).replace(QStringLiteral("°"), QStringLiteral("&#176;"));
     if (format.endsWith(QStringLiteral("csv")) || format == QStringLiteral("csvnotes"))
         return csvEscaped(text);
     if (format.endsWith(QStringLiteral("markdown")))

@@ -16,6 +16,10 @@ namespace HistoryUtils {
 // "(null)" text answers "".
 QString encodedStringForFormat(const QString& text, const QString& format);
 QString xmlEncodedString(const QString& text);
+// The five markup characters as entities; characters XML 1.0 does not allow
+// dropped, and with OutsideBMP::Drop also every character beyond the BMP.
+enum class OutsideBMP { Keep, Drop };
+QString xmlEscapedString(const QString& text, OutsideBMP outsideBMP);
 QString htmlEncodedString(const QString& text);
 // Units of 128 and above as "\uXXXX" / "\XXXX " (lower-case hex).
 QString jsEscapedString(const QString& text);

@@ -105,9 +105,11 @@ QString stringByStrippingHTMLFromString(const QString& text)
 {
     static const QRegularExpression kTag(QStringLiteral("<[^>]+>"));
     QString stripped = text;
-    // One tag at a time, each search from the start of what is left.
-    for (QRegularExpressionMatch match = kTag.match(stripped); match.hasMatch(); match = kTag.match(stripped))
-        stripped.remove(match.capturedStart(), match.capturedLength());
+    // Removing every tag of one pass leaves the same text as removing the
+    // first tag and searching again from the start, without going over the
+    // text once per tag; the loop removes tags that a removal joined.
+    while (stripped.contains(kTag))
+        stripped.remove(kTag);
     return stripped;
 }
 

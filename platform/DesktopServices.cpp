@@ -34,4 +34,19 @@ bool showInContainingFolder(const QString& path)
     return !path.isEmpty() && openLocalItem(QFileInfo(path).absolutePath());
 }
 
+bool openWebAddress(const QString& urlString)
+{
+    // Addresses come from outside (service replies): no local files, no
+    // other programs' schemes.
+    const QUrl url(urlString, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return false;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        VELL_LOG(QStringLiteral("no desktop to open '%1'").arg(url.host()));
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
 } // namespace DesktopServices

@@ -14,4 +14,7 @@ bool openWithDefaultApplication(const QString& path);
 // Opens the folder that holds the item.
 bool showInContainingFolder(const QString& path);
 
+// Opens a web address (http or https only) in the user's browser.
+bool openWebAddress(const QString& urlString);
+
 } // namespace DesktopServices

@@ -5,3 +5,6 @@ target_sources(platform PRIVATE HtmlEntities.cpp)
 # its folder.
 target_sources(platform PRIVATE DesktopServices.cpp)
 target_link_libraries(platform PRIVATE Qt6::Gui)
+
+# The device identifier given to the cloud service.
+target_sources(platform PRIVATE DeviceIdentifier.cpp)

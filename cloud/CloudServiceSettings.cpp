@@ -1,0 +1,54 @@
+#include "CloudServiceSettings.h"
+
+#include "CloudBuildSettings.h"
+#include "Log.h"
+#include "VellUtilsKeys.h"
+
+#include <QHostAddress>
+#include <QUrl>
+
+CloudServiceSettings CloudServiceSettings::fromBuild()
+{
+    return {QString::fromLatin1(CloudBuildSettings::kServiceBaseURL),
+            QString::fromLatin1(CloudBuildSettings::kDevServiceBaseURL), VellUtils::keyForContext(QStringLiteral("c"))};
+}
+
+QString CloudServiceSettings::baseURLOverrideKey()
+{
+    return QStringLiteral("cvcServiceBaseURLOverride");
+}
+
+QString CloudServiceSettings::baseURLOverride(const QString& storedValue)
+{
+    if (storedValue.isEmpty())
+        return QString();
+    QString base = storedValue;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QUrl url(base, QUrl::StrictMode);
+    const bool plainBase = url.isValid() && url.path().isEmpty() && !url.hasQuery() && !url.hasFragment()
+        && url.userInfo().isEmpty();
+    if (!plainBase || !isLoopbackHost(url.host()) || !isPermittedURL(url)) {
+        VELL_LOG(QStringLiteral("Ignoring the service address override: only a loopback base address is accepted"));
+        return QString();
+    }
+    return base;
+}
+
+bool CloudServiceSettings::isPermittedURL(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+}
+
+bool CloudServiceSettings::isLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// Where the cloud client sends its requests and the key it signs them with.
+// The build supplies the values (cvcServiceBaseURL, cvcDevServiceBaseURL,
+// cvcAPIKey); a client can be given others, which is how the tests sign with
+// a key of their own.
+
+#include <QString>
+
+class QUrl;
+
+struct CloudServiceSettings {
+    QString serviceBaseURL;
+    QString devServiceBaseURL;
+    QString apiKey;
+
+    static CloudServiceSettings fromBuild();
+
+    // The settings key that points the client at a test service on this
+    // machine; honoured only for a loopback host (see baseURLOverride).
+    static QString baseURLOverrideKey();
+
+    // The base address stored under baseURLOverrideKey, when it names a
+    // loopback host; empty otherwise. A settings file can be restored from a
+    // backup, so it must never be able to send the session token elsewhere.
+    static QString baseURLOverride(const QString& storedValue);
+
+    // Plain http only reaches a loopback host; every other address needs TLS.
+    static bool isPermittedURL(const QUrl& url);
+    static bool isLoopbackHost(const QString& host);
+};

@@ -1,0 +1,247 @@
+#pragma once
+
+// The one client of the cloud service. Each operation of the account, group,
+// backup and sharing features becomes a signed XML envelope posted to the
+// service's endpoint for that operation; the service's signed XML reply is
+// proved, its token expiry recorded, and the reply dispatched by method and
+// status: to the handler registered for the owning operation on success, and
+// through one error table on failure. File downloads, their routing by URL,
+// the progress display and the transfer-failure alert live here too.
+//
+// Reporting: results go to the actionsDelegate by action name; alerts and
+// the progress sheet go through myApp(). Every request and every reply is
+// handled on the main thread.
+//
+// Secrets: the session token and password live only in the keychain (the
+// settings object diverts them there); the API key is built in, and none of
+// them, nor an envelope or a reply text, is ever written to a log.
+//
+// Reply handlers and download continuations are registered by name, so each
+// operation adds its own without the dispatcher knowing it; a reply that
+// fails its signature never reaches one.
+
+#include "CloudReply.h"
+#include "CloudServiceSettings.h"
+#include "VellServerSessionDelegate.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+
+class ActionsDelegate;
+class AppServices;
+class QTimer;
+class VellServerSession;
+class VividodiPrefs;
+
+// A plain property: a getter of its name and a setter that does nothing else.
+#define RERIZIV_PROPERTY(Type, name, Name)                  \
+public:                                                     \
+    const Type& name() const { return m_##name; }           \
+    void set##Name(const Type& value) { m_##name = value; } \
+                                                            \
+private:                                                    \
+    Type m_##name{};
+
+class RERiziv : public QObject, public VellServerSessionDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* kProtocolVersion = "1.0";
+    // Seconds between a download's progress sheet and its GET.
+    static constexpr int kDownloadStartDelayMs = 350;
+    static constexpr int kBackupRestoreDelayMs = 1000;
+    static constexpr int kSharedDataSaveDelayMs = 250;
+
+    using ReplyHandler = std::function<void(const CloudReply&)>;
+    // A download that passed its tests, already placed at placedPath; record
+    // is the one the download was asked for (empty when it has none).
+    using DownloadHandler = std::function<void(const QString& placedPath, const QVariantMap& record)>;
+
+    explicit RERiziv(QObject* parent = nullptr);
+    ~RERiziv() override;
+
+    // ---- Service, clock and identity ---------------------------------------
+    const CloudServiceSettings& serviceSettings() const { return m_serviceSettings; }
+    void setServiceSettings(const CloudServiceSettings& settings) { m_serviceSettings = settings; }
+    // Seconds since 2001-01-01 00:00:00 UTC; the system clock unless replaced.
+    double currentAbsoluteTime() const;
+    void setAbsoluteTimeSource(std::function<double()> source) { m_absoluteTimeSource = std::move(source); }
+
+    AppServices* myApp() const;
+    // The application's settings object; null when none is installed.
+    VividodiPrefs* prefs() const;
+
+    QString apikey() const { return m_serviceSettings.apiKey; }
+    QString cvcUserAgentString() const;
+    // A digest of the machine's id, never the id itself; empty when the
+    // system has none.
+    QString vendorIDstr() const;
+    QString deviceNameStr() const;
+    QString sha1(const QString& text) const { return hash(text); }
+    // SHA-1 of the text's UTF-8 bytes as 40 lower-case hexadecimal digits.
+    static QString hash(const QString& text);
+    void saveCVCtoken(const QString& token);
+
+    // ---- Communication -----------------------------------------------------
+    qint64 networkStatus() const;
+    bool startComms();
+    void endComms();
+    QString serverAddress() const;
+    QString endPointStrForServiceNamed(const QString& serviceName) const;
+    void useDevServer(bool on);
+    static bool canShowRERizivDevUI() { return false; }
+
+    // Builds, signs and posts one request; nothing happens without network.
+    void sendDataStrElementsStrFileAtPathServiceNameStrRefStr(const QString& keyData, const QString& elements,
+                                                              const QString& filePath, const QString& serviceName,
+                                                              const QString& ref);
+
+    // The envelope of one request, apart from sending it.
+    struct Envelope {
+        QString keyInput; // what the signature digests (contains the API key)
+        QString envelope; // "<cvc>...</cvc>"
+        QString formText; // "cvcAPIData=" and the envelope, percent-encoded without a file
+    };
+    static Envelope envelopeForRequest(const QString& keyData, const QString& elements, const QString& ref,
+                                       const QString& serviceName, const QString& token, const QString& requestTime,
+                                       const QString& apiKey, bool withFile);
+    // The request time as sent: seconds since 2001 with four decimals.
+    static QString requestTimeText(double absoluteTime);
+    // "&", "<", ">", '"' and "'" as entities; characters XML 1.0 does not
+    // allow dropped, and with them every character outside the BMP.
+    static QString xmlEscapedString(const QString& text);
+    // Every UTF-8 byte as %XX except ASCII letters, digits and -._~!$'()*,;:@/?
+    static QString percentEncodedEnvelope(const QString& envelope);
+
+    // ---- Replies -------------------------------------------------------------
+    void connectionReturnedStr(const QString& replyText);
+    bool isValidCloudResponse(const QString& inner) const;
+    void setReplyHandler(const QString& name, ReplyHandler handler);
+    void setDownloadHandler(const QString& name, DownloadHandler handler);
+
+    // ---- Downloads and progress -----------------------------------------------
+    void downloadFileWithURLMessageStr(const QString& urlString, const QString& message);
+    void showHudWithMessageSpinnerProgressPercent(const QString& message, bool spinner, bool progress, double percent);
+    void stopHUD();
+    void showNetworkActivity() {}
+    void hideNetworkActivity() {}
+    void gotoURLstr(const QString& urlString);
+    void showGroupsAlertWithTitleMessage(const QString& title, const QString& message);
+    void cancel();
+    static void stopDownloadQueue(QVariantList& queue);
+    void showComingSoonAlert();
+    double cvcTimerInterval() const { return 999999; }
+    void resetCvcTimerFireDate();
+    void killCvcTimer() {}
+    void cvcTimerAction() {}
+    // The data folder's "RERiziv" folder, where downloads arrive and are placed.
+    static QString cloudDataFolderPath();
+    // The text of the progress sheet for a transfer of urlString at fraction;
+    // empty when it shows none.
+    QString progressTextForURLFraction(const QString& urlString, double fraction) const;
+
+    // Steps of neighbouring operations that downloads and failures take.
+    void resetGroupFetchTime() { m_lastGroupFetchTime = 0; }
+    void clearWorkspaceDownloadMetaData();
+    void downloadNextWorkspace();
+    void preventSleepIfNeeded() {}
+    void allowSleepIfNeeded() {}
+
+    // ---- Text utilities --------------------------------------------------------
+    static QString stringByDecodingHTMLEntitiesInString(const QString& text);
+    static QString stringByFixingMojibake(const QString& text);
+    static QString guiStringForUserNameFirstLastEmail(const QString& userName, const QString& first,
+                                                      const QString& last, const QString& email);
+    static bool isPlainFileName(const QString& text);
+    static void addPathToArray(const QString& path, QStringList& list);
+
+    // ---- Transport callbacks ---------------------------------------------------
+    void sessionFailedWithError(VellServerSession* session, const VellServerError& error) override;
+    void sessionTaskSentBytesOfTotal(VellServerSession* session, const VellServerTask& task, qint64 bytes,
+                                     qint64 total) override;
+    void sessionTaskReturnedData(VellServerSession* session, const VellServerTask& task,
+                                 const VellServerBodyPtr& body) override;
+
+    VellServerSession* vellServer() const { return m_vellServer; }
+    ActionsDelegate* actionsDelegate() const { return m_actionsDelegate; }
+    // Not owned.
+    void setActionsDelegate(ActionsDelegate* delegate) { m_actionsDelegate = delegate; }
+
+    RERIZIV_PROPERTY(QString, currentServiceStr, CurrentServiceStr)
+    RERIZIV_PROPERTY(QString, currentServiceFilePathStr, CurrentServiceFilePathStr)
+    RERIZIV_PROPERTY(QString, tempFirstname, TempFirstname)
+    RERIZIV_PROPERTY(QString, tempLastname, TempLastname)
+    RERIZIV_PROPERTY(QString, tempUsername, TempUsername)
+    RERIZIV_PROPERTY(QString, tempPassword, TempPassword)
+    RERIZIV_PROPERTY(QString, securityQuestionsURL, SecurityQuestionsURL)
+    RERIZIV_PROPERTY(QStringList, sharedProjectNamesArray, SharedProjectNamesArray)
+    RERIZIV_PROPERTY(QVariantMap, shareDataDownloadDict, ShareDataDownloadDict)
+    RERIZIV_PROPERTY(QString, shareDataDownloadURL, ShareDataDownloadURL)
+    RERIZIV_PROPERTY(QString, passwordQuestionStr, PasswordQuestionStr)
+    RERIZIV_PROPERTY(QString, passwordQuestionID, PasswordQuestionID)
+    RERIZIV_PROPERTY(QString, userDataUploadGroupsStr, UserDataUploadGroupsStr)
+    RERIZIV_PROPERTY(QVariantMap, userDataRestoreDict, UserDataRestoreDict)
+    RERIZIV_PROPERTY(QString, userDataBackupURLstr, UserDataBackupURLstr)
+    RERIZIV_PROPERTY(QString, userDataBackupGUIname, UserDataBackupGUIname)
+    RERIZIV_PROPERTY(QString, repairedUserDataURLstr, RepairedUserDataURLstr)
+    RERIZIV_PROPERTY(QString, workspaceURLstr, WorkspaceURLstr)
+    RERIZIV_PROPERTY(QString, workspaceGUIname, WorkspaceGUIname)
+    RERIZIV_PROPERTY(QVariantList, workspacesDownloadQueue, WorkspacesDownloadQueue)
+    RERIZIV_PROPERTY(QVariantList, groupsArray, GroupsArray)
+    RERIZIV_PROPERTY(QVariantList, groupInvitesArray, GroupInvitesArray)
+    RERIZIV_PROPERTY(QString, backupListType, BackupListType)
+    RERIZIV_PROPERTY(qint64, backupListPage, BackupListPage)
+    RERIZIV_PROPERTY(qint64, totalBackupsCount, TotalBackupsCount)
+    RERIZIV_PROPERTY(bool, moreBackupsAvailable, MoreBackupsAvailable)
+    RERIZIV_PROPERTY(bool, isLoadingBackupsPage, IsLoadingBackupsPage)
+    RERIZIV_PROPERTY(qint64, sizeOfLastUploadedZip, SizeOfLastUploadedZip)
+    RERIZIV_PROPERTY(bool, localDeviceBackup, LocalDeviceBackup)
+    RERIZIV_PROPERTY(QStringList, backupSelectedPDFPaths, BackupSelectedPDFPaths)
+    RERIZIV_PROPERTY(qint64, failedLoginCount, FailedLoginCount)
+    RERIZIV_PROPERTY(double, lastGroupFetchTime, LastGroupFetchTime)
+    RERIZIV_PROPERTY(bool, useDevCloudServer, UseDevCloudServer)
+    RERIZIV_PROPERTY(bool, loggingEnabled, LoggingEnabled)
+    RERIZIV_PROPERTY(bool, hasSecurityQuestions, HasSecurityQuestions)
+    RERIZIV_PROPERTY(QVariantMap, matchResolutionMap, MatchResolutionMap)
+    RERIZIV_PROPERTY(bool, replaceSharedScriptPDFs, ReplaceSharedScriptPDFs)
+
+private:
+    void registerReplyHandlers();
+    void runReplySteps(const CloudReply& reply);
+    void runReplyHandler(const QString& name, const CloudReply& reply);
+    // Moves the token expiry by a valid reply's exp element.
+    void recordTokenExpiration(const CloudReply& reply);
+    // A body that cannot be read as a reply: ended like a transfer failure.
+    void failUnreadableReply(const QString& reason);
+    void handleXMLBody(const VellServerBodyPtr& body);
+    void routeDownloadedBody(const VellServerTask& task, const VellServerBodyPtr& body);
+    void routeWorkspaceDownload(const VellServerTask& task, const VellServerBodyPtr& body);
+    void routeRepairedUserDataDownload(const VellServerTask& task, const VellServerBodyPtr& body);
+    void routeUserDataBackupDownload(const VellServerTask& task, const VellServerBodyPtr& body);
+    void routeSharedDataDownload(const VellServerTask& task, const VellServerBodyPtr& body);
+    // Places an accepted body in the cloud data folder under fileName and
+    // runs the named continuation delayMs later; false (logged) when the
+    // name or the placement is refused.
+    bool placeDownloadAndContinue(const VellServerBodyPtr& body, const QString& fileName, const QString& handlerName,
+                                  const QVariantMap& record, int delayMs);
+    void runDownloadHandler(const QString& name, const QString& placedPath, const QVariantMap& record);
+    void sendAction(const QString& actionName, const QVariant& object);
+    void logIfEnabled(const QString& line) const;
+
+    CloudServiceSettings m_serviceSettings;
+    std::function<double()> m_absoluteTimeSource;
+    VellServerSession* m_vellServer = nullptr;
+    ActionsDelegate* m_actionsDelegate = nullptr;
+    QTimer* m_cvcTimer = nullptr;
+    QHash<QString, ReplyHandler> m_replyHandlers;
+    QHash<QString, DownloadHandler> m_downloadHandlers;
+};
+
+#undef RERIZIV_PROPERTY

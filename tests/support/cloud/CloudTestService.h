@@ -1,0 +1,118 @@
+#pragma once
+
+// The cloud service of the tests: a real HTTP server on 127.0.0.1, on a free
+// port, speaking the service side of the protocol. It decodes each request's
+// envelope (form or multipart), checks its signature and session token, and
+// answers with a signed reply from the operation registered for the service
+// name; it also serves files for downloads. Every request is recorded.
+//
+// Adding an operation is one table row:
+//
+//     service.addOperation({QStringLiteral("listGroups/"), CloudTestService::TokenRule::Required,
+//                           [](const CloudTestRequest& request, CloudTestService& service) {
+//                               return CloudTestReply::success(QStringLiteral("listGroups/"))
+//                                   .element(QStringLiteral("groups"), QStringLiteral("<group>...</group>"));
+//                           }});
+//
+// or, for a fixed answer, setReply("listGroups/", CloudTestReply::success(...)).
+// The key data the signature covers is, unless the row says otherwise, the
+// request's element values in order (everything before ref, session_token,
+// request_time and cvcKey), as they stand in the envelope.
+//
+// Answers are made on the server's threads: an operation may use only its
+// arguments and the service (which locks itself), never the test's objects.
+
+#include "CloudTestReply.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+struct CloudTestRequest {
+    QString service;      // "SignIn/"
+    QString contentType;  // as sent
+    QString userAgent;
+    QByteArray rawBody;
+    QString envelope;     // "<cvc>...</cvc>", decoded
+    QList<std::pair<QString, QString>> elements; // in order, as they stand
+    bool signatureValid = false;
+    // Multipart uploads only.
+    QString fileName;
+    QString fileContentType;
+    QByteArray fileBytes;
+
+    // The first element of that name; null when there is none.
+    QString element(const QString& tag) const;
+    bool hasElement(const QString& tag) const { return !element(tag).isNull(); }
+    // The element values before ref, session_token, request_time and cvcKey.
+    QStringList dataValues() const;
+};
+
+class CloudTestService
+{
+public:
+    enum class TokenRule { Required, None };
+    // How the next answer of a service misbehaves.
+    enum class Fault { None, BadSignature, EmptyBody, NotXML, NoCvcElement };
+
+    struct Operation {
+        QString service;
+        TokenRule token = TokenRule::Required;
+        std::function<CloudTestReply(const CloudTestRequest&, CloudTestService&)> answer;
+        // The key data of a request; its data values joined when not given.
+        std::function<QString(const CloudTestRequest&)> keyData = {};
+    };
+
+    struct File {
+        QByteArray bytes;
+        QString mimeType = QStringLiteral("application/zip");
+        // Pieces of this size, each after a short pause, so progress shows.
+        qint64 pieceBytes = 0;
+        int pauseMs = 0;
+        bool statesLength = true;
+        // When not negative, the connection closes after this many bytes.
+        qint64 interruptAfter = -1;
+    };
+
+    // The key the service signs with; the build's key when none is given.
+    explicit CloudTestService(const QString& apiKey = QString());
+    ~CloudTestService();
+    CloudTestService(const CloudTestService&) = delete;
+    CloudTestService& operator=(const CloudTestService&) = delete;
+
+    // "http://127.0.0.1:<port>"
+    QString baseURL() const;
+    QString apiKey() const;
+
+    void addOperation(Operation operation);
+    void setReply(const QString& service, const CloudTestReply& reply, TokenRule token = TokenRule::Required);
+
+    // Session tokens the service accepts.
+    QString issueToken(const QString& account);
+    void revokeToken(const QString& token);
+    bool isValidToken(const QString& token) const;
+
+    // Switches; an empty service name applies to every service. A fault and
+    // a failure spoil the next answer only; a delay holds every answer.
+    void setFault(const QString& service, Fault fault);
+    void failNext(const QString& service, qint64 errorNumber, const QString& message = QString());
+    void setDelayMs(const QString& service, int delayMs);
+
+    // Serves the file at fileURL(name).
+    QString addFile(const QString& name, const File& file);
+    QString fileURL(const QString& name) const;
+
+    QList<CloudTestRequest> requests() const;
+    QList<CloudTestRequest> requestsFor(const QString& service) const;
+    int fileRequestCount(const QString& name) const;
+    // Waits (running the test's event loop) until that many requests came.
+    bool waitForRequestCount(int count, int timeoutMs = 5000) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
