@@ -4,6 +4,7 @@
 #include "DateIntervalFormatter.h"
 #include "LocalizedStrings.h"
 #include "Log.h"
+#include "QtScheduler.h"
 #include "VellUtilsDates.h"
 #include "VellUtilsTimecode.h"
 
@@ -32,6 +33,12 @@ DateIntervalFormatter* AppServices::dateRangeFormatter()
 {
     static DateIntervalFormatter shared(DateFormatter::Style::Short, DateFormatter::Style::Short);
     return &shared;
+}
+
+Scheduler& AppServices::scheduler()
+{
+    static QtScheduler shared;
+    return shared;
 }
 
 QString AppServices::stringFromTimecodeStringWithColonsDropFrame(const QString& timecode, bool colons, bool dropFrame)

@@ -27,6 +27,7 @@ class ClipTags;
 class ClipLogMatches;
 class DateFormatter;
 class DateIntervalFormatter;
+class Scheduler;
 
 class AppServices : public ActionsDelegate
 {
@@ -48,6 +49,11 @@ public:
     // headless use formats as the application does.
     virtual DateFormatter* dateFormatter();
     virtual DateIntervalFormatter* dateRangeFormatter();
+
+    // "Later, on the main run loop": every delayed step goes through it. By
+    // default one process-wide scheduler on the event loop's timers; the
+    // application's delegate hands out its own (a virtual clock in tests).
+    virtual Scheduler& scheduler();
 
     virtual void loadActiveRecords() {}
     virtual void configAppBadges() {}

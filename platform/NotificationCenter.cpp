@@ -10,6 +10,13 @@ NotificationCenter& NotificationCenter::defaultCenter()
 
 quint64 NotificationCenter::addObserver(const QString& name, Handler handler, const QObject* context)
 {
+    if (!handler)
+        return addObjectObserver(name, ObjectHandler(), context);
+    return addObjectObserver(name, [handler = std::move(handler)](QObject*) { handler(); }, context);
+}
+
+quint64 NotificationCenter::addObjectObserver(const QString& name, ObjectHandler handler, const QObject* context)
+{
     std::lock_guard lock(m_mutex);
     const quint64 token = m_nextToken++;
     m_observers.push_back({token, name, std::move(handler), context});
@@ -37,6 +44,11 @@ void NotificationCenter::removeObserversForContext(const void* context)
 
 void NotificationCenter::postNotificationName(const QString& name)
 {
+    postNotificationNameObject(name, nullptr);
+}
+
+void NotificationCenter::postNotificationNameObject(const QString& name, QObject* object)
+{
     // Copy the tokens first: a handler may add or remove observers.
     std::vector<quint64> tokens;
     {
@@ -47,7 +59,7 @@ void NotificationCenter::postNotificationName(const QString& name)
         }
     }
     for (quint64 token : tokens) {
-        Handler handler;
+        ObjectHandler handler;
         {
             std::lock_guard lock(m_mutex);
             auto it = std::find_if(m_observers.begin(), m_observers.end(),
@@ -57,6 +69,6 @@ void NotificationCenter::postNotificationName(const QString& name)
             handler = it->handler;
         }
         if (handler)
-            handler();
+            handler(object);
     }
 }

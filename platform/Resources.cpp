@@ -14,8 +14,14 @@ QString folder()
         return QDir::cleanPath(fromEnvironment);
     if (!QCoreApplication::instance())
         return QString();
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/resources");
-    return QFileInfo(beside).isDir() ? beside : QString();
+    // Beside the executable in the build tree; under share/ once installed.
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    for (const QString& candidate : {executableFolder + QStringLiteral("/resources"),
+                                     executableFolder + QStringLiteral("/../share/corvantide-vividodi/resources")}) {
+        if (QFileInfo(candidate).isDir())
+            return QDir::cleanPath(candidate);
+    }
+    return QString();
 }
 
 QString preferredLocalization()

@@ -1,7 +1,8 @@
 #pragma once
 
 // Finds the application's resource files: the folder "resources" next to the
-// executable, or the folder named by VIVIDODI_RESOURCES (tests point it at
+// executable (or share/corvantide-vividodi/resources beside its bin folder
+// once installed), or the folder named by VIVIDODI_RESOURCES (tests point it at
 // the build's resources). A localized resource is looked for in
 // "<language>.lproj" of the preferred language, then at the top of the
 // folder, then in "en.lproj".

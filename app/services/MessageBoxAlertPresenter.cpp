@@ -1,0 +1,48 @@
+#include "MessageBoxAlertPresenter.h"
+
+#include "LocalizedStrings.h"
+#include "SheetHost.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+QDialog* MessageBoxAlertPresenter::beginAlert(SheetHost& host, const AlertContent& alert,
+                                              std::function<void(int response)> ended)
+{
+    auto* box = new QMessageBox(host.sheetParent());
+    box->setIcon(QMessageBox::Warning);
+    box->setText(alert.title);
+    box->setInformativeText(alert.message);
+    box->setTextFormat(Qt::PlainText);
+
+    QList<QAbstractButton*> buttons;
+    if (alert.buttonTitles.isEmpty()) {
+        buttons << box->addButton(NSLocalizedString(QStringLiteral("OK")), QMessageBox::AcceptRole);
+    } else {
+        for (int i = 0; i < alert.buttonTitles.size(); ++i) {
+            const QMessageBox::ButtonRole role = i == alert.cancelButtonIndex ? QMessageBox::RejectRole
+                                                                              : QMessageBox::AcceptRole;
+            buttons << box->addButton(alert.buttonTitles.at(i), role);
+        }
+    }
+    // The first button answers Return, as the platform's first button does.
+    if (auto* first = qobject_cast<QPushButton*>(buttons.value(0)))
+        box->setDefaultButton(first);
+    if (alert.cancelButtonIndex >= 0 && alert.cancelButtonIndex < buttons.size())
+        box->setEscapeButton(buttons.at(alert.cancelButtonIndex));
+
+    const QPointer<QMessageBox> guard(box);
+    host.beginSheet(box, [guard, buttons, ended = std::move(ended)](int) {
+        int response = kNoButtonResponse;
+        if (guard) {
+            const int index = static_cast<int>(buttons.indexOf(guard->clickedButton()));
+            if (index >= 0)
+                response = kFirstButtonResponse + index;
+            guard->deleteLater();
+        }
+        if (ended)
+            ended(response);
+    });
+    return box;
+}

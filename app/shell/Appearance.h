@@ -1,0 +1,38 @@
+#pragma once
+
+// Light and dark appearance for every window: one style (Fusion, the same
+// on every desktop) with a palette of the chosen appearance set on the whole
+// application. Widgets take their colours from the palette, so none needs a
+// case of its own for dark mode.
+
+#include <QPalette>
+#include <QString>
+
+#include <optional>
+
+class VellPrefs;
+
+namespace Appearance {
+
+enum class Mode { Light, Dark, System };
+
+// The palette of an appearance.
+QPalette palette(bool dark);
+
+// Gives the application the appearance; nothing when it has it already.
+void apply(bool dark);
+// Whether the application wears the dark appearance now.
+bool isAppliedDark();
+
+// Whether the desktop asks for dark windows, as its theme's palette stood
+// before the application set its own.
+bool isSystemDark();
+
+// "light", "dark" or "system" (any case); nullopt for anything else.
+std::optional<Mode> modeFromName(const QString& name);
+
+// Stores a choice as the appearance menu does: "darkMode" and
+// "systemDarkMode".
+void storeChoice(VellPrefs& prefs, Mode mode);
+
+} // namespace Appearance

@@ -1,0 +1,232 @@
+#include "VividodiAppDelegate.h"
+
+#include "AboutViewController.h"
+#include "AboutWindowController.h"
+#include "Appearance.h"
+#include "ClipFormats.h"
+#include "ClipLogMatches.h"
+#include "ClipTags.h"
+#include "Clips.h"
+#include "ContentDimmer.h"
+#include "DateFormatter.h"
+#include "DateIntervalFormatter.h"
+#include "DialogFilePanels.h"
+#include "History.h"
+#include "HistoryFields.h"
+#include "LocalizedStrings.h"
+#include "MainViewController.h"
+#include "MainWindowController.h"
+#include "MessageBoxAlertPresenter.h"
+#include "ProgressViewController.h"
+#include "ProgressWindowController.h"
+#include "QtScheduler.h"
+#include "ScriptCameraData.h"
+#include "ShotNotes.h"
+#include "TextFields.h"
+#include "VellUtilsDates.h"
+#include "VividodiPrefs.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+
+VividodiAppDelegate::VividodiAppDelegate(AppPorts ports, QObject* parent)
+    : QObject(parent)
+    , m_ports(std::move(ports))
+{
+    if (m_ports.scheduler == nullptr)
+        m_ownScheduler = std::make_unique<QtScheduler>();
+    if (m_ports.alerts == nullptr)
+        m_ownAlerts = std::make_unique<MessageBoxAlertPresenter>();
+    if (m_ports.panels == nullptr)
+        m_ownPanels = std::make_unique<DialogFilePanels>();
+    m_quit = m_ports.quit ? m_ports.quit : [] { QCoreApplication::quit(); };
+    // Record objects reach each other through myApp() while they are made.
+    setMyApp(this);
+}
+
+VividodiAppDelegate::~VividodiAppDelegate()
+{
+    m_watchFolderTimer.reset();
+    // Windows first: they may still ask for the records while they close.
+    m_progressViewController.reset();
+    m_progressWindowController.reset();
+    m_aboutViewController.reset();
+    m_aboutWindowController.reset();
+    m_mainViewController.reset();
+    m_mainWindowController.reset();
+    if (myApp() == this)
+        setMyApp(nullptr);
+}
+
+// ---- What the delegate holds ---------------------------------------------------------
+
+Scheduler& VividodiAppDelegate::scheduler()
+{
+    return m_ports.scheduler ? *m_ports.scheduler : *m_ownScheduler;
+}
+
+AlertPresenter& VividodiAppDelegate::alerts()
+{
+    return m_ports.alerts ? *m_ports.alerts : *m_ownAlerts;
+}
+
+FilePanels& VividodiAppDelegate::filePanels()
+{
+    return m_ports.panels ? *m_ports.panels : *m_ownPanels;
+}
+
+SheetHost& VividodiAppDelegate::sheetHost()
+{
+    return mainWindowController()->sheetHost();
+}
+
+WindowDimmer& VividodiAppDelegate::windowDimmer()
+{
+    return mainWindowController()->dimmer();
+}
+
+DateFormatter* VividodiAppDelegate::dateFormatter()
+{
+    return m_dateFormatter ? m_dateFormatter.get() : AppServices::dateFormatter();
+}
+
+DateIntervalFormatter* VividodiAppDelegate::dateRangeFormatter()
+{
+    return m_dateRangeFormatter ? m_dateRangeFormatter.get() : AppServices::dateRangeFormatter();
+}
+
+MainWindowController* VividodiAppDelegate::mainWindowController()
+{
+    if (!m_mainWindowController)
+        m_mainWindowController = std::make_unique<MainWindowController>();
+    return m_mainWindowController.get();
+}
+
+QMainWindow* VividodiAppDelegate::window()
+{
+    return mainWindowController()->window();
+}
+
+void VividodiAppDelegate::setMainViewController(std::unique_ptr<MainViewController> controller)
+{
+    m_mainViewController = std::move(controller);
+}
+
+// ---- Small services ------------------------------------------------------------------
+
+void VividodiAppDelegate::refreshHistoryFieldFlags()
+{
+    if (m_historyFields) {
+        m_historyFields->setHasSoundPlugin(true);
+        m_historyFields->setHasMultiCamPlugin(true);
+        m_historyFields->setHasVividodi(true);
+        m_historyFields->setHasScriptPlugin(false);
+        m_historyFields->setHasLTCin(false);
+        m_historyFields->setHasOstrade(false);
+    }
+    // The slate fields are made after the first call; later calls set them.
+    if (m_textFields) {
+        m_textFields->setHasSoundPlugin(true);
+        m_textFields->setHasMultiCamPlugin(true);
+        m_textFields->setHasScriptPlugin(false);
+        m_textFields->setHasTimecodeSyncPlugin(false);
+    }
+}
+
+void VividodiAppDelegate::deleteAllClipData()
+{
+    if (m_clips)
+        m_clips->deleteAllAndVacuum(false);
+    if (m_clipFormats)
+        m_clipFormats->deleteAllAndVacuum(false);
+    if (m_clipTags)
+        m_clipTags->deleteAllAndVacuum(false);
+    if (m_clipLogMatches)
+        m_clipLogMatches->deleteAllAndVacuum(true);
+    saveCurrentClipsFilePref(QString());
+}
+
+void VividodiAppDelegate::rebuildMatches()
+{
+    if (m_clipLogMatches)
+        m_clipLogMatches->rebuildMatchesForDateString(currentDateTitle());
+}
+
+void VividodiAppDelegate::saveCurrentClipsFilePref(const QString& fileName)
+{
+    if (m_prefs)
+        m_prefs->setCurrentClipsProject(fileName);
+}
+
+void VividodiAppDelegate::savePrefsForKeyForStateOfCheckbox(const QString& key, int checkState)
+{
+    if (m_prefs)
+        m_prefs->savePrefsForKeyForStateOfCheckbox(key, checkState);
+}
+
+void VividodiAppDelegate::refreshWindowTitle()
+{
+    window()->setWindowTitle(NSLocalizedString(QStringLiteral("CorvantideVividodi")));
+}
+
+void VividodiAppDelegate::flushDatabasesForExport()
+{
+    if (m_history)
+        m_history->flushDatabase();
+}
+
+QString VividodiAppDelegate::currentDateTitle() const
+{
+    return m_mainViewController ? m_mainViewController->currentDateTitle() : QString();
+}
+
+std::optional<double> VividodiAppDelegate::dateFromString(const QString& dayText)
+{
+    DateFormatter* formatter = dateFormatter();
+    if (formatter == nullptr || dayText.trimmed().isEmpty())
+        return std::nullopt;
+    formatter->setDateFormat(DateFormatter::dateFormatFromTemplate(QStringLiteral("yy MM dd"), formatter->localeName()));
+    const std::optional<double> moment = formatter->dateFromString(dayText.trimmed());
+    if (!moment)
+        return std::nullopt;
+    return VellUtils::localMidnightForDateDouble(*moment);
+}
+
+// ---- Appearance ------------------------------------------------------------------------
+
+bool VividodiAppDelegate::isDarkMode() const
+{
+    if (!m_prefs)
+        return Appearance::isAppliedDark();
+    if (m_prefs->booleanForKey(QStringLiteral("systemDarkMode")))
+        return Appearance::isSystemDark();
+    return m_prefs->booleanForKey(QStringLiteral("darkMode"));
+}
+
+void VividodiAppDelegate::refreshLightOrDarkMode()
+{
+    Appearance::apply(isDarkMode());
+    if (m_mainWindowController)
+        windowDimmer().refreshLightOrDarkMode();
+    if (m_mainViewController)
+        m_mainViewController->refreshLightOrDarkMode();
+    if (m_progressViewController)
+        m_progressViewController->refreshLightOrDarkMode();
+    if (m_aboutViewController)
+        m_aboutViewController->refreshLightOrDarkMode();
+}
+
+void VividodiAppDelegate::refreshLightOrDarkModeForWindow(QWidget* window)
+{
+    Appearance::apply(isDarkMode());
+    if (window)
+        window->update();
+}
+
+// ---- ActionsDelegate -------------------------------------------------------------------
+
+QVariant VividodiAppDelegate::objectForAction(const QString& actionName)
+{
+    Q_UNUSED(actionName);
+    return QVariant();
+}

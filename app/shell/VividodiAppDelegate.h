@@ -1,0 +1,257 @@
+#pragma once
+
+// The hub of the running program. It starts the application (settings,
+// the long-lived record objects every part reaches through myApp(), the main
+// window, the splash, the default folders), answers the lifecycle calls of
+// the desktop (launch, activation, open requests, the last window closing)
+// and offers the services that every part shows over the one main window:
+// alerts, the progress sheet, the dimmer and the sheet launcher, one sheet
+// at a time.
+//
+// Everything runs on the main thread. Every delay goes through scheduler(),
+// so tests run the whole start-up on a virtual clock; alerts and file panels
+// go through the ports given at construction (AppPorts), so tests answer
+// them. The delegate installs itself as myApp() while it lives.
+//
+// The operations live in files by concern: VividodiAppDelegate.cpp (making,
+// accessors, small services), ...Launch.cpp (start-up, splash, folders),
+// ...Lifecycle.cpp (activation, open requests, quitting), ...Sheets.cpp
+// (alerts, progress, dimmer, launcher), ...Seams.cpp (what later parts
+// fill: watch folder, repair, network, menus).
+
+#include "ActionsDelegateHandle.h"
+#include "AlertPresenter.h"
+#include "AppPorts.h"
+#include "AppServices.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AboutViewController;
+class AboutWindowController;
+class FilePanels;
+class MainViewController;
+class MainWindowController;
+class ProgressViewController;
+class ProgressWindowController;
+class QGuiApplication;
+class QMainWindow;
+class QWidget;
+class RepeatingTimer;
+class SheetHost;
+class WindowDimmer;
+
+class VividodiAppDelegate : public QObject, public AppServices
+{
+    Q_OBJECT
+
+public:
+    // Splash timings, from the splash's opening.
+    static constexpr double kSplashCloseDelay = 1.5;
+    static constexpr double kSplashMainWindowDelay = 1.6;
+    static constexpr double kSplashOkToQuitDelay = 2.0;
+    static constexpr double kWatchFolderStartDelay = 2.0;
+    static constexpr double kDamageTestDelay = 3.0;
+    static constexpr double kOpenRequestDelay = 0.25;
+
+    explicit VividodiAppDelegate(AppPorts ports = {}, QObject* parent = nullptr);
+    ~VividodiAppDelegate() override;
+
+    // ---- Lifecycle ------------------------------------------------------------------
+
+    // The whole launch: will-finish, the open requests of the launch, did-finish.
+    void launch(const QStringList& paths = {});
+    void applicationWillFinishLaunching();
+    void applicationDidFinishLaunching();
+    void applicationDidBecomeActive();
+    void applicationWillResignActive();
+    void applicationWillTerminate() {}
+    bool applicationShouldTerminateAfterLastWindowClosed() const { return m_okToQuit; }
+    // An open-document request; false when refused (nothing happens then).
+    bool applicationOpenFile(const QString& path);
+    // A later launch of the program reached this one: the main window comes
+    // to the front (even if it was closed), then each path is an open request.
+    void handleLaunchRequest(const QStringList& paths);
+    // Follows the application's activation and its last window closing.
+    void connectToApplication(QGuiApplication* application);
+
+    // ---- Services of start-up ----------------------------------------------------------
+
+    void loadActiveRecords() override;
+    void refreshHistoryFieldFlags();
+    void createDefaultFolders();
+    void deleteAllClipData() override;
+    void rebuildMatches() override;
+    void saveCurrentClipsFilePref(const QString& fileName);
+    void savePrefsForKeyForStateOfCheckbox(const QString& key, int checkState) override;
+    void refreshWindowTitle();
+    void flushDatabasesForExport();
+    void closeAboutWindow();
+    void isOKToQuit();
+    void showAboutWindowAsSplash(bool splash);
+    void showAboutPanel() { showAboutWindowAsSplash(false); }
+
+    // The day convention: a day text ("yy MM dd" in the locale's form) and
+    // its morning (the seconds since 1970 of its local midnight).
+    std::optional<double> dateFromString(const QString& dayText);
+    QString currentDateTitle() const override;
+
+    // Constant answers the slate fields ask for.
+    bool isScriptDeptUser() const { return false; }
+    bool isSyncedWithREDcamera() const { return false; }
+    bool isEnabledIndicatorFlag(int flag) const { Q_UNUSED(flag); return false; }
+
+    // ---- Sheet services ----------------------------------------------------------------
+
+    // The general alert: one button per title (then "Cancel"), button i sends
+    // action i to the delegate with the alert's {"title", "message"} as the
+    // object. Without titles: the single default button, no action.
+    void doAlertWithTitleMessageActionNamesActionBtnTitlesActionDelegate(
+        const QString& title, const QString& message, const QStringList& actionNames,
+        const QStringList& buttonTitles, ActionsDelegate* delegate) override;
+    // The title is a key looked up; the message is shown as given.
+    void doAlertWithTitleMessage(const QString& titleKey, const QString& message) override;
+    void doAlertWithLocalizedTitleMessage(const QString& titleKey, const QString& message);
+    void doAlertWithLocalizedTitleLocalizedMessage(const QString& titleKey, const QString& messageKey) override;
+    void doAlertWithError(const QString& errorDescription) override;
+    // Takes the shown alert away without an answer; the next alert may come.
+    void dismissAlert();
+    // The alert being shown; null when none.
+    const AlertContent* myAlert() const;
+    QDialog* myAlertSheet() const { return m_alertSheet; }
+
+    void showProgressWithTitleMessageShowSpinnerShowCancelBtnProgressActionDelegate(
+        const QString& title, const QString& message, bool showSpinner, bool showCancel, double progress,
+        ActionsDelegate* delegate) override;
+    void showProgressWithTitleMessage(const QString& title, const QString& message);
+    void closeProgressWindow() override;
+
+    void dimMainWindowWithSpinner(bool dim, bool withSpinner);
+    void dimMainWindowAndShowSpinner() { dimMainWindowWithSpinner(true, true); }
+    void dimMainWindow(bool dim) { dimMainWindowWithSpinner(dim, false); }
+    void undimMainWindow() { dimMainWindowWithSpinner(false, false); }
+
+    // Opens `sheet` as the main window's one sheet: refused (false) while
+    // any sheet shows. The window is dimmed while it shows and titled
+    // `title` when that is not empty; its end undims (restoring the title)
+    // and then runs `ended`.
+    bool launchSheet(QDialog* sheet, const QString& title, std::function<void(int result)> ended = {});
+    bool mainWindowHasSheet() const;
+
+    // The top-left point that centres a window of `size` on `other`.
+    static QPoint centeredTopLeft(const QSize& size, const QRect& other);
+    void centerWindowOnWindow(QWidget* window, QWidget* other);
+
+    void bringAppToFront() override;
+
+    // ---- Appearance --------------------------------------------------------------------
+
+    bool isDarkMode() const override;
+    void refreshLightOrDarkMode();
+    void refreshLightOrDarkModeForWindow(QWidget* window);
+
+    // ---- Seams filled by later parts ---------------------------------------------------
+
+    void startWatchFolderTimer();
+    void stopWatchFolderTimer();
+    RepeatingTimer* watchFolderTimer() const { return m_watchFolderTimer.get(); }
+    void testForDatabaseDamage();
+    void startTestingNetworkConnectivity();
+    void refreshMenuTargets();
+    void refreshAutoUpdateMenuItems();
+    void startSoftwareUpdater();
+
+    // ---- ActionsDelegate ---------------------------------------------------------------
+
+    void doActionNamedWithObject(const QString& actionName, const QVariant& object) override;
+    QVariant objectForAction(const QString& actionName) override;
+
+    // ---- What the delegate holds -------------------------------------------------------
+
+    Scheduler& scheduler() override;
+    AlertPresenter& alerts();
+    FilePanels& filePanels();
+    SheetHost& sheetHost();
+    WindowDimmer& windowDimmer();
+
+    VividodiPrefs* prefs() override { return m_prefs.get(); }
+    History* myHistory() override { return m_history.get(); }
+    ShotNotes* myShotNotes() override { return m_shotNotes.get(); }
+    TextFields* myTextFields() override { return m_textFields.get(); }
+    HistoryFields* myHistoryFields() override { return m_historyFields.get(); }
+    ScriptCameraData* myScriptCameras() override { return m_scriptCameras.get(); }
+    Clips* myClips() override { return m_clips.get(); }
+    ClipFormats* myClipFormats() override { return m_clipFormats.get(); }
+    ClipTags* myClipTags() override { return m_clipTags.get(); }
+    ClipLogMatches* myClipLogMatches() override { return m_clipLogMatches.get(); }
+    DateFormatter* dateFormatter() override;
+    DateIntervalFormatter* dateRangeFormatter() override;
+
+    // The main window is made on first use; the other windows when shown.
+    MainWindowController* mainWindowController();
+    QMainWindow* window();
+    MainViewController* mainViewController() const { return m_mainViewController.get(); }
+    // Before launch only: the main view to use instead of a new one.
+    void setMainViewController(std::unique_ptr<MainViewController> controller);
+    AboutWindowController* aboutWindowController() const { return m_aboutWindowController.get(); }
+    AboutViewController* aboutViewController() const { return m_aboutViewController.get(); }
+    ProgressWindowController* progressWindowController() const { return m_progressWindowController.get(); }
+    ProgressViewController* progressViewController() const { return m_progressViewController.get(); }
+
+    bool importingDataNow() const { return m_importingDataNow; }
+    void setImportingDataNow(bool importing) { m_importingDataNow = importing; }
+    bool launchedToImportFile() const { return m_launchedToImportFile; }
+    bool restoringFromBackup() const { return m_restoringFromBackup; }
+    void setRestoringFromBackup(bool restoring) { m_restoringFromBackup = restoring; }
+    bool okToQuit() const { return m_okToQuit; }
+
+private:
+    void setOkToQuit(bool okToQuit);
+    void resetOldClipStore();
+    void makeProgressControllers();
+    void alertDidEnd(QDialog* sheet, int response, const AlertContent& alert, const QStringList& actionNames,
+                     const QStringList& buttonTitles, const ActionsDelegateHandle& delegate);
+    bool anyWindowShown() const;
+
+    AppPorts m_ports;
+    std::unique_ptr<Scheduler> m_ownScheduler;
+    std::unique_ptr<AlertPresenter> m_ownAlerts;
+    std::unique_ptr<FilePanels> m_ownPanels;
+    std::function<void()> m_quit;
+
+    std::unique_ptr<DateFormatter> m_dateFormatter;
+    std::unique_ptr<DateIntervalFormatter> m_dateRangeFormatter;
+    std::unique_ptr<VividodiPrefs> m_prefs;
+    std::unique_ptr<History> m_history;
+    std::unique_ptr<HistoryFields> m_historyFields;
+    std::unique_ptr<ShotNotes> m_shotNotes;
+    std::unique_ptr<TextFields> m_textFields;
+    std::unique_ptr<ScriptCameraData> m_scriptCameras;
+    std::unique_ptr<Clips> m_clips;
+    std::unique_ptr<ClipFormats> m_clipFormats;
+    std::unique_ptr<ClipTags> m_clipTags;
+    std::unique_ptr<ClipLogMatches> m_clipLogMatches;
+
+    // Windows go before the records they show.
+    std::unique_ptr<MainWindowController> m_mainWindowController;
+    std::unique_ptr<MainViewController> m_mainViewController;
+    std::unique_ptr<AboutWindowController> m_aboutWindowController;
+    std::unique_ptr<AboutViewController> m_aboutViewController;
+    std::unique_ptr<ProgressWindowController> m_progressWindowController;
+    std::unique_ptr<ProgressViewController> m_progressViewController;
+
+    QPointer<QDialog> m_alertSheet;
+    AlertContent m_alertContent;
+    std::unique_ptr<RepeatingTimer> m_watchFolderTimer;
+
+    bool m_importingDataNow = false;
+    bool m_launchedToImportFile = false;
+    bool m_restoringFromBackup = false;
+    bool m_okToQuit = false;
+};

@@ -1,0 +1,33 @@
+// The delegate's operations that later parts of the application fill in.
+// Each answers as "nothing to do" until then; the names and the moments they
+// are called at are fixed already (start-up and activation call them).
+
+#include "VividodiAppDelegate.h"
+
+#include "Scheduler.h"
+
+// The watch folder: a repeating tick every 5 seconds that imports documents
+// dropped into the folder of the setting "watchFolderPath".
+void VividodiAppDelegate::startWatchFolderTimer() {}
+
+void VividodiAppDelegate::stopWatchFolderTimer()
+{
+    m_watchFolderTimer.reset();
+}
+
+// The damage test of the main database, and its repair.
+void VividodiAppDelegate::testForDatabaseDamage() {}
+
+// The internet and local-network monitors and the silent cloud sign-in.
+void VividodiAppDelegate::startTestingNetworkConnectivity() {}
+
+// The menus: their targets, then the appearance.
+void VividodiAppDelegate::refreshMenuTargets()
+{
+    refreshLightOrDarkMode();
+}
+
+void VividodiAppDelegate::refreshAutoUpdateMenuItems() {}
+
+// The software-update checker.
+void VividodiAppDelegate::startSoftwareUpdater() {}

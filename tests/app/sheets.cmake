@@ -1,0 +1,3 @@
+vividodi_add_test(app_sheets_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/SheetServicesTest.cpp
+  LIBS apptestsupport)
