@@ -11,5 +11,6 @@ target_sources(appshell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/shell/LaunchOptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/OpenRequests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/SingleInstance.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell/ScreenshotSession.cpp
 )
 target_include_directories(appshell PUBLIC ${CMAKE_CURRENT_LIST_DIR}/shell)

@@ -1,20 +1,32 @@
 #include "MessageBoxAlertPresenter.h"
 
+#include "AppIcon.h"
 #include "LocalizedStrings.h"
 #include "SheetHost.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+
+namespace {
+constexpr int kIconSide = 64;
+} // namespace
 
 QDialog* MessageBoxAlertPresenter::beginAlert(SheetHost& host, const AlertContent& alert,
                                               std::function<void(int response)> ended)
 {
     auto* box = new QMessageBox(host.sheetParent());
-    box->setIcon(QMessageBox::Warning);
+    // An alert carries the application's icon and a bold title, whatever it says.
+    box->setIconPixmap(AppIcon::icon().pixmap(kIconSide, kIconSide));
+    box->setTextFormat(Qt::PlainText);
     box->setText(alert.title);
     box->setInformativeText(alert.message);
-    box->setTextFormat(Qt::PlainText);
+    if (auto* titleLabel = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        QFont bold = titleLabel->font();
+        bold.setBold(true);
+        titleLabel->setFont(bold);
+    }
 
     QList<QAbstractButton*> buttons;
     if (alert.buttonTitles.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "AboutViewController.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -17,6 +18,15 @@ public:
     bool movableByBackground = false;
 
 protected:
+    // A thin edge, so the frameless splash stands apart from what lies behind.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QWidget::paintEvent(event);
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
     void mousePressEvent(QMouseEvent* event) override
     {
         if (movableByBackground && event->button() == Qt::LeftButton) {
@@ -56,7 +66,7 @@ AboutWindowController::AboutWindowController(QObject* parent)
     , m_window(new AboutWindow)
 {
     auto* layout = new QVBoxLayout(m_window);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(1, 1, 1, 1);
     m_window->setFixedSize(360, 380);
     configureAsSplash(false);
 }

@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "Appearance.h"
 #include "LaunchOptions.h"
+#include "ScreenshotSession.h"
 #include "SingleInstance.h"
 #include "VividodiAppDelegate.h"
 #include "VividodiPrefs.h"
@@ -43,5 +44,7 @@ int runVividodiApplication(int argc, char** argv)
                      [&delegate](const QStringList& paths) { delegate.handleLaunchRequest(paths); });
     delegate.connectToApplication(&application);
     delegate.launch(options.paths);
+    if (ScreenshotSession* screenshots = ScreenshotSession::fromEnvironment(delegate, &delegate))
+        screenshots->start();
     return QApplication::exec();
 }

@@ -143,6 +143,9 @@ public:
     // and then runs `ended`.
     bool launchSheet(QDialog* sheet, const QString& title, std::function<void(int result)> ended = {});
     bool mainWindowHasSheet() const;
+    // The size of a list sheet (choices, cloud backups): 600 points wide,
+    // the main window's height less 40.
+    QSize listSheetContentSize();
 
     // The top-left point that centres a window of `size` on `other`.
     static QPoint centeredTopLeft(const QSize& size, const QRect& other);

@@ -204,6 +204,11 @@ bool VividodiAppDelegate::launchSheet(QDialog* sheet, const QString& title, std:
     return true;
 }
 
+QSize VividodiAppDelegate::listSheetContentSize()
+{
+    return {600, window()->frameGeometry().height() - 40};
+}
+
 QPoint VividodiAppDelegate::centeredTopLeft(const QSize& size, const QRect& other)
 {
     return {other.x() + (other.width() - size.width()) / 2, other.y() + (other.height() - size.height()) / 2};

@@ -1,0 +1,95 @@
+#include "ScreenshotSession.h"
+
+#include "AboutWindowController.h"
+#include "Log.h"
+#include "Scheduler.h"
+#include "VividodiAppDelegate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QScreen>
+
+namespace {
+// Time for a window to be drawn before its picture is taken.
+constexpr double kSettle = 0.6;
+constexpr double kPoll = 0.1;
+} // namespace
+
+ScreenshotSession* ScreenshotSession::fromEnvironment(VividodiAppDelegate& app, QObject* parent)
+{
+    const QString folder = qEnvironmentVariable("VIVIDODI_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return nullptr;
+    const QString prefix = qEnvironmentVariable("VIVIDODI_SCREENSHOT_PREFIX", QStringLiteral("vividodi"));
+    return new ScreenshotSession(app, folder, prefix, parent);
+}
+
+ScreenshotSession::ScreenshotSession(VividodiAppDelegate& app, const QString& folder, const QString& prefix,
+                                     QObject* parent)
+    : QObject(parent)
+    , m_app(app)
+    , m_folder(folder)
+    , m_prefix(prefix)
+{
+    QDir().mkpath(m_folder);
+}
+
+void ScreenshotSession::start()
+{
+    m_app.scheduler().performAfterDelay(kSettle, [this] {
+        if (m_app.aboutWindowController() && m_app.aboutWindowController()->window()->isVisible())
+            shoot(QStringLiteral("splash"));
+        waitForMainWindow(200);
+    }, this);
+}
+
+void ScreenshotSession::waitForMainWindow(int triesLeft)
+{
+    const bool ready = m_app.window()->isVisible() && m_app.okToQuit();
+    if (!ready && triesLeft > 0) {
+        m_app.scheduler().performAfterDelay(kPoll, [this, triesLeft] { waitForMainWindow(triesLeft - 1); }, this);
+        return;
+    }
+    m_app.scheduler().performAfterDelay(kSettle, [this] {
+        shoot(QStringLiteral("main"));
+        showSheets();
+    }, this);
+}
+
+void ScreenshotSession::showSheets()
+{
+    m_app.showProgressWithTitleMessageShowSpinnerShowCancelBtnProgressActionDelegate(
+        QStringLiteral("Importing Day 1.fcpxml"), QStringLiteral("Matching 248 clips with the log…"), false, true, 62,
+        nullptr);
+    Scheduler& later = m_app.scheduler();
+    later.performAfterDelay(kSettle, [this, &later] {
+        shoot(QStringLiteral("progress"));
+        m_app.closeProgressWindow();
+        m_app.doAlertWithTitleMessageActionNamesActionBtnTitlesActionDelegate(
+            QStringLiteral("Export complete"),
+            QStringLiteral("212\tTakes\n36\tTimed notes\n4\tSequences"),
+            {QStringLiteral("showExportedXMLinFinder")}, {QStringLiteral("Show in Folder")}, nullptr);
+        later.performAfterDelay(kSettle, [this, &later] {
+            shoot(QStringLiteral("alert"));
+            m_app.dismissAlert();
+            m_app.showAboutPanel();
+            later.performAfterDelay(kSettle, [this] {
+                shoot(QStringLiteral("about"));
+                QCoreApplication::quit();
+            }, this);
+        }, this);
+    }, this);
+}
+
+void ScreenshotSession::shoot(const QString& step)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QString path = QDir(m_folder).filePath(QStringLiteral("%1-%2.png").arg(m_prefix, step));
+    if (!screen->grabWindow(0).save(path))
+        VELL_LOG(QStringLiteral("could not save '%1'").arg(path));
+}

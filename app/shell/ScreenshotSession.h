@@ -1,0 +1,37 @@
+#pragma once
+
+// Pictures of the screen while the program starts, for anyone checking what
+// it shows: the splash, the main window, the main window under the progress
+// sheet and under an alert, the About panel; then the run ends. It runs
+// only when the environment names a folder (VIVIDODI_SCREENSHOT_DIR; the
+// files are "<prefix>-<step>.png" with VIVIDODI_SCREENSHOT_PREFIX), which
+// scripts/screenshot.sh does under a virtual display.
+
+#include <QObject>
+#include <QString>
+
+class VividodiAppDelegate;
+
+class ScreenshotSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The session the environment asks for; null when it asks for none.
+    static ScreenshotSession* fromEnvironment(VividodiAppDelegate& app, QObject* parent = nullptr);
+
+    ScreenshotSession(VividodiAppDelegate& app, const QString& folder, const QString& prefix,
+                      QObject* parent = nullptr);
+
+    // Starts taking pictures as the launch goes on.
+    void start();
+
+private:
+    void waitForMainWindow(int triesLeft);
+    void showSheets();
+    void shoot(const QString& step);
+
+    VividodiAppDelegate& m_app;
+    QString m_folder;
+    QString m_prefix;
+};

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Starts the real program under a virtual display, in a fresh home folder,
+# once light and once dark, and saves what the screen shows at each step of
+# the launch (splash, main window, progress sheet, alert, About panel) as
+#   build/screenshots/<light|dark>-<step>.png
+# VIVIDODI_SKIP_BUILD=1 uses the program as it is built.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${VIVIDODI_BUILD_DIR:-$root/build}"
+if [ "${VIVIDODI_SKIP_BUILD:-}" != "1" ]; then
+  VIVIDODI_BUILD_DIR="$build" bash "$root/scripts/build.sh"
+fi
+out="$build/screenshots"
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+for appearance in light dark; do
+  home="$(mktemp -d "${TMPDIR:-/tmp}/vividodi-screenshot-XXXXXX")"
+  mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/Documents" "$home/runtime"
+  chmod 700 "$home/runtime"
+  echo "== $appearance"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime" \
+    VIVIDODI_SCREENSHOT_DIR="$out" VIVIDODI_SCREENSHOT_PREFIX="$appearance" \
+    timeout 90 xvfb-run -a -s "-screen 0 1440x900x24" \
+      "$build/bin/vividodi" --appearance "$appearance" || status=$?
+  rm -rf "$home"
+  if [ "${status:-0}" != "0" ]; then
+    echo "the program ended with status $status" >&2
+    exit 1
+  fi
+done
+ls -1 "$out"
