@@ -1,5 +1,6 @@
 #include "FCPXMLParser.h"
 
+#include "ActionsDelegateHandle.h"
 #include "AppServices.h"
 #include "ClipTags.h"
 #include "HistoryUtils.h"
@@ -29,31 +30,6 @@ const QString kFileScheme = QStringLiteral("file://");
 // A problem the reader reports itself reaches the user this long after the
 // error action, once the main window has settled.
 constexpr int kAlertDelayMs = 250;
-
-// The delegate is not owned. When it is a QObject, an action that finds it
-// gone is dropped; any other delegate must outlive the queued actions.
-class DelegateHandle
-{
-public:
-    explicit DelegateHandle(ActionsDelegate* delegate)
-        : m_delegate(delegate)
-        , m_object(dynamic_cast<QObject*>(delegate))
-        , m_isObject(m_object != nullptr)
-    {
-    }
-
-    ActionsDelegate* get() const
-    {
-        if (m_isObject && m_object.isNull())
-            return nullptr;
-        return m_delegate;
-    }
-
-private:
-    ActionsDelegate* m_delegate;
-    QPointer<QObject> m_object;
-    bool m_isObject;
-};
 
 // Runs on the main thread's event queue, after the current call returns.
 void queueOnMainThread(int delayMs, std::function<void()> work)
@@ -349,7 +325,7 @@ void FCPXMLParser::sendActionDelegateActionWithObject(const QString& actionName,
 {
     if (m_actionsDelegate == nullptr)
         return;
-    const DelegateHandle delegate(m_actionsDelegate);
+    const ActionsDelegateHandle delegate(m_actionsDelegate);
     queueOnMainThread(0, [delegate, actionName, object] {
         if (ActionsDelegate* receiver = delegate.get())
             receiver->doActionNamedWithObject(actionName, object);
@@ -372,7 +348,7 @@ void FCPXMLParser::doAlertWithTitleMessageDict(const QVariantMap& titleAndMessag
 {
     if (m_actionsDelegate == nullptr)
         return;
-    const DelegateHandle delegate(m_actionsDelegate);
+    const ActionsDelegateHandle delegate(m_actionsDelegate);
     queueOnMainThread(kAlertDelayMs, [delegate, titleAndMessage] {
         if (ActionsDelegate* receiver = delegate.get())
             receiver->doActionNamedWithObject(QStringLiteral("doAlertForMessageDict"), titleAndMessage);
