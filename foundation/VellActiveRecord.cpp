@@ -195,14 +195,16 @@ void VellActiveRecord::stopObservingNotifications()
 // ---------------------------------------------------------------------------
 // Statements
 
-bool VellActiveRecord::runStatement(const QString& sql, qint64 shape, bool fetch)
+bool VellActiveRecord::runStatement(const QString& sql, const QVariantList* values, qint64 shape, bool fetch)
 {
     if (m_batchDepth > 0 && m_batchFailed) {
         VELL_LOG(QStringLiteral("statement skipped, its batch already failed: %1").arg(sql));
         m_myDao->emptyResultsArray();
         return false;
     }
-    const bool ok = fetch ? m_myDao->doQueryAndFetchResultsAs(sql, shape) : m_myDao->doQuery(sql);
+    const bool ok = values ? m_myDao->doQueryWithValuesAndFetchResultsAs(sql, *values, shape)
+                    : fetch ? m_myDao->doQueryAndFetchResultsAs(sql, shape)
+                            : m_myDao->doQuery(sql);
     if (!ok && m_batchDepth > 0)
         m_batchFailed = true;
     return ok;
@@ -210,12 +212,17 @@ bool VellActiveRecord::runStatement(const QString& sql, qint64 shape, bool fetch
 
 bool VellActiveRecord::doQueryAndFetchResultsAs(const QString& sql, qint64 shape)
 {
-    return runStatement(sql, shape, true);
+    return runStatement(sql, nullptr, shape, true);
+}
+
+bool VellActiveRecord::doQueryWithValuesAndFetchResultsAs(const QString& sql, const QVariantList& values, qint64 shape)
+{
+    return runStatement(sql, &values, shape, true);
 }
 
 bool VellActiveRecord::doQuery(const QString& sql)
 {
-    return runStatement(sql, m_myDao->resultFormat(), false);
+    return runStatement(sql, nullptr, m_myDao->resultFormat(), false);
 }
 
 qint64 VellActiveRecord::lastInsertID() const

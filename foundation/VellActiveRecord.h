@@ -135,6 +135,8 @@ public:
     void loadFromResults();
     void loadAfterOpen();
     bool doQueryAndFetchResultsAs(const QString& sql, qint64 shape);
+    // A text with one "?" per value, the values bound in order (VellDAO).
+    bool doQueryWithValuesAndFetchResultsAs(const QString& sql, const QVariantList& values, qint64 shape);
     bool doQuery(const QString& sql);
     qint64 lastInsertID() const;
 
@@ -316,7 +318,7 @@ protected:
 private:
     void observeRestoreNotifications();
     void stopObservingNotifications();
-    bool runStatement(const QString& sql, qint64 shape, bool fetch);
+    bool runStatement(const QString& sql, const QVariantList* values, qint64 shape, bool fetch);
     bool openBundleDatabase();
     void reopenMyDatabase();
     void applyConnectionSettings();

@@ -311,7 +311,63 @@ bool VellDAO::doQueryAndFetchResultsAs(const QString& sql, qint64 shape)
     return doQuery(sql);
 }
 
+bool VellDAO::doQueryWithValuesAndFetchResultsAs(const QString& sql, const QVariantList& values, qint64 shape)
+{
+    std::lock_guard guard(m_mutex);
+    m_loggingEnabled = false;
+    m_theResults.clear();
+    m_resultFormat = shape;
+    return runText(sql, values);
+}
+
 bool VellDAO::doQuery(const QString& sql)
+{
+    return runText(sql, {});
+}
+
+bool VellDAO::bindValues(sqlite3_stmt* statement, const QVariantList& values)
+{
+    const int parameters = sqlite3_bind_parameter_count(statement);
+    if (parameters != values.size()) {
+        VELL_LOG(QStringLiteral("Bind-error: %1 values for %2 parameters").arg(values.size()).arg(parameters));
+        return false;
+    }
+    for (int index = 0; index < parameters; ++index) {
+        const QVariant& value = values.at(index);
+        int rc = SQLITE_OK;
+        switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(statement, index + 1);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(statement, index + 1, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, index + 1, value.toDouble());
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(statement, index + 1, text.constData(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK) {
+            VELL_LOG(QStringLiteral("Bind-error #%1: %2").arg(QString::number(rc), lastErrorMessage()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VellDAO::runText(const QString& sql, const QVariantList& values)
 {
     std::lock_guard guard(m_mutex);
     if (!m_db)
@@ -329,6 +385,8 @@ bool VellDAO::doQuery(const QString& sql)
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr);
     StatementPtr statement(raw);
     if (rc == SQLITE_OK && statement) {
+        if (!bindValues(statement.get(), values))
+            return false;
         const bool wrapped = needsOwnWriteTransaction(statement.get(), sql);
         if (wrapped && !beginImmediate())
             return false;

@@ -73,6 +73,11 @@ public:
     // Statements and results.
     bool doQueryAndFetchResultsAs(const QString& sql, qint64 shape);
     bool doQuery(const QString& sql);
+    // The same for a text with one "?" per value, bound in order, so that a
+    // value never becomes part of the SQL text. A null or invalid value binds
+    // NULL, a number binds as a number, anything else as text. A count of
+    // values that differs from the text's parameters fails the statement.
+    bool doQueryWithValuesAndFetchResultsAs(const QString& sql, const QVariantList& values, qint64 shape);
     bool doQueryWithStatement(sqlite3_stmt* statement);
     quint64 lastInsertID() const;
     int fetchTotalFound() const;
@@ -120,6 +125,8 @@ public:
 private:
     enum class Origin { Own, Outside };
     bool openReadWriteAtPath(const QString& path, Origin origin);
+    bool runText(const QString& sql, const QVariantList& values);
+    bool bindValues(sqlite3_stmt* statement, const QVariantList& values);
     bool performStatementQuery(sqlite3_stmt* statement);
     bool needsOwnWriteTransaction(sqlite3_stmt* statement, const QString& sql) const;
     bool beginImmediate();

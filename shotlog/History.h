@@ -19,6 +19,7 @@
 
 #include "DateFormatter.h"
 #include "HistoryTimeMatch.h"
+#include "SearchClause.h"
 #include "ShotTimingRow.h"
 #include "Shots.h"
 
@@ -32,6 +33,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class ActionsDelegate;
 class DateFormatter;
@@ -248,6 +250,134 @@ public:
     void writeToHistoryForCameraField(const QString&) {}
     void updateShotUUIDinRelatedTables() {}
     void searchForTextInFieldReplaceWithTextWhereStr(const QString&, const QString&, const QString&, const QString&) {}
+
+    // ---- Scenes, script pages and set-ups (HistoryScenes.cpp) -------------------
+    // Over the script columns of the takes. A set-up is a scene with its
+    // prefix (`scriptPrefixScene` then `scene`); a shoot-day list text is read
+    // with HistoryQuerySupport::shootDaysFromListText. Rows of several columns
+    // come as dictionaries keyed by column name or as arrays, as each says.
+    bool hasLoggedShotsForScriptSceneSetupProjectIDShootDay(const QString& sceneRoot, const QString& setup,
+                                                            qint64 projectID, qint64 shootDay);
+    // Dictionaries, newest first: `pk` alone when circled only, else `pk`,
+    // `guiName` ("Scene 12A, Take 3") and `circledTake`; without a scene the
+    // ten newest takes. Empty for a name that names no project.
+    QVariantList recentTakesForSceneForProjectNamedCircledOnly(const QString& scene, const QString& projectName,
+                                                               bool circledOnly);
+    // Arrays [scene, take, prefix], newest first, from every project's takes
+    // of the shoot day: the name takes no part.
+    QVariantList recentScenesAndTakesForProjectNamedShootDayLimit(const QString& projectName, qint64 shootDay,
+                                                                  qint64 limit);
+    // Arrays [pk, scene, take, prefix, scene root], as the previous.
+    QVariantList recentShotIDsForProjectNamedShootDayLimit(const QString& projectName, qint64 shootDay, qint64 limit);
+    // By take number.
+    QList<qint64> shotIDsForScenePrefixShootDayProjectID(const QString& scene, const QString& prefix, qint64 shootDay,
+                                                         qint64 projectID);
+    QList<qint64> shotIDsForScenePrefixScriptPageShootDayProjectID(const QString& scene, const QString& prefix,
+                                                                   const QString& scriptPage, qint64 shootDay,
+                                                                   qint64 projectID);
+    // Dictionaries `scene`, `scriptPrefixScene`, `fullScene`, one per set-up of
+    // the scene root; the prefix takes no part.
+    QVariantList uniqueScenesForScriptScenePrefixShootDayProjectID(const QString& sceneRoot, const QString& prefix,
+                                                                   qint64 shootDay, qint64 projectID);
+    // Over the takes whose scene row (companion table `script_scenes`) is not
+    // left out of the progress report; 0 or no row where that table is missing.
+    double createdDoubleForShotAfterCreateDoubleShootDayProjectID(double moment, qint64 shootDay, qint64 projectID);
+    void openShotForShootDayAfterCreateDateProjectID(qint64 shootDay, double moment, qint64 projectID);
+    double createdDoubleForLastShotOnShootDayProjectID(qint64 shootDay, qint64 projectID);
+    QStringList uniqueScriptPagesInProject(const QString& projectName);
+    // By the page's number, then its text.
+    QStringList uniqueScriptPagesForShootDaysStrInProject(const QString& shootDays, const QString& projectName);
+    QList<qint64> uniqueShootDaysForScriptPageStrInProject(const QString& scriptPage, const QString& projectName);
+    // Dictionaries `page`, `setupCount`, `takeCount`, by the page's number.
+    QVariantList scriptPagesWithCountsForShootDaysStrInProject(const QString& shootDays, const QString& projectName);
+    // Dictionaries `scriptPrefixScene`, `scene`, `setup`, `pages` (comma
+    // separated), `pageCount`, `takeCount`: the set-ups logged on more than
+    // one page. Without days, the whole project.
+    QVariantList pageAssignmentInconsistenciesForProjectID(qint64 projectID);
+    QVariantList pageAssignmentInconsistenciesForProjectIDShootDaysStr(qint64 projectID, const QString& shootDays);
+    // The page most takes of the set-up name, ties to the one with the newest take.
+    QString establishedScriptPageForScenePrefixProjectID(const QString& scene, const QString& prefix,
+                                                         qint64 projectID);
+    void setScriptPageForScenePrefixProjectID(const QString& scriptPage, const QString& scene, const QString& prefix,
+                                              qint64 projectID);
+    // The companion's scanned-script pages have no counterpart here.
+    QVariantList uniquePDFpageNumbersForShootDayInProject(qint64, const QString&) { return {}; }
+    void zeroScriptPageNumbersForShootDayProjectID(qint64, qint64) {}
+    void updateScriptPageNumberForScriptPageID(qint64, qint64) {}
+    // Completed wild-track set-ups (prefix "WT") before the day, or on it.
+    qint64 countWildTracksPriorToShootDayInProject(bool before, qint64 shootDay, const QString& projectName);
+    // Always 0: the per-set-up count it sums has no data to count here.
+    qint64 countSetupsPriorToShootDayInProject(bool before, qint64 shootDay, const QString& projectName);
+    qint64 countSetupsForSceneRootSetupPrefixShootDayProjectIDShotIDs(const QString&, const QString&, const QString&,
+                                                                      qint64, qint64, const QVariantList&)
+    {
+        return 0;
+    }
+    // Each scene (by lower case) counts its camera letters, at least 1.
+    qint64 deprecatedCountSetupsPriorToShootDayInProject(bool before, qint64 shootDay, const QString& projectName);
+
+    // ---- Search lists and circle marks (HistorySearch.cpp) ------------------------
+    // The shoot day of a search that asks for no shoot day.
+    static constexpr qint64 kNoShootDay = -2147483648LL;
+    // An ORDER BY list without the keywords, always starting with the
+    // production; the production alone for an empty field or direction and
+    // for a field that names no take column. Directions read as in
+    // HistoryQuerySupport::directionText.
+    static QString buildSortStrForFieldSortDirection(const QString& field, const QString& direction);
+    // Each non-empty value adds one condition: slate, roll, take and unit
+    // equal; the sound roll equal, or one of its comma-separated elements;
+    // the scene containing the text (wildcards in it are plain characters);
+    // the shoot day equal unless it is kNoShootDay.
+    static SearchClause buildWhereClauseFromSlateRollSoundRollSceneTakeUnitShootDay(
+        const QString& slate, const QString& roll, const QString& soundRoll, const QString& scene,
+        const QString& take, const QString& unit, qint64 shootDay);
+    // An empty name or the localized "AllProjects" searches every project
+    // with a production and orders by production first.
+    QList<qint64> documentsInProjectSearchClauseSortBySortDirection(const QString& projectName,
+                                                                    const SearchClause& clause, const QString& field,
+                                                                    const QString& direction);
+    // One id list per name, in the names' order; no names gives one empty list.
+    QList<QList<qint64>> shotsForProjectsInArraySearchClauseSortBySortDirection(const QStringList& projectNames,
+                                                                                const SearchClause& clause,
+                                                                                const QString& field,
+                                                                                const QString& direction);
+    // The productions, by name, that have takes under the condition.
+    QStringList titlesForProjectSearchClause(const QString& projectName, const SearchClause& clause);
+    // A take with several camera rows counts once per camera row.
+    qint64 countShotsForProjectInArraySearchClause(const QStringList& projectNames, const SearchClause& clause);
+    qint64 countCircledShotsForProjectInArraySearchClause(const QStringList& projectNames,
+                                                          const SearchClause& clause);
+    void circleTakesForProjectInArraySearchClause(bool circle, const QStringList& projectNames,
+                                                  const SearchClause& clause);
+    void circleTakesForIDsInArray(bool circle, const QVariantList& shotIDs);
+
+    // ---- Shoot-day replacement in the script tables (HistoryShootDays.cpp) -------
+    // Carries the companion's script records of a scene or of a whole shoot
+    // day (`script_scenes`, `script_scenes_more`, `script_notes`,
+    // `script_shootdays`) from one shoot day of a project to another: moved
+    // (the source day loses them) or, with copyOnly, copied. Shoot days are
+    // the companion's day numbers, so a take's clock time never decides its
+    // day. Each operation changes everything it should or nothing; a table
+    // the file lacks is passed over, and carrying a day onto itself changes
+    // nothing. An absent optional means "any"; a given one must match.
+    qint64 cv_dayReplaceTakesLeftForProjectIDShootDayScriptScenePrefix(qint64 projectID, qint64 shootDay,
+                                                                       const std::optional<QString>& scriptScene,
+                                                                       const std::optional<QString>& prefix);
+    // The number after the first "`project_id` = '" of a condition; 0 for none.
+    static qint64 cv_dayReplaceProjectIDFromWhereStr(const QString& condition);
+    void cv_dayReplaceCarrySceneRecordsForRootPrefixProjectIDFromShootDayToShootDayCopyOnly(
+        const std::optional<QString>& sceneRoot, const std::optional<QString>& prefix, qint64 projectID,
+        qint64 fromShootDay, qint64 toShootDay, bool copyOnly);
+    void cv_dayReplaceCarrySceneRootPrefixNoteKeyProjectIDFromShootDayToShootDayCopyOnly(
+        const std::optional<QString>& sceneRoot, const std::optional<QString>& prefix,
+        const std::optional<QString>& noteKey, qint64 projectID, qint64 fromShootDay, qint64 toShootDay,
+        bool copyOnly);
+    void cv_dayReplaceCarryNoteIDKeyStrKeyValueStrProjectIDToShootDayCopyOnly(qint64 noteID, const QString& keyStr,
+                                                                              const QString& keyValueStr,
+                                                                              qint64 projectID, qint64 toShootDay,
+                                                                              bool copyOnly);
+    void cv_dayReplaceMoveDayRecordForProjectIDFromShootDayToShootDay(qint64 projectID, qint64 fromShootDay,
+                                                                      qint64 toShootDay);
 
 private:
     std::shared_ptr<Projects> m_myProjects;

@@ -4,6 +4,10 @@
 #include "VellActiveRecord.h"
 #include "VellDAO.h"
 
+#include "VellUtils.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStringList>
 
 namespace HistoryQuerySupport {
@@ -55,6 +59,74 @@ QStringList textList(VellActiveRecord& record, const QString& sql)
     for (const QVariant& value : values)
         texts << value.toString();
     return texts;
+}
+
+QVariantList boundRows(VellActiveRecord& record, const QString& sql, const QVariantList& values, qint64 shape)
+{
+    record.doQueryWithValuesAndFetchResultsAs(sql, values, shape);
+    return record.myDao()->theResults();
+}
+
+QVariant boundSingleAnswer(VellActiveRecord& record, const QString& sql, const QVariantList& values)
+{
+    const QVariantList results = boundRows(record, sql, values, ResultSingleColumnValues);
+    return results.size() == 1 ? results.first() : QVariant();
+}
+
+QList<qint64> boundIdList(VellActiveRecord& record, const QString& sql, const QVariantList& values)
+{
+    const QVariantList results = boundRows(record, sql, values, ResultSingleColumnValues);
+    QList<qint64> ids;
+    ids.reserve(results.size());
+    for (const QVariant& value : results)
+        ids << value.toLongLong();
+    return ids;
+}
+
+QStringList boundTextList(VellActiveRecord& record, const QString& sql, const QVariantList& values)
+{
+    const QVariantList results = boundRows(record, sql, values, ResultSingleColumnValues);
+    QStringList texts;
+    texts.reserve(results.size());
+    for (const QVariant& value : results)
+        texts << value.toString();
+    return texts;
+}
+
+qint64 boundCount(VellActiveRecord& record, const QString& sql, const QVariantList& values)
+{
+    return boundSingleAnswer(record, sql, values).toLongLong();
+}
+
+QVariant boundListValue(const QVariantList& values)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromVariantList(values)).toJson(QJsonDocument::Compact));
+}
+
+QVariant boundListValue(const QStringList& values)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values)).toJson(QJsonDocument::Compact));
+}
+
+QList<qint64> shootDaysFromListText(const QString& text)
+{
+    QList<qint64> days;
+    const QStringList elements = text.split(QLatin1Char(','));
+    for (const QString& element : elements) {
+        const QString trimmed = element.trimmed();
+        if (!trimmed.isEmpty())
+            days << VellUtils::integerValue(trimmed);
+    }
+    return days;
+}
+
+QString numberListText(const QList<qint64>& numbers)
+{
+    QStringList texts;
+    texts.reserve(numbers.size());
+    for (qint64 number : numbers)
+        texts << QString::number(number);
+    return texts.join(QLatin1Char(','));
 }
 
 } // namespace HistoryQuerySupport

@@ -29,4 +29,25 @@ QVariantList columnValues(VellActiveRecord& record, const QString& sql);
 QList<qint64> idList(VellActiveRecord& record, const QString& sql);
 QStringList textList(VellActiveRecord& record, const QString& sql);
 
+// The same readings for a statement with a "?" per value, bound in order.
+QVariantList boundRows(VellActiveRecord& record, const QString& sql, const QVariantList& values, qint64 shape);
+QVariant boundSingleAnswer(VellActiveRecord& record, const QString& sql, const QVariantList& values);
+QList<qint64> boundIdList(VellActiveRecord& record, const QString& sql, const QVariantList& values);
+QStringList boundTextList(VellActiveRecord& record, const QString& sql, const QVariantList& values);
+// The integer of a one-value statement; 0 unless exactly one row came back.
+qint64 boundCount(VellActiveRecord& record, const QString& sql, const QVariantList& values);
+
+// A list of any length as one bound value: "`pk` IN " + kBoundList takes
+// boundListValue(ids) as its parameter. Numbers stay numbers; texts stay
+// texts and compare as the column's affinity makes them.
+inline constexpr const char* kBoundList = "(SELECT `value` FROM json_each(?))";
+QVariant boundListValue(const QVariantList& values);
+QVariant boundListValue(const QStringList& values);
+
+// A shoot-day list text ("3, 5,7") as day numbers: each element trimmed and
+// read as an integer (0 when it starts with none); empty elements dropped.
+QList<qint64> shootDaysFromListText(const QString& text);
+// Numbers as the body of an SQL IN list: "3,5,0".
+QString numberListText(const QList<qint64>& numbers);
+
 } // namespace HistoryQuerySupport

@@ -147,6 +147,31 @@ public:
     qint64 createNewProjectAndReturnID();
     void saveClapperDecorDataInOpenProject();
 
+    // ---- Shoot-day scale (ProjectsShootDayScale.cpp) ----------------------------
+    // A project's stored shoot days are its day numbers times its scale, so
+    // that at scale 10 the stored 35 is day 3.5. A scale below 10 means whole
+    // days (normalised to 1); 10, 100 and 1000 show and read back exactly.
+    static qint64 normalizedShootDayScale(qint64 scale);
+    // 0 for whole days, else the scale's decimal digits less one.
+    static qint64 cv_decimalDigitsForShootDayScale(qint64 scale);
+    // "3.5", "3", "-0.5", "3.05": the fraction padded to the decimal places.
+    static QString displayStringForShootDayScale(qint64 shootDay, qint64 scale);
+    // Reads "3.5" or "3,5"; extra decimals are cut, missing ones count as 0.
+    static qint64 shootDayFromDisplayStringScale(const QString& text, qint64 scale);
+    // 1 for an id below 1 or a project without a scale.
+    qint64 shootDayScaleForProjectID(qint64 projectID);
+    qint64 shootDayScaleForProjectNamed(const QString& name);
+    QString displayStringForShootDayProjectID(qint64 shootDay, qint64 projectID);
+    bool anyProjectUsesScaledShootDays();
+    // Multiplies the project's shoot days in every table that holds them and
+    // stores the scale, all in one batch: true when the whole-day project was
+    // converted; false, with nothing changed, for a project that already has
+    // a decimal scale, a scale that means whole days or a failed statement.
+    // A table the file lacks is passed over.
+    bool convertProjectIDToShootDayScale(qint64 projectID, qint64 scale);
+    qint64 scriptFormatForProjectID(qint64 projectID);
+    void saveScriptFormatForProjectID(qint64 scriptFormat, qint64 projectID);
+
     const ProjectRow& row() const { return m_row; }
     ProjectRow& row() { return m_row; }
     QVariantMap vividodiListGroupsDict() const { return m_vividodiListGroupsDict; }

@@ -10,7 +10,10 @@
 #include "RecordColumns.h"
 #include "VellActiveRecord.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <span>
 
@@ -68,6 +71,72 @@ public:
     void save() override;
     bool needsDataUpgrade() override;
     void upgradeAllData() override;
+
+    // ---- Row queries (ScriptCameraDataQueries.cpp) ------------------------------
+    // Values and lists of values are bound; a list of take or row ids may
+    // hold numbers or texts. A shoot-day list text is read with
+    // HistoryQuerySupport::shootDaysFromListText. Grouped lists give one row
+    // per value, the other columns from a row of the group.
+
+    // Opens the row of the take and letter, or starts an unsaved one that
+    // carries them, so that save() inserts it.
+    void openForShotIDCameraLetter(qint64 shotID, const QString& cameraLetter);
+    // Copies every row of the source take to the target take; nothing for
+    // the target 0.
+    void cloneCamerasFromShotIDToShotID(qint64 sourceShotID, qint64 targetShotID);
+    // Circled is a print: `noprint` 0; otherwise 1.
+    void circleTakesForIDsInArray(bool circle, const QVariantList& cameraIDs);
+    void deleteForCameraLetterShotIDs(const QString& cameraLetter, const QVariantList& shotIDs);
+
+    qint64 mostRecentIDforCameraLetterProjectID(const QString& cameraLetter, qint64 projectID);
+    QString labelForCameraLetterShotID(const QString& cameraLetter, qint64 shotID);
+    QString cameraRollForShotIDCameraLetter(qint64 shotID, const QString& cameraLetter);
+    bool shouldCircleCameraRollForShotIDCameraLetter(qint64 shotID, const QString& cameraLetter);
+    qint64 oldestIDForLabelForCamLetterInShotIDsArray(const QString& cameraLetter, const QVariantList& shotIDs);
+    // At least 1.
+    qint64 countRecordsForShotIDsArray(const QVariantList& shotIDs);
+    qint64 countSetupsForShotIDsArray(const QVariantList& shotIDs);
+    // The longest sound roll or camera roll of the script department's takes
+    // of those days.
+    qint64 lengthOfWidestRollForShootDaysProjectID(const QString& shootDays, qint64 projectID);
+    // A script department take with several cameras of which one is no print.
+    bool shouldDrawDashedTakeCircleForShotID(qint64 shotID);
+
+    // Dictionaries `pk`, `cam_letter`, `cam_roll`, `cam_framing`,
+    // `cam_subject`, `noprint`, `camLabel`, `colorName`, by letter.
+    QVariantList dataForShotID(qint64 shotID);
+    // Arrays [cam_letter, cam_roll, noprint], by letter.
+    QVariantList cameraRowDataForShotID(qint64 shotID);
+    QList<qint64> cameraIDsForShotID(qint64 shotID);
+    QStringList printLettersForShotID(qint64 shotID);
+    QStringList noPrintLettersForShotID(qint64 shotID);
+    // The rolls of the day's rows whose `camLabel` is the text.
+    QStringList progressDataForShootDayProjectIDCameraLetter(qint64 shootDay, qint64 projectID,
+                                                             const QString& cameraLabel);
+    // The same without empty rolls.
+    QStringList progressDataForShootDayProjectIDCameraLabel(qint64 shootDay, qint64 projectID,
+                                                            const QString& cameraLabel);
+    QStringList arrayOfRollsForShootDayProjectIDCameraLetter(qint64 shootDay, qint64 projectID,
+                                                             const QString& cameraLetter);
+    // Dictionaries `camLabel`, `colorName`, one per label.
+    QVariantList arrayOfCamLabelsAndColorsForShootDayProjectID(qint64 shootDay, qint64 projectID);
+    QList<qint64> arrayOfCameraIDsForShootDayProjectID(qint64 shootDay, qint64 projectID);
+    // Letters of the script department's takes of those days whose rows
+    // have every description column set.
+    QStringList arrayOfCameraLettersForShootDaysProjectID(const QString& shootDays, qint64 projectID);
+    QStringList arrayOfCameraLettersForShotIDsArray(const QVariantList& shotIDs);
+    // "A-1": letter, "-", label; one per distinct text.
+    QStringList arrayOfCamLetterLabelsForShotIDsArray(const QVariantList& shotIDs);
+    // Dictionaries `pk`, `info_str` (framing, a space, subject).
+    QVariantList dataForFramingOrSubjectShotIDsArrayWithProjectID(const QVariantList& shotIDs, qint64 projectID);
+
+    QString cameraLabelsForShotIDDelimiter(qint64 shotID, const QString& delimiter);
+    // "label:value" of each row with a value in the column; empty for a name
+    // that is no column of this table.
+    QString cameraMetadataForFieldShotIDDelimiter(const QString& column, qint64 shotID, const QString& delimiter);
+    // "label: framing subject" of each row with either.
+    QString cameraDescriptionForShotIDDelimiter(qint64 shotID, const QString& delimiter);
+    QString reportInfoStringForCameraShotIDsArray(const QString&, const QVariantList&) { return QString(); }
 
     const ScriptCameraRow& row() const { return m_row; }
 

@@ -123,6 +123,42 @@ TEST_F(VellDAOTest, DecodesEachStorageClass)
     }
 }
 
+TEST_F(VellDAOTest, BoundValuesKeepTheirTypeAndNeverBecomeSql)
+{
+    const struct {
+        const char* name;
+        QVariant value;
+        const char* type;
+        QVariant readBack;
+    } cases[] = {
+        {"integer", QVariant(qint64(4294967297LL)), "integer", QVariant(qint64(4294967297LL))},
+        {"int", QVariant(7), "integer", QVariant(qint64(7))},
+        {"bool", QVariant(true), "integer", QVariant(qint64(1))},
+        {"double", QVariant(-0.25), "real", QVariant(-0.25)},
+        {"text with quotes and SQL", QVariant(QStringLiteral("x'); DROP TABLE t; --")), "text",
+         QVariant(QStringLiteral("x'); DROP TABLE t; --"))},
+        {"empty text", QVariant(QString()), "text", QVariant(QStringLiteral(""))},
+        {"invalid value", QVariant(), "null", QVariant(QStringLiteral(""))},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(dao.doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT typeof(?), ?"), {row.value, row.value},
+                                                           ResultRowsAsArrays));
+        EXPECT_EQ(dao.theResults(), QVariantList({QVariantList({QString::fromLatin1(row.type), row.readBack})}));
+    }
+    ASSERT_TRUE(dao.doQueryWithValuesAndFetchResultsAs(QStringLiteral("UPDATE t SET name = ? WHERE pk = ?"),
+                                                       {QStringLiteral("it's"), 2}, ResultRowsAsArrays));
+    EXPECT_EQ(fetch(QStringLiteral("SELECT name FROM t WHERE pk = 2"), ResultSingleColumnValues),
+              QVariantList({QStringLiteral("it's")}));
+
+    // A count of values that does not fit the text runs nothing.
+    EXPECT_FALSE(dao.doQueryWithValuesAndFetchResultsAs(QStringLiteral("UPDATE t SET name = ? WHERE pk = ?"),
+                                                        {QStringLiteral("lost")}, ResultRowsAsArrays));
+    EXPECT_FALSE(dao.doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT name FROM t"), {1}, ResultRowsAsArrays));
+    EXPECT_EQ(fetch(QStringLiteral("SELECT COUNT(*) FROM t WHERE name = 'lost'"), ResultSingleColumnValues),
+              QVariantList({qint64(0)}));
+}
+
 TEST_F(VellDAOTest, StatementsThatReturnNothing)
 {
     EXPECT_TRUE(fetch(QStringLiteral("SELECT name FROM t WHERE pk = 99"), ResultRowsAsArrays).isEmpty());
