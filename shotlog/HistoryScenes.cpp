@@ -32,6 +32,16 @@ const QLatin1String kTakesWithSceneRows(
     "`shots` s LEFT JOIN `script_scenes` n ON s.project_id=n.project_id AND s.shootDay=n.shootDay AND "
     "s.scriptScene=n.sceneRoot AND IFNULL(s.scriptPrefixScene, '')=IFNULL(n.prefix, '')");
 
+// Columns of the newest takes with a scene on a shoot day, of every production.
+QVariantList recentTakeRows(History& history, const QString& columns, qint64 shootDay, qint64 limit)
+{
+    return boundRows(history,
+                     QStringLiteral("SELECT %1 FROM %2 WHERE `shootDay` = ? AND `scene` != '' ORDER BY `dateCreated` "
+                                    "DESC LIMIT ?")
+                         .arg(columns, history.myTableNameAndAlias()),
+                     {shootDay, limit}, ResultRowsAsArrays);
+}
+
 QString comparisonForBefore(bool before)
 {
     return before ? QStringLiteral("<") : QStringLiteral("=");
@@ -89,22 +99,15 @@ QVariantList History::recentScenesAndTakesForProjectNamedShootDayLimit(const QSt
                                                                        qint64 limit)
 {
     Q_UNUSED(projectName);
-    return boundRows(*this,
-                     QStringLiteral("SELECT `scene`, `take`, `scriptPrefixScene` FROM %1 WHERE `shootDay` = ? AND "
-                                    "`scene` != '' ORDER BY `dateCreated` DESC LIMIT ?")
-                         .arg(myTableNameAndAlias()),
-                     {shootDay, limit}, ResultRowsAsArrays);
+    return recentTakeRows(*this, QStringLiteral("`scene`, `take`, `scriptPrefixScene`"), shootDay, limit);
 }
 
 QVariantList History::recentShotIDsForProjectNamedShootDayLimit(const QString& projectName, qint64 shootDay,
                                                                 qint64 limit)
 {
     Q_UNUSED(projectName);
-    return boundRows(*this,
-                     QStringLiteral("SELECT `pk`, `scene`, `take`, `scriptPrefixScene`, `scriptScene` FROM %1 WHERE "
-                                    "`shootDay` = ? AND `scene` != '' ORDER BY `dateCreated` DESC LIMIT ?")
-                         .arg(myTableNameAndAlias()),
-                     {shootDay, limit}, ResultRowsAsArrays);
+    return recentTakeRows(*this, QStringLiteral("`pk`, `scene`, `take`, `scriptPrefixScene`, `scriptScene`"), shootDay,
+                          limit);
 }
 
 QList<qint64> History::shotIDsForScenePrefixShootDayProjectID(const QString& scene, const QString& prefix,

@@ -49,6 +49,15 @@ QString text(const QVariantMap& row, const char* key)
     return row.value(QLatin1String(key)).toString();
 }
 
+// Narrows a selection by one condition with a "?", when its value is given.
+void narrow(QString& sql, QVariantList& values, const char* condition, const std::optional<QString>& value)
+{
+    if (!value)
+        return;
+    sql += QLatin1String(condition);
+    values << *value;
+}
+
 void setRowShootDay(History& history, const QString& table, qint64 pk, qint64 shootDay)
 {
     history.doQueryWithValuesAndFetchResultsAs(QStringLiteral("UPDATE `%1` SET `shootDay` = ? WHERE `pk` = ?").arg(table),
@@ -69,10 +78,9 @@ qint64 History::cv_dayReplaceTakesLeftForProjectIDShootDayScriptScenePrefix(qint
 {
     QString sql = QStringLiteral("SELECT COUNT(`pk`) FROM `shots` WHERE `project_id` = ? AND `shootDay` = ?");
     QVariantList values{projectID, shootDay};
-    if (scriptScene) {
-        sql += QStringLiteral(" AND `scriptScene` = ? AND IFNULL(`scriptPrefixScene`, '') = ?");
-        values << *scriptScene << prefix.value_or(QString());
-    }
+    narrow(sql, values, " AND `scriptScene` = ?", scriptScene);
+    if (scriptScene)
+        narrow(sql, values, " AND IFNULL(`scriptPrefixScene`, '') = ?", prefix.value_or(QString()));
     return boundCount(*this, sql, values);
 }
 
@@ -99,14 +107,9 @@ void History::cv_dayReplaceCarrySceneRecordsForRootPrefixProjectIDFromShootDayTo
     QString sql = QStringLiteral("SELECT `pk`, `sceneRoot`, IFNULL(`prefix`, '') AS `prefix` FROM `script_scenes` "
                                  "WHERE `project_id` = ? AND `shootDay` = ?");
     QVariantList values{projectID, fromShootDay};
-    if (sceneRoot) {
-        sql += QStringLiteral(" AND `sceneRoot` = ?");
-        values << *sceneRoot;
-        if (prefix) {
-            sql += QStringLiteral(" AND IFNULL(`prefix`, '') = ?");
-            values << *prefix;
-        }
-    }
+    narrow(sql, values, " AND `sceneRoot` = ?", sceneRoot);
+    if (sceneRoot)
+        narrow(sql, values, " AND IFNULL(`prefix`, '') = ?", prefix);
     const QVariantList rows = boundRows(*this, sql, values, ResultRowsAsDictionaries);
     for (const QVariant& value : rows) {
         const QVariantMap row = value.toMap();
@@ -181,10 +184,7 @@ void History::cv_dayReplaceCarrySceneRootPrefixNoteKeyProjectIDFromShootDayToSho
                                  "`script_notes` WHERE `project_id` = ? AND `shootDay` = ? AND `keyStr` IN ('scene', "
                                  "'prnote', 'morescene')");
     QVariantList values{projectID, fromShootDay};
-    if (noteKey) {
-        sql += QStringLiteral(" AND `keyValueStr` = ?");
-        values << *noteKey;
-    }
+    narrow(sql, values, " AND `keyValueStr` = ?", noteKey);
     const QVariantList notes = boundRows(*this, sql, values, ResultRowsAsDictionaries);
     for (const QVariant& value : notes) {
         const QVariantMap note = value.toMap();

@@ -30,6 +30,20 @@ QVariantList scriptDeptTakes(ScriptCameraData& record, const QList<qint64>& days
                      {projectID}, ResultSingleColumnValues);
 }
 
+// The rolls, one each, of a production's rows of a shoot day that meet the
+// condition, whose "?" takes the value; none without a production or value.
+QStringList rollsOfDay(ScriptCameraData& record, qint64 shootDay, qint64 projectID, const QString& condition,
+                       const QString& value)
+{
+    if (projectID == 0 || value.isEmpty())
+        return {};
+    return boundTextList(record,
+                         QStringLiteral("SELECT `cam_roll` FROM %1 WHERE `shootDay` = ? AND `project_id` = ? AND %2 "
+                                        "GROUP BY `cam_roll` ORDER BY `cam_roll` ASC")
+                             .arg(kTable, condition),
+                         {shootDay, projectID, value});
+}
+
 // A stored print mark: a number, not NULL (which reads as the empty text).
 bool isStoredZero(const QVariant& value)
 {
@@ -235,38 +249,20 @@ QStringList ScriptCameraData::noPrintLettersForShotID(qint64 shotID)
 QStringList ScriptCameraData::progressDataForShootDayProjectIDCameraLetter(qint64 shootDay, qint64 projectID,
                                                                           const QString& cameraLabel)
 {
-    if (projectID == 0 || cameraLabel.isEmpty())
-        return {};
-    return boundTextList(*this,
-                         QStringLiteral("SELECT `cam_roll` FROM %1 WHERE `shootDay` = ? AND `project_id` = ? AND "
-                                        "`camLabel` = ? GROUP BY `cam_roll` ORDER BY `cam_roll` ASC")
-                             .arg(kTable),
-                         {shootDay, projectID, cameraLabel});
+    return rollsOfDay(*this, shootDay, projectID, QStringLiteral("`camLabel` = ?"), cameraLabel);
 }
 
 QStringList ScriptCameraData::progressDataForShootDayProjectIDCameraLabel(qint64 shootDay, qint64 projectID,
                                                                          const QString& cameraLabel)
 {
-    if (projectID == 0 || cameraLabel.isEmpty())
-        return {};
-    return boundTextList(*this,
-                         QStringLiteral("SELECT `cam_roll` FROM %1 WHERE `shootDay` = ? AND `project_id` = ? AND "
-                                        "`camLabel` = ? AND `cam_roll` <> '' AND `cam_roll` IS NOT NULL GROUP BY "
-                                        "`cam_roll` ORDER BY `cam_roll` ASC")
-                             .arg(kTable),
-                         {shootDay, projectID, cameraLabel});
+    return rollsOfDay(*this, shootDay, projectID,
+                      QStringLiteral("`camLabel` = ? AND `cam_roll` <> '' AND `cam_roll` IS NOT NULL"), cameraLabel);
 }
 
 QStringList ScriptCameraData::arrayOfRollsForShootDayProjectIDCameraLetter(qint64 shootDay, qint64 projectID,
                                                                           const QString& cameraLetter)
 {
-    if (projectID == 0 || cameraLetter.isEmpty())
-        return {};
-    return boundTextList(*this,
-                         QStringLiteral("SELECT `cam_roll` FROM %1 WHERE `shootDay` = ? AND `project_id` = ? AND "
-                                        "`cam_letter` = ? GROUP BY `cam_roll` ORDER BY `cam_roll` ASC")
-                             .arg(kTable),
-                         {shootDay, projectID, cameraLetter});
+    return rollsOfDay(*this, shootDay, projectID, QStringLiteral("`cam_letter` = ?"), cameraLetter);
 }
 
 QVariantList ScriptCameraData::arrayOfCamLabelsAndColorsForShootDayProjectID(qint64 shootDay, qint64 projectID)
