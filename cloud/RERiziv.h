@@ -54,10 +54,11 @@ class RERiziv : public QObject, public VellServerSessionDelegate
 
 public:
     static constexpr const char* kProtocolVersion = "1.0";
-    // Seconds between a download's progress sheet and its GET.
-    static constexpr int kDownloadStartDelayMs = 350;
-    static constexpr int kBackupRestoreDelayMs = 1000;
-    static constexpr int kSharedDataSaveDelayMs = 250;
+    // Seconds between a download's progress sheet and its GET, and between
+    // an accepted download and its continuation; all on myApp()'s scheduler.
+    static constexpr double kDownloadStartDelay = 0.35;
+    static constexpr double kBackupRestoreDelay = 1.0;
+    static constexpr double kSharedDataSaveDelay = 0.25;
 
     using ReplyHandler = std::function<void(const CloudReply&)>;
     // A download that passed its tests, already placed at placedPath; record
@@ -227,10 +228,10 @@ private:
     void routeUserDataBackupDownload(const VellServerTask& task, const VellServerBodyPtr& body);
     void routeSharedDataDownload(const VellServerTask& task, const VellServerBodyPtr& body);
     // Places an accepted body in the cloud data folder under fileName and
-    // runs the named continuation delayMs later; false (logged) when the
+    // runs the named continuation `delay` seconds later; false (logged) when the
     // name or the placement is refused.
     bool placeDownloadAndContinue(const VellServerBodyPtr& body, const QString& fileName, const QString& handlerName,
-                                  const QVariantMap& record, int delayMs);
+                                  const QVariantMap& record, double delay);
     void runDownloadHandler(const QString& name, const QString& placedPath, const QVariantMap& record);
     void sendAction(const QString& actionName, const QVariant& object);
     void logIfEnabled(const QString& line) const;

@@ -4,12 +4,12 @@
 #include "HistoryUtilsFiles.h"
 #include "LocalizedStrings.h"
 #include "Log.h"
+#include "Scheduler.h"
 #include "VellServerSession.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTimer>
 
 // File downloads. A download is tied to the operation that asked for it only
 // by its URL: the address that operation stored must still be stored when
@@ -56,10 +56,13 @@ void RERiziv::downloadFileWithURLMessageStr(const QString& urlString, const QStr
     }
     showHudWithMessageSpinnerProgressPercent(message, true, false, 0);
     resetGroupFetchTime();
-    QTimer::singleShot(kDownloadStartDelayMs, this, [this, urlString] {
-        if (m_vellServer)
-            m_vellServer->dataFromURLstring(urlString);
-    });
+    myApp()->scheduler().performAfterDelay(
+        kDownloadStartDelay,
+        [this, urlString] {
+            if (m_vellServer)
+                m_vellServer->dataFromURLstring(urlString);
+        },
+        this);
 }
 
 void RERiziv::routeDownloadedBody(const VellServerTask& task, const VellServerBodyPtr& body)
@@ -146,7 +149,7 @@ void RERiziv::routeUserDataBackupDownload(const VellServerTask& task, const Vell
         }
     }
     if (accepted && placeDownloadAndContinue(body, kBackupArchiveName, QStringLiteral("restoreUserDataFromDownloadedData"),
-                                             m_userDataRestoreDict, kBackupRestoreDelayMs))
+                                             m_userDataRestoreDict, kBackupRestoreDelay))
         return;
     if (!accepted) {
         stopHUD();
@@ -172,7 +175,7 @@ void RERiziv::routeSharedDataDownload(const VellServerTask& task, const VellServ
         VELL_LOG(QStringLiteral("Error: SharedProjectData download, hash = '%1', checksum = '%2'").arg(digest, checksum));
     } else {
         placeDownloadAndContinue(body, kSharedDataArchiveName, QStringLiteral("saveSharedDataFromDownloadedData"),
-                                 m_shareDataDownloadDict, kSharedDataSaveDelayMs);
+                                 m_shareDataDownloadDict, kSharedDataSaveDelay);
         return;
     }
     stopHUD();
@@ -181,7 +184,7 @@ void RERiziv::routeSharedDataDownload(const VellServerTask& task, const VellServ
 }
 
 bool RERiziv::placeDownloadAndContinue(const VellServerBodyPtr& body, const QString& fileName,
-                                       const QString& handlerName, const QVariantMap& record, int delayMs)
+                                       const QString& handlerName, const QVariantMap& record, double delay)
 {
     const QString folder = cloudDataFolderPath();
     QString error;
@@ -191,9 +194,8 @@ bool RERiziv::placeDownloadAndContinue(const VellServerBodyPtr& body, const QStr
         error = tr("the folder “%1” could not be made").arg(folder);
     } else if (body->placeAt(QDir(folder).filePath(fileName), &error)) {
         const QString placed = body->placedPath();
-        QTimer::singleShot(delayMs, this, [this, handlerName, placed, record] {
-            runDownloadHandler(handlerName, placed, record);
-        });
+        myApp()->scheduler().performAfterDelay(
+            delay, [this, handlerName, placed, record] { runDownloadHandler(handlerName, placed, record); }, this);
         return true;
     }
     VELL_LOG(QStringLiteral("download '%1' not saved: %2").arg(fileName, error));

@@ -2,8 +2,8 @@
 
 // A cloud client talking to the test service: the service signs with a key
 // of the test's own (so expected digests can be written down), the client is
-// given the same key and a fixed clock, and the settings point it at the
-// service's loopback address.
+// given the same key and a fixed clock, the settings point it at the
+// service's loopback address, and delays run on a virtual clock.
 
 #include "CloudTestApp.h"
 #include "CloudTestService.h"
@@ -57,9 +57,16 @@ protected:
         }
     }
 
+    // Runs the event loop, and every delayed step at once on the virtual
+    // clock, until the condition holds.
     bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
     {
-        return QTest::qWaitFor(condition, timeoutMs);
+        return QTest::qWaitFor(
+            [&] {
+                m_app->clock().runUntilIdle();
+                return condition();
+            },
+            timeoutMs);
     }
 
     std::unique_ptr<CloudTestService> m_service;

@@ -126,7 +126,7 @@ TEST_F(CloudDownloadsTest, InterruptedDownloadLeavesNothingAndTheTargetUntouched
 
     EXPECT_TRUE(m_app->alerts.first().startsWith(QLatin1String("Error: "))) << m_app->alerts.first().toStdString();
     EXPECT_GE(m_app->progressClosed, 1);
-    QTest::qWait(1200);
+    m_app->clock().runUntilIdle();
     EXPECT_TRUE(m_events.isEmpty());
     EXPECT_EQ(contents(target), QByteArray("the archive of an earlier restore"));
     EXPECT_EQ(cloudFolderEntries(), QStringList{QStringLiteral("CVC_Backup.zip")}) << "the partial file is gone";
@@ -259,8 +259,9 @@ TEST_F(CloudDownloadsTest, BodyForNoStoredAddressIsDropped)
 {
     const QString url = m_service->addFile(QStringLiteral("orphan.zip"), {archiveBytes(100)});
     m_client->downloadFileWithURLMessageStr(url, QStringLiteral("Downloading"));
-    ASSERT_TRUE(waitFor([this] { return m_service->fileRequestCount(QStringLiteral("orphan.zip")) == 1; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitFor([this] {
+        return m_service->fileRequestCount(QStringLiteral("orphan.zip")) == 1 && m_client->vellServer()->requestsInFlight() == 0;
+    }));
     EXPECT_TRUE(m_events.isEmpty());
     EXPECT_TRUE(m_app->alerts.isEmpty());
     EXPECT_TRUE(cloudFolderEntries().isEmpty());

@@ -105,7 +105,8 @@ TEST_F(CloudClientTest, WithoutNetworkNothingIsSentAndNobodyIsTold)
     m_app->setNetworkStatus(0);
     m_client->sendDataStrElementsStrFileAtPathServiceNameStrRefStr({}, {}, {}, QStringLiteral("listGroups/"), {});
     m_client->downloadFileWithURLMessageStr(m_service->fileURL(QStringLiteral("x.zip")), QStringLiteral("Downloading"));
-    QTest::qWait(100);
+    m_app->clock().runUntilIdle();
+    QTest::qWait(50);
     EXPECT_TRUE(m_service->requests().isEmpty());
     EXPECT_EQ(m_service->fileRequestCount(QStringLiteral("x.zip")), 0);
     EXPECT_TRUE(m_app->alerts.isEmpty());

@@ -2,11 +2,13 @@
 
 // A headless application delegate for the cloud tests: its own settings
 // store and in-memory keychain, the network up, the client pointed at a test
-// service through the settings, and every alert, progress change and browser
-// request recorded as text. Installed as myApp() for its life.
+// service through the settings, delays on a virtual clock, and every alert,
+// progress change and browser request recorded as text. Installed as myApp()
+// for its life.
 
 #include "ActionsDelegate.h"
 #include "AppServices.h"
+#include "VirtualClockScheduler.h"
 
 #include <QList>
 #include <QString>
@@ -27,6 +29,8 @@ public:
     ~CloudTestApp() override;
 
     VividodiPrefs* prefs() override { return m_prefs.get(); }
+    Scheduler& scheduler() override { return m_clock; }
+    VirtualClockScheduler& clock() { return m_clock; }
     qint64 networkStatus() const override { return m_networkStatus; }
     void setNetworkStatus(qint64 status) { m_networkStatus = status; }
 
@@ -59,6 +63,7 @@ public:
 private:
     std::unique_ptr<UserDefaults> m_store;
     std::unique_ptr<VividodiPrefs> m_prefs;
+    VirtualClockScheduler m_clock;
     qint64 m_networkStatus = 1;
 };
 
