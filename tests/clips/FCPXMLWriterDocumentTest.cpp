@@ -88,8 +88,6 @@ protected:
 
 TEST_F(FCPXMLWriterDocumentTest, PlainFileAndBundleValidateAgainstTheirVersion)
 {
-    if (TestEnvironment::fcpxmlDtdFolder().isEmpty())
-        GTEST_SKIP() << "The FCPXML DTD folder is absent; set VIVIDODI_SHARED.";
     struct Case
     {
         const char* version;

@@ -138,7 +138,7 @@ protected:
 TEST_F(FCPXMLWriterLogSamplesTest, EverySampleWithALogWritesValidAnnotatedDocuments)
 {
     const QString samples = TestEnvironment::fcpxmlSamplesFolder();
-    if (samples.isEmpty() || TestEnvironment::fcpxmlDtdFolder().isEmpty())
+    if (samples.isEmpty())
         GTEST_SKIP() << "The FCPXML samples are absent; set VIVIDODI_SHARED to the shared folder.";
 
     // Logged times land on the clips' own source timelines: the take's

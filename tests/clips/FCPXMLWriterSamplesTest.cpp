@@ -36,7 +36,7 @@ class FCPXMLWriterSamplesTest : public ReaderTest
 TEST_F(FCPXMLWriterSamplesTest, EverySampleWritesBackValid)
 {
     const QString samples = TestEnvironment::fcpxmlSamplesFolder();
-    if (samples.isEmpty() || TestEnvironment::fcpxmlDtdFolder().isEmpty())
+    if (samples.isEmpty())
         GTEST_SKIP() << "The FCPXML samples are absent; set VIVIDODI_SHARED to the shared folder.";
     const QStringList entries =
         QDir(samples).entryList({QStringLiteral("*.fcpxml"), QStringLiteral("*.fcpxmld")}, QDir::Files | QDir::Dirs);

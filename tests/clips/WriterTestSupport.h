@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 inline QByteArray readAllOf(const QString& path)
 {
     QFile file(path);
@@ -28,12 +26,10 @@ inline QByteArray readAllOf(const QString& path)
 // the document is valid.
 inline QString dtdErrorsForVersion(const QString& documentPath, const QString& version)
 {
-    // Without the published document types (a checkout without the shared
-    // folder) the check cannot run; everything else a test checks still does.
-    if (TestEnvironment::fcpxmlDtdFolder().isEmpty()) {
-        std::cout << "[ NOTE     ] no FCPXML document types; " << documentPath.toStdString() << " not validated\n";
-        return QString();
-    }
+    // The project carries the published document types; without them the
+    // checkout is incomplete.
+    if (TestEnvironment::fcpxmlDtdFolder().isEmpty())
+        return QStringLiteral("the FCPXML document types are missing from tests/fixtures/fcpxml-dtd");
     const QString dtd = QDir(TestEnvironment::fcpxmlDtdFolder())
                             .filePath(QStringLiteral("Final_Cut_Pro_XML_DTD_version_%1.dtd").arg(version));
     QProcess lint;

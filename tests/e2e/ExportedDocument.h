@@ -90,4 +90,8 @@ public:
     // reader keeps them.
     qint64 markersWhereReadersLook = 0;
     qint64 ratingsWhereReadersLook = 0;
+    // The document's own keywords in its resources (in multicam angles, for
+    // one): a reader keeps these, while it leaves out those of the events
+    // the writer makes.
+    qint64 keywordsInResources = 0;
 };

@@ -210,9 +210,8 @@ protected:
 TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
 {
     const QString documentPath = QString::fromStdString(GetParam());
-    if (documentPath.isEmpty() || TestEnvironment::fcpxmlDtdFolder().isEmpty())
-        GTEST_SKIP() << "No FCPXML documents or document types: set VIVIDODI_FCPXML_SAMPLES, or VIVIDODI_SHARED to "
-                        "the shared folder.";
+    if (documentPath.isEmpty())
+        GTEST_SKIP() << "No FCPXML documents: set VIVIDODI_FCPXML_SAMPLES, or VIVIDODI_SHARED to the shared folder.";
     const QString entry = QFileInfo(documentPath).fileName();
     SCOPED_TRACE(text(entry));
     QElapsedTimer clock;
@@ -334,7 +333,8 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
 
     // The project's own reader takes the export back: the same clips, and
     // every marker and rating of the clip event (keywords of the events this
-    // program writes are left out on purpose).
+    // program writes are left out on purpose; a document's own keywords in
+    // its resources, such as those of multicam angles, stay).
     {
         ClipStore readBack = ClipStore::onDatabase(TestEnvironment::makeTempFolder(QStringLiteral("readback"))
                                                    + QStringLiteral("/clips.zud"));
@@ -351,7 +351,7 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
             EXPECT_EQ(tagCount(*readBack.tags, QStringLiteral("marker")), document->markersWhereReadersLook);
             EXPECT_EQ(tagCount(*readBack.tags, QStringLiteral("rating")), document->ratingsWhereReadersLook);
         }
-        EXPECT_EQ(tagCount(*readBack.tags, QStringLiteral("keyword")), 0);
+        EXPECT_EQ(tagCount(*readBack.tags, QStringLiteral("keyword")), document->keywordsInResources);
     }
     lap("read back");
 

@@ -83,7 +83,7 @@ QString fcpxmlSamplesFolder()
 
 QString fcpxmlDtdFolder()
 {
-    const QString path = sharedFolder() + QStringLiteral("/fcpxml/dtd");
+    const QString path = fixturesFolder() + QStringLiteral("/fcpxml-dtd");
     return QFileInfo(path).isDir() ? path : QString();
 }
 

@@ -21,11 +21,12 @@ QString makeTempFolder(const QString& hint = QStringLiteral("tmp"));
 // The project's test fixtures folder (tests/fixtures).
 QString fixturesFolder();
 
-// The shared folder beside the project (holds fcpxml/samples and fcpxml/dtd).
+// The shared folder beside the project (holds fcpxml/samples).
 QString sharedFolder();
 
 // The real exported FCPXML documents; empty when the folder is absent.
 QString fcpxmlSamplesFolder();
+// The published FCPXML document types the project carries (tests/fixtures/fcpxml-dtd).
 QString fcpxmlDtdFolder();
 
 } // namespace TestEnvironment
