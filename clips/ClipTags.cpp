@@ -177,8 +177,20 @@ qint64 ClipTags::idForTagParentTypeAttribsSearchStr(const QString& tagName, cons
 {
     if (tagName.isEmpty())
         return 0;
-    return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_type` = %2 AND `attribs` LIKE %3")
+    return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_type` = %2 AND `attribs` LIKE %3 ESCAPE '\\'")
                        .arg(quoted(tagName), quoted(parentType), quoted(pattern)));
+}
+
+QString ClipTags::likeEscaped(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
 }
 
 QVariantList ClipTags::tagIDsForTagParentTypeParentID(const QString& tagName, const QString& parentType, qint64 parentID)

@@ -48,12 +48,16 @@ public:
     qint64 idForTagParentIDSortDateDescending(const QString& tagName, qint64 parentID, bool descending);
     qint64 idForTagParentTypeContents(const QString& tagName, const QString& parentType, const QString& contents);
     // pattern: an SQL LIKE pattern over the attributes' JSON text, wildcards
-    // supplied by the caller.
+    // supplied by the caller; a backslash makes the character after it
+    // literal (likeEscaped).
     qint64 idForTagParentTypeAttribsSearchStr(const QString& tagName, const QString& parentType, const QString& pattern);
     QVariantList tagIDsForTagParentTypeParentID(const QString& tagName, const QString& parentType, qint64 parentID);
     QVariantList tagIDsForParentIDParentType(qint64 parentID, const QString& parentType);
     QVariantList tagIDsForTagName(const QString& tagName);
     QStringList contentsForTagName(const QString& tagName);
+    // Text that a LIKE pattern of idForTagParentTypeAttribsSearchStr matches
+    // literally: "%", "_" and the backslash escaped.
+    static QString likeEscaped(const QString& text);
     void deleteAllForTagName(const QString& tagName);
 
     double createDate() const { return m_createDate; }

@@ -124,11 +124,16 @@ void Clips::upgradeAllData()
 
 void Clips::sanityCheckData()
 {
+    sanityCheckData(myApp()->myClipFormats());
+}
+
+void Clips::sanityCheckData(ClipFormats* fallbackFormats)
+{
     doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clips` WHERE `fps` = 0 LIMIT 1"), ResultSingleColumnValues);
     if (!myDao()->theResults().isEmpty()) {
         double fps = firstValidFps();
-        if (fps <= 0 && myApp()->myClipFormats())
-            fps = myApp()->myClipFormats()->firstValidFps();
+        if (fps <= 0 && fallbackFormats)
+            fps = fallbackFormats->firstValidFps();
         if (fps <= 0)
             fps = kFallbackFps;
         doQuery(QStringLiteral("UPDATE `clips` SET `fps` = %1 WHERE `fps` = 0").arg(sqlLiteral(fps)));

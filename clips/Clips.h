@@ -16,6 +16,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+class ClipFormats;
+
 class Clips : public VellActiveRecord
 {
 public:
@@ -39,6 +41,9 @@ public:
     bool needsDataUpgrade() override;
     void upgradeAllData() override;
     void sanityCheckData();
+    // The same repairs, falling back on the rates of these formats (those of
+    // the clip store when none are given).
+    void sanityCheckData(ClipFormats* fallbackFormats);
     void nuInstance() override;
     void loadFieldMembers() override;
     void save() override;

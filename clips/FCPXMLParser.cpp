@@ -2,7 +2,9 @@
 
 #include "ActionsDelegateHandle.h"
 #include "AppServices.h"
+#include "ClipImportStore.h"
 #include "ClipTags.h"
+#include "Clips.h"
 #include "HistoryUtils.h"
 #include "LocalizedStrings.h"
 #include "Log.h"
@@ -26,6 +28,7 @@ const QString kBundleExtension = QStringLiteral("fcpxmld");
 const QString kBundleDocumentName = QStringLiteral("Info.fcpxml");
 const QString kLibraryBundleMarker = QStringLiteral(".fcpbundle/");
 const QString kFileScheme = QStringLiteral("file://");
+const QString kErrorTitleKey = QStringLiteral("ImportClipsError");
 
 // A problem the reader reports itself reaches the user this long after the
 // error action, once the main window has settled.
@@ -40,6 +43,20 @@ void queueOnMainThread(int delayMs, std::function<void()> work)
         return;
     }
     QTimer::singleShot(delayMs, app, std::move(work));
+}
+
+// The document of a bundle is read only when it is a plain file of the
+// bundle itself: a link could lead anywhere, and what it leads to would then
+// be imported, exported and kept as if it were the bundle's.
+bool isDocumentInsideBundle(const QString& documentPath, const QString& bundlePath)
+{
+    const QFileInfo document(documentPath);
+    if (document.isSymLink())
+        return false;
+    if (!document.exists())
+        return true; // reported as missing
+    const QString bundle = QFileInfo(bundlePath).canonicalFilePath();
+    return !bundle.isEmpty() && document.canonicalFilePath().startsWith(bundle + QLatin1Char('/'));
 }
 
 } // namespace
@@ -73,12 +90,17 @@ void FCPXMLParser::parseDocumentAtPathForDelegateDidAutoImport(const QString& pa
 
     // A bundle chosen as a folder may come with a trailing slash.
     const QString itemPath = QDir::cleanPath(path);
-    if (QFileInfo(itemPath).suffix() == kBundleExtension)
+    if (QFileInfo(itemPath).suffix().compare(kBundleExtension, Qt::CaseInsensitive) == 0) {
         m_xmlFilePathStr = QDir(itemPath).filePath(kBundleDocumentName);
+        if (!isDocumentInsideBundle(m_xmlFilePathStr, itemPath)) {
+            VELL_LOG(QStringLiteral("refused %1: the document leaves its bundle").arg(m_xmlFilePathStr));
+            exitWithLocalizedAlert(QStringLiteral("BundleDocumentOutside"));
+            return;
+        }
+    }
 
     if (!QFileInfo::exists(m_xmlFilePathStr)) {
-        exitForError();
-        doAlertWithLocalizedTitleLocalizedMessage(QStringLiteral("ImportClipsError"), QStringLiteral("FileNotFound"));
+        exitWithLocalizedAlert(QStringLiteral("FileNotFound"));
         return;
     }
 
@@ -86,9 +108,7 @@ void FCPXMLParser::parseDocumentAtPathForDelegateDidAutoImport(const QString& pa
     // must not be destroyed while its own parse() is still running.
     const auto parser = std::make_unique<XMLEventParser>(m_xmlFilePathStr);
     if (!parser->isValid()) {
-        exitForError();
-        doAlertWithLocalizedTitleLocalizedMessage(QStringLiteral("ImportClipsError"),
-                                                  QStringLiteral("UnknownErrorMsg"));
+        exitWithLocalizedAlert(QStringLiteral("UnknownErrorMsg"));
         return;
     }
 
@@ -107,9 +127,7 @@ void FCPXMLParser::parseDocumentAtPathForDelegateDidAutoImport(const QString& pa
     if (!parsed && m_myParser) {
         VELL_LOG(QStringLiteral("FCPXMLParser: parse failed with no callback: %1")
                      .arg(m_myParser->parserError().localizedDescription()));
-        exitForError();
-        doAlertWithLocalizedTitleLocalizedMessage(QStringLiteral("ImportClipsError"),
-                                                  QStringLiteral("FileNotReadable"));
+        exitWithLocalizedAlert(QStringLiteral("FileNotReadable"));
     }
 }
 
@@ -159,6 +177,7 @@ void FCPXMLParser::parserDidEndElement(XMLEventParser* parser, const QString& el
             --m_currentClipTagLevel;
     }
     m_currentElementStr.clear();
+    exitWhenImportStoreFailed();
 }
 
 void FCPXMLParser::parserDidEndDocument(XMLEventParser* parser)
@@ -176,26 +195,14 @@ void FCPXMLParser::parserParseErrorOccurred(XMLEventParser* parser, const XMLPar
 {
     Q_UNUSED(parser);
     VELL_LOG(QStringLiteral("aParseError = '%1'").arg(error.localizedDescription()));
-    exitForReadingError(error);
+    exitWithErrorAlert(error.localizedDescription());
 }
 
 void FCPXMLParser::parserValidationErrorOccurred(XMLEventParser* parser, const XMLParseError& error)
 {
     Q_UNUSED(parser);
     VELL_LOG(QStringLiteral("aValidError = '%1'").arg(error.localizedDescription()));
-    exitForReadingError(error);
-}
-
-// Once the version was accepted the store holds part of this document, which
-// goes; before that it still holds the earlier import, which stays.
-void FCPXMLParser::exitForReadingError(const XMLParseError& error)
-{
-    if (m_versionIsOK)
-        myApp()->deleteAllClipData();
-    exitForError();
-    const QString description = error.localizedDescription();
-    queueOnMainThread(kAlertDelayMs, [description] { ::myApp()->doAlertWithError(description); });
-    bringAppToFront();
+    exitWithErrorAlert(error.localizedDescription());
 }
 
 void FCPXMLParser::endClipTagRecord()
@@ -203,10 +210,9 @@ void FCPXMLParser::endClipTagRecord()
     if (m_clipTagIDsArray.isEmpty())
         return;
     const qint64 tagID = m_clipTagIDsArray.takeLast();
-    if (tagID > 0 && !m_currentElementStr.isEmpty()) {
-        if (ClipTags* tags = myApp()->myClipTags())
-            tags->saveStringToTableFieldForRecordWithID(m_currentElementStr, QStringLiteral("contents"), tagID);
-    }
+    if (tagID > 0 && !m_currentElementStr.isEmpty() && m_importStore)
+        m_importStore->tags().saveStringToTableFieldForRecordWithID(m_currentElementStr, QStringLiteral("contents"),
+                                                                    tagID);
 }
 
 // ---- Media paths and dates ------------------------------------------------------
@@ -283,16 +289,57 @@ void FCPXMLParser::exit()
     bringAppToFront();
     stopParsing();
     postProcessImportedData();
+    if (!replaceClipStoreWithImport())
+        return;
+    sendActionDelegateActionWithObject(QStringLiteral("reloadClipDataAndTable"), QString());
     copyImportedItemIntoImportFolder();
     sendActionDelegateActionWithObject(m_didAutoImport ? QStringLiteral("fcpxmlParseCompleteDidAutoImport")
                                                        : QStringLiteral("fcpxmlParseComplete"),
                                        m_fcpxFilePathStr);
 }
 
+// The one moment the clip store changes: the whole import replaces it, or,
+// when any row of it could not be stored or the store refuses it, nothing.
+bool FCPXMLParser::replaceClipStoreWithImport()
+{
+    QString error;
+    Clips* store = myApp()->myClips();
+    const bool replaced = store && m_importStore && m_importStore->replaceClipStore(*store, &error);
+    m_importStore.reset();
+    if (!replaced) {
+        VELL_LOG(QStringLiteral("the clip store keeps its earlier import: %1").arg(error));
+        exitWithErrorAlert(QStringLiteral("The clips could not be stored: %1").arg(error));
+    }
+    return replaced;
+}
+
 void FCPXMLParser::exitForError()
 {
     stopParsing();
+    m_importStore.reset();
     sendActionDelegateActionWithObject(QStringLiteral("fcpxmlParseError"), QString());
+}
+
+void FCPXMLParser::exitWithErrorAlert(const QString& description)
+{
+    exitForError();
+    queueOnMainThread(kAlertDelayMs, [description] { ::myApp()->doAlertWithError(description); });
+    bringAppToFront();
+}
+
+void FCPXMLParser::exitWithLocalizedAlert(const QString& messageKey)
+{
+    exitForError();
+    doAlertWithLocalizedTitleLocalizedMessage(kErrorTitleKey, messageKey);
+}
+
+void FCPXMLParser::exitWhenImportStoreFailed()
+{
+    if (!m_myParser || !m_importStore || !m_importStore->hasFailed())
+        return;
+    const QString failure = m_importStore->failureMessage();
+    VELL_LOG(QStringLiteral("a row of the import could not be stored: %1").arg(failure));
+    exitWithErrorAlert(QStringLiteral("The clips could not be stored: %1").arg(failure));
 }
 
 // The "FCPX Import" folder holds the last imported item and nothing else. The

@@ -10,9 +10,14 @@
 // end. The delegate hears about it only afterwards, through the main
 // thread's event queue, so it may drop the reader from any action.
 //
-// Guarantees: nothing in the clip store changes before the document's
-// version is accepted; an import ends in exactly one completion or error
-// action; after either, no parser event reaches the reader.
+// Guarantees: an import is all or nothing. The document is read into a
+// store of its own (ClipImportStore) and put in place of the clip store
+// only when it was read to its end, tied together and every row of it was
+// stored; a document that is not FCPXML, breaks off, holds a bad byte, nests
+// its elements deeper than kMaxElementDepth, or meets a failing write leaves
+// the clip store, its matches and the user's edits as they were. An import
+// ends in exactly one completion or error action; after either, no parser
+// event reaches the reader.
 
 #include "XMLEventParser.h"
 
@@ -20,12 +25,20 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
+
 class ActionsDelegate;
 class AppServices;
+class ClipImportStore;
 
 class FCPXMLParser : public XMLEventParserDelegate
 {
 public:
+    // Documents whose elements nest deeper than this are refused: real ones
+    // stay within a few dozen levels, and everything that later walks the
+    // stored tree must be able to rely on a bound.
+    static constexpr qsizetype kMaxElementDepth = 1000;
+
     FCPXMLParser();
     ~FCPXMLParser() override;
     FCPXMLParser(const FCPXMLParser&) = delete;
@@ -97,6 +110,8 @@ private:
 
     // Start-of-element rules, tried in order (FCPXMLParserElements.cpp).
     bool startFcpxmlElement(const QVariantMap& attributes);
+    void startStoredElement(const QString& name, const QString& spelledName, const QVariantMap& attributes,
+                            OpenElement& open);
     bool startResourceElement(const QString& name, const QString& spelledName, const QVariantMap& attributes,
                               OpenElement& open);
     qint64 startAssetElement(const QString& spelledName, const QVariantMap& attributes);
@@ -113,7 +128,12 @@ private:
     void stopParsing();
     void exit();
     void exitForError();
-    void exitForReadingError(const XMLParseError& error);
+    // Stops with the error alert that names what went wrong.
+    void exitWithErrorAlert(const QString& description);
+    void exitWithLocalizedAlert(const QString& messageKey);
+    // Stops once a row of the import could not be stored.
+    void exitWhenImportStoreFailed();
+    bool replaceClipStoreWithImport();
     void postProcessImportedData();
     void copyImportedItemIntoImportFolder();
 
@@ -135,6 +155,8 @@ private:
     static AppServices* myApp();
 
     ActionsDelegate* m_actionsDelegate = nullptr;
+    // The clip data being read; made when the version is accepted.
+    std::unique_ptr<ClipImportStore> m_importStore;
     // The parser of the running import (owned by the running parse); null once stopped.
     XMLEventParser* m_myParser = nullptr;
     QString m_xmlFilePathStr;

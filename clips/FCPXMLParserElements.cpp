@@ -6,8 +6,10 @@
 
 #include "AppServices.h"
 #include "ClipFormats.h"
+#include "ClipImportStore.h"
 #include "ClipTags.h"
 #include "Clips.h"
+#include "Log.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -42,15 +44,32 @@ void FCPXMLParser::parserDidStartElement(XMLEventParser* parser, const QString& 
 {
     Q_UNUSED(parser);
     const QString name = elementName.toLower();
+    const bool isRoot = m_openElements.isEmpty();
+    if (isRoot && name != QLatin1String("fcpxml")) {
+        exitWithLocalizedAlert(QStringLiteral("NotFCPXMLDocument"));
+        return;
+    }
+    if (m_openElements.size() >= kMaxElementDepth) {
+        exitWithLocalizedAlert(QStringLiteral("DocumentTooDeep"));
+        return;
+    }
     const QVariantMap attributes = attributeMap(attributeList);
     m_openElements.append(OpenElement());
     OpenElement& open = m_openElements.last();
 
-    if (name == QLatin1String("fcpxml")) {
+    if (isRoot)
         startFcpxmlElement(attributes);
-    } else if (!m_versionIsOK) {
-        // Nothing is stored before the version is accepted.
-    } else if (name == QLatin1String("project")) {
+    else if (m_versionIsOK)
+        startStoredElement(name, elementName, attributes, open);
+    m_currentElementStr.clear();
+    exitWhenImportStoreFailed();
+}
+
+// Every element inside an accepted document.
+void FCPXMLParser::startStoredElement(const QString& name, const QString& spelledName, const QVariantMap& attributes,
+                                      OpenElement& open)
+{
+    if (name == QLatin1String("project")) {
         m_isInProjectTag = true;
     } else if (name == QLatin1String("sequence")) {
         m_isInSequenceTag = true;
@@ -58,41 +77,45 @@ void FCPXMLParser::parserDidStartElement(XMLEventParser* parser, const QString& 
         // below it are left out.
         if (m_isInMediaTag && !m_clipTagIDsArray.isEmpty()) {
             m_ignoreChildTags = true;
-            if (ClipTags* tags = myApp()->myClipTags())
-                tags->deleteRecordWithID(topClipTagID());
+            m_importStore->tags().deleteRecordWithID(topClipTagID());
         }
-    } else if (!startResourceElement(name, elementName, attributes, open)) {
+    } else if (!startResourceElement(name, spelledName, attributes, open)) {
         if ((m_isInAssetTag || m_isInMediaTag) && !m_clipTagIDsArray.isEmpty()) {
             if (name == QLatin1String("multicam"))
                 m_isInMultiCamTag = true;
             if (!m_ignoreChildTags)
-                pushClipTagID(writeClipTag(elementName, QStringLiteral("t"), topClipTagID(), QString(), attributes),
+                pushClipTagID(writeClipTag(spelledName, QStringLiteral("t"), topClipTagID(), QString(), attributes),
                               open);
         } else if (name == QLatin1String("clip") || name == QLatin1String("asset-clip")) {
-            startClipElement(elementName, attributes, open);
+            startClipElement(spelledName, attributes, open);
         } else {
-            startOtherElement(elementName, attributes, open);
+            startOtherElement(spelledName, attributes, open);
         }
     }
-    m_currentElementStr.clear();
 }
 
 // Answers whether the version was accepted; a refused document stops here.
+// An accepted one is read into a store of its own, which replaces the clip
+// store only once the whole document has been read.
 bool FCPXMLParser::startFcpxmlElement(const QVariantMap& attributes)
 {
     m_fcpxmlVersionStr.clear();
     QString version = textOf(attributes, "version");
     version.remove(QLatin1Char(' '));
     if (!isFCPXMLVersionAtLeast(version, kMinimumVersion)) {
-        exitForError();
-        doAlertWithLocalizedTitleLocalizedMessage(QStringLiteral("ImportClipsError"),
-                                                  QStringLiteral("RequiresFCPXMLVersion"));
+        exitWithLocalizedAlert(QStringLiteral("RequiresFCPXMLVersion"));
+        return false;
+    }
+    QString error;
+    Clips* store = myApp()->myClips();
+    m_importStore = store ? ClipImportStore::createBeside(*store, &error) : nullptr;
+    if (!m_importStore) {
+        VELL_LOG(QStringLiteral("no store to read the clips into: %1").arg(error));
+        exitWithErrorAlert(QStringLiteral("The clips could not be stored: %1").arg(error));
         return false;
     }
     m_fcpxmlVersionStr = version;
     m_versionIsOK = true;
-    myApp()->deleteAllClipData();
-    sendActionDelegateActionWithObject(QStringLiteral("reloadClipDataAndTable"), QString());
     return true;
 }
 
@@ -115,21 +138,19 @@ bool FCPXMLParser::startResourceElement(const QString& name, const QString& spel
             writeClipTag(spelledName, QStringLiteral("e"), 0, collection, QVariantMap());
     } else if (name == QLatin1String("format")) {
         m_isInFormatTag = true;
-        if (ClipFormats* formats = myApp()->myClipFormats()) {
-            formats->nuInstance();
-            formats->setAttribsDict(attributes);
-            formats->setFormat_id_str(textOf(attributes, "id"));
-            formats->setFps(fpsForFrameDurationStr(textOf(attributes, "frameDuration")));
-            formats->save();
-        }
+        ClipFormats& formats = m_importStore->formats();
+        formats.nuInstance();
+        formats.setAttribsDict(attributes);
+        formats.setFormat_id_str(textOf(attributes, "id"));
+        formats.setFps(fpsForFrameDurationStr(textOf(attributes, "frameDuration")));
+        formats.save();
     } else if (name == QLatin1String("media")) {
         m_isInMediaTag = true;
         pushClipTagID(writeClipTag(spelledName, QStringLiteral("m"), 0, QString(), attributes), open);
     } else if (name == QLatin1String("media-rep")) {
         m_isInMediaTag = true;
         const QString sig = textOf(attributes, "sig");
-        Clips* clips = myApp()->myClips();
-        const qint64 clipID = clips != nullptr ? clips->idForClipWithUUID(sig) : 0;
+        const qint64 clipID = m_importStore->clips().idForClipWithUUID(sig);
         pushClipTagID(writeClipTag(spelledName, QStringLiteral("c"), clipID, sig, attributes), open);
     } else if (name == QLatin1String("asset")) {
         pushClipTagID(startAssetElement(spelledName, attributes), open);
@@ -148,26 +169,24 @@ qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const QVarian
     const double fileMoment = secondsForCreateDateOfFileAtPath(mediaPath);
     const double moment = fileMoment != 0 ? fileMoment : nowSeconds();
 
-    qint64 clipID = 0;
-    if (Clips* clips = myApp()->myClips()) {
-        const double morning = morningSecondsFromSeconds(moment);
-        const double duration = secondsForFcpXmlTimeStr(textOf(attributes, "duration"));
-        const double start = secondsForFcpXmlTimeStr(textOf(attributes, "start"));
-        clips->nuInstance();
-        clips->setMatchDate(morning);
-        clips->setCreateDate(morning);
-        clips->setCreateTime(moment - morning);
-        clips->setDuration(duration);
-        clips->setStartTC(start);
-        clips->setEndTC(start + duration);
-        clips->setAsset_id_str(textOf(attributes, "id"));
-        clips->setFormat_id_str(textOf(attributes, "format"));
-        clips->setUid(textOf(attributes, "uid"));
-        clips->setMediaFilename(mediaPath.isEmpty() ? textOf(attributes, "name") : QFileInfo(mediaPath).fileName());
-        clips->setAttribsDict(attributes);
-        clips->save();
-        clipID = clips->pk();
-    }
+    Clips& clips = m_importStore->clips();
+    const double morning = morningSecondsFromSeconds(moment);
+    const double duration = secondsForFcpXmlTimeStr(textOf(attributes, "duration"));
+    const double start = secondsForFcpXmlTimeStr(textOf(attributes, "start"));
+    clips.nuInstance();
+    clips.setMatchDate(morning);
+    clips.setCreateDate(morning);
+    clips.setCreateTime(moment - morning);
+    clips.setDuration(duration);
+    clips.setStartTC(start);
+    clips.setEndTC(start + duration);
+    clips.setAsset_id_str(textOf(attributes, "id"));
+    clips.setFormat_id_str(textOf(attributes, "format"));
+    clips.setUid(textOf(attributes, "uid"));
+    clips.setMediaFilename(mediaPath.isEmpty() ? textOf(attributes, "name") : QFileInfo(mediaPath).fileName());
+    clips.setAttribsDict(attributes);
+    clips.save();
+    const qint64 clipID = clips.pk();
     noteClipIDUsedToday(clipID, fileMoment == 0);
     return writeClipTag(spelledName, QStringLiteral("a"), clipID, QString(), attributes);
 }
@@ -200,17 +219,15 @@ void FCPXMLParser::startOtherElement(const QString& spelledName, const QVariantM
 qint64 FCPXMLParser::writeClipTag(const QString& tagName, const QString& parentType, qint64 parentID,
                                   const QString& contents, const QVariantMap& attributes)
 {
-    ClipTags* tags = myApp()->myClipTags();
-    if (tags == nullptr)
-        return 0;
-    tags->nuInstance();
-    tags->setParent_id(parentID);
-    tags->setParent_type(parentType);
-    tags->setTag_name(tagName);
-    tags->setContents(contents);
-    tags->setAttribsDict(attributes);
-    tags->save();
-    return tags->pk();
+    ClipTags& tags = m_importStore->tags();
+    tags.nuInstance();
+    tags.setParent_id(parentID);
+    tags.setParent_type(parentType);
+    tags.setTag_name(tagName);
+    tags.setContents(contents);
+    tags.setAttribsDict(attributes);
+    tags.save();
+    return tags.pk();
 }
 
 void FCPXMLParser::pushClipTagID(qint64 tagID, OpenElement& open)

@@ -8,6 +8,7 @@
 
 #include "AppServices.h"
 #include "ClipFormats.h"
+#include "ClipImportStore.h"
 #include "ClipTags.h"
 #include "Clips.h"
 #include "VellUtilsDates.h"
@@ -63,14 +64,15 @@ double secondsForModDate(const QString& modDate)
 }
 
 // The attribute as it stands in a stored attribute text: compact JSON, so
-// the same writer's escaping applies.
+// the same writer's escaping applies; a "%" or "_" of the name matches only
+// itself.
 QString likePatternForNameAttribute(const QString& name)
 {
     const QByteArray object =
         QJsonDocument(QJsonObject{{QStringLiteral("name"), name}}).toJson(QJsonDocument::Compact);
     // Strip the braces of the one-member object.
     const QString member = QString::fromUtf8(object.mid(1, object.size() - 2));
-    return QLatin1Char('%') + member + QLatin1Char('%');
+    return QLatin1Char('%') + ClipTags::likeEscaped(member) + QLatin1Char('%');
 }
 
 QVariantMap attributesOfTag(ClipTags* tags, qint64 tagID)
@@ -100,27 +102,28 @@ void setDayOfCurrentClip(Clips* clips, double moment)
 
 void FCPXMLParser::postProcessImportedData()
 {
-    AppServices* app = myApp();
-    if (app->myClips() == nullptr || app->myClipTags() == nullptr || app->myClipFormats() == nullptr)
+    if (!m_importStore)
         return;
-    app->myClipFormats()->sanityCheckData();
+    ClipImportStore& store = *m_importStore;
+    store.formats().sanityCheckData();
     // Titles are the writer's own business; it makes them afresh.
-    app->myClipTags()->deleteAllForTagName(QStringLiteral("title"));
+    store.tags().deleteAllForTagName(QStringLiteral("title"));
     rateClipsByTheirAssetFormat();
     linkTopLevelClips();
     makeMultiCamClips();
     addLibraryRowWhenMissing();
     redateClipsFromMediaRepresentations();
     deleteUnusedClips();
-    if (app->myClips()->count() == 0) {
-        app->myClipTags()->deleteAllAndVacuum(true);
+    if (store.clips().count() == 0) {
+        // No compaction: the import's own file goes once its rows are in place.
+        store.tags().deleteAllAndVacuum(false);
         // The clip formats stay and can still be written back; without the
         // version they would go out under the oldest version, whose document
         // type does not know their attributes.
         if (m_versionIsOK)
             writeClipTag(QStringLiteral("version"), QStringLiteral("v"), 0, m_fcpxmlVersionStr, QVariantMap());
     }
-    app->myClips()->sanityCheckData();
+    store.clips().sanityCheckData(&store.formats());
 }
 
 // An asset's clip row is written before the format it names may have been
@@ -128,7 +131,7 @@ void FCPXMLParser::postProcessImportedData()
 // clip element that links it later sets the rate it is used at.
 void FCPXMLParser::rateClipsByTheirAssetFormat()
 {
-    myApp()->myClips()->doQuery(QStringLiteral(
+    m_importStore->clips().doQuery(QStringLiteral(
         "UPDATE `clips` SET `fps` = (SELECT f.`fps` FROM `clip_formats` f WHERE f.`format_id_str` = "
         "`clips`.`format_id_str` AND f.`fps` > 0 ORDER BY f.`pk` LIMIT 1) WHERE `multicamType` = 0 AND EXISTS "
         "(SELECT 1 FROM `clip_formats` f WHERE f.`format_id_str` = `clips`.`format_id_str` AND f.`fps` > 0)"));
@@ -137,7 +140,7 @@ void FCPXMLParser::rateClipsByTheirAssetFormat()
 void FCPXMLParser::linkTopLevelClips()
 {
     const QList<qint64> clipTagIDs =
-        idsOf(myApp()->myClipTags()->tagIDsForParentIDParentType(0, QStringLiteral("clip")));
+        idsOf(m_importStore->tags().tagIDsForParentIDParentType(0, QStringLiteral("clip")));
     for (const qint64 clipTagID : clipTagIDs)
         linkTopLevelClip(clipTagID);
 }
@@ -146,8 +149,8 @@ void FCPXMLParser::linkTopLevelClips()
 // that row its rate, drop-frame flag, name and day.
 void FCPXMLParser::linkTopLevelClip(qint64 clipTagID)
 {
-    ClipTags* tags = myApp()->myClipTags();
-    Clips* clips = myApp()->myClips();
+    ClipTags* tags = &m_importStore->tags();
+    Clips* clips = &m_importStore->clips();
 
     tags->openWithIntegerID(clipTagID);
     if (tags->pk() != clipTagID)
@@ -180,7 +183,7 @@ void FCPXMLParser::linkTopLevelClip(qint64 clipTagID)
 
     const QString name = textOf(attributes, "name");
     const QString tcFormat = textOf(attributes, "tcFormat");
-    const double rate = myApp()->myClipFormats()->fpsForFormatIDstr(textOf(attributes, "format"));
+    const double rate = m_importStore->formats().fpsForFormatIDstr(textOf(attributes, "format"));
     bool dropFrame = tcFormat == QLatin1String("DF");
     // Only the 29.97 family counts frames by dropping them.
     if (dropFrame && (rate < 29 || rate > 30)) {
@@ -225,7 +228,7 @@ void FCPXMLParser::linkTopLevelClip(qint64 clipTagID)
 
 void FCPXMLParser::makeMultiCamClips()
 {
-    const QList<qint64> mediaTagIDs = idsOf(myApp()->myClipTags()->tagIDsForParentIDParentType(0, QStringLiteral("m")));
+    const QList<qint64> mediaTagIDs = idsOf(m_importStore->tags().tagIDsForParentIDParentType(0, QStringLiteral("m")));
     for (const qint64 mediaTagID : mediaTagIDs)
         makeMultiCamClip(mediaTagID);
 }
@@ -234,8 +237,8 @@ void FCPXMLParser::makeMultiCamClips()
 // as long as its longest angle, its name the list of its angles' media.
 void FCPXMLParser::makeMultiCamClip(qint64 mediaTagID)
 {
-    ClipTags* tags = myApp()->myClipTags();
-    Clips* clips = myApp()->myClips();
+    ClipTags* tags = &m_importStore->tags();
+    Clips* clips = &m_importStore->clips();
 
     const QVariantMap media = attributesOfTag(tags, mediaTagID);
     const qint64 multicamTagID =
@@ -243,7 +246,7 @@ void FCPXMLParser::makeMultiCamClip(qint64 mediaTagID)
     const QVariantMap multicam = attributesOfTag(tags, multicamTagID);
     const QString formatID = textOf(multicam, "format");
     // Rates are kept at single precision in the store.
-    double rate = static_cast<float>(myApp()->myClipFormats()->fpsForFormatIDstr(formatID));
+    double rate = static_cast<float>(m_importStore->formats().fpsForFormatIDstr(formatID));
     if (rate == 0)
         rate = 30;
 
@@ -313,7 +316,7 @@ void FCPXMLParser::addLibraryRowWhenMissing()
 {
     if (m_fcpxLibraryStr.size() < 2 || !isFCPXMLVersionAtLeast(m_fcpxmlVersionStr, kMinimumLibraryVersion))
         return;
-    if (myApp()->myClipTags()->idForTagParentTypeParentID(QStringLiteral("library"), QStringLiteral("l"), 0) > 0)
+    if (m_importStore->tags().idForTagParentTypeParentID(QStringLiteral("library"), QStringLiteral("l"), 0) > 0)
         return;
     writeClipTag(QStringLiteral("library"), QStringLiteral("l"), 0, m_fcpxLibraryStr, QVariantMap());
 }
@@ -322,8 +325,8 @@ void FCPXMLParser::addLibraryRowWhenMissing()
 // or else by a clip element of the same media name.
 void FCPXMLParser::redateClipsFromMediaRepresentations()
 {
-    ClipTags* tags = myApp()->myClipTags();
-    Clips* clips = myApp()->myClips();
+    ClipTags* tags = &m_importStore->tags();
+    Clips* clips = &m_importStore->clips();
     const QString today = myApp()->stringFromDateDouble(nowSeconds());
 
     const QList<qint64> mediaRepTagIDs = idsOf(tags->tagIDsForTagName(QStringLiteral("media-rep")));
@@ -380,8 +383,8 @@ void FCPXMLParser::redateClipsFromMediaRepresentations()
 // the document's clip list; its element rows stay for the writer.
 void FCPXMLParser::deleteUnusedClips()
 {
-    ClipTags* tags = myApp()->myClipTags();
-    Clips* clips = myApp()->myClips();
+    ClipTags* tags = &m_importStore->tags();
+    Clips* clips = &m_importStore->clips();
     const QList<qint64> clipIDs = idsOf(clips->idsForClipsSortedByAscending(QStringLiteral("pk"), true));
     for (const qint64 clipID : clipIDs) {
         if (!tags->tagIDsForParentIDParentType(clipID, QStringLiteral("c")).isEmpty())

@@ -82,6 +82,7 @@ struct XMLEventParserCallbacks {
         Q_UNUSED(namespaces);
         Q_UNUSED(defaulted);
         XMLEventParser* parser = self(userData);
+        parser->m_elementStarted = true;
         if (!parser->delivers())
             return;
         XMLEventParserDelegate::Attributes list;
@@ -205,6 +206,7 @@ bool XMLEventParser::parse()
             break;
         }
         atEnd = count < kChunkSize;
+        noteFirstBytes(buffer.data(), count);
         if (xmlParseChunk(parser, buffer.data(), static_cast<int>(count), atEnd ? 1 : 0) != XML_ERR_OK
             && !m_aborted) {
             m_failed = true;
@@ -235,6 +237,39 @@ void XMLEventParser::refuseEntities()
         xmlStopParser(m_context->parser.get());
 }
 
+void XMLEventParser::noteFirstBytes(const char* data, qint64 count)
+{
+    qint64 index = 0;
+    if (m_bytesSeen == 0 && count >= 3 && QByteArray::fromRawData(data, 3) == QByteArrayLiteral("\xEF\xBB\xBF"))
+        index = 3;
+    if (m_bytesSeen == 0 && count >= 2
+        && (QByteArray::fromRawData(data, 2) == QByteArrayLiteral("\xFE\xFF")
+            || QByteArray::fromRawData(data, 2) == QByteArrayLiteral("\xFF\xFE")))
+        m_unicodeMarked = true;
+    m_bytesSeen += count;
+    for (; m_firstContentByte == 0 && index < count; ++index) {
+        const char c = data[index];
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            m_firstContentByte = c;
+    }
+}
+
+XMLParseError XMLEventParser::withPlainCause(const XMLParseError& error) const
+{
+    if (m_elementStarted || m_unicodeMarked)
+        return error;
+    XMLParseError plain = error;
+    plain.line = 0;
+    plain.column = 0;
+    if (m_firstContentByte == 0)
+        plain.message = QStringLiteral("the file is empty");
+    else if (m_firstContentByte != '<')
+        plain.message = QStringLiteral("the file is not an XML document");
+    else
+        return error;
+    return plain;
+}
+
 void XMLEventParser::noteError(const XMLParseError& error, bool validation)
 {
     // Only the first problem is reported: what follows it is mostly its echo,
@@ -242,11 +277,11 @@ void XMLEventParser::noteError(const XMLParseError& error, bool validation)
     if (m_aborted || m_failed)
         return;
     m_failed = true;
-    m_error = error;
+    m_error = withPlainCause(error);
     if (m_delegate == nullptr)
         return;
     if (validation)
-        m_delegate->parserValidationErrorOccurred(this, error);
+        m_delegate->parserValidationErrorOccurred(this, m_error);
     else
-        m_delegate->parserParseErrorOccurred(this, error);
+        m_delegate->parserParseErrorOccurred(this, m_error);
 }

@@ -85,11 +85,20 @@ private:
     bool delivers() const { return m_delegate != nullptr && !m_aborted; }
     void refuseEntities();
     void noteError(const XMLParseError& error, bool validation);
+    // What libxml2 says about a file that holds nothing, or something that
+    // is no XML at all, names another fault; the first bytes tell.
+    void noteFirstBytes(const char* data, qint64 count);
+    XMLParseError withPlainCause(const XMLParseError& error) const;
 
     std::unique_ptr<Context> m_context;
     XMLEventParserDelegate* m_delegate = nullptr;
     bool m_aborted = false;
     bool m_refusedEntities = false;
     bool m_failed = false;
+    bool m_elementStarted = false;
+    // The first byte after blanks and a UTF-8 byte order mark; 0 until seen.
+    char m_firstContentByte = 0;
+    bool m_unicodeMarked = false;
+    qint64 m_bytesSeen = 0;
     XMLParseError m_error;
 };

@@ -4,4 +4,5 @@ target_sources(clips PRIVATE
   Clips.cpp
   ClipFormats.cpp
   ClipTags.cpp
+  ClipImportStore.cpp
 )

@@ -329,7 +329,8 @@ bool VellDAO::bindValues(sqlite3_stmt* statement, const QVariantList& values)
 {
     const int parameters = sqlite3_bind_parameter_count(statement);
     if (parameters != values.size()) {
-        VELL_LOG(QStringLiteral("Bind-error: %1 values for %2 parameters").arg(values.size()).arg(parameters));
+        m_pendingFailureMessage = QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(parameters);
+        VELL_LOG(QStringLiteral("Bind-error: %1").arg(m_pendingFailureMessage));
         return false;
     }
     for (int index = 0; index < parameters; ++index) {
@@ -370,6 +371,19 @@ bool VellDAO::bindValues(sqlite3_stmt* statement, const QVariantList& values)
 bool VellDAO::runText(const QString& sql, const QVariantList& values)
 {
     std::lock_guard guard(m_mutex);
+    m_pendingFailureMessage.clear();
+    if (runStatementText(sql, values))
+        return true;
+    // Taken where the statement failed: the rollback after it resets SQLite's message.
+    m_lastFailureMessage = m_pendingFailureMessage.isEmpty() ? QStringLiteral("the statement could not run")
+                                                             : m_pendingFailureMessage;
+    if (m_failedStatementCount++ == 0)
+        m_firstFailureMessage = m_lastFailureMessage;
+    return false;
+}
+
+bool VellDAO::runStatementText(const QString& sql, const QVariantList& values)
+{
     if (!m_db)
         VELL_LOG(QStringLiteral("ERROR fDBLink is NULL"));
     if (sql.isEmpty()) {
@@ -401,7 +415,8 @@ bool VellDAO::runText(const QString& sql, const QVariantList& values)
         return succeeded;
     }
 
-    VELL_LOG(QStringLiteral("Prepare-error #%1: %2").arg(QString::number(rc), lastErrorMessage()));
+    m_pendingFailureMessage = lastErrorMessage();
+    VELL_LOG(QStringLiteral("Prepare-error #%1: %2").arg(QString::number(rc), m_pendingFailureMessage));
     if (rc != SQLITE_OK) {
         VELL_LOG(QStringLiteral("str_sql = '%1'").arg(sql));
         VELL_LOG(QStringLiteral("theStatement is NULL - because theSQLiteResult = '%1'").arg(rc));
@@ -440,7 +455,8 @@ bool VellDAO::beginImmediate()
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        VELL_LOG(QStringLiteral("Begin-error #%1: %2").arg(QString::number(rc), QString::fromUtf8(message ? message : "")));
+        m_pendingFailureMessage = QString::fromUtf8(message ? message : "");
+        VELL_LOG(QStringLiteral("Begin-error #%1: %2").arg(QString::number(rc), m_pendingFailureMessage));
         sqlite3_free(message);
         return false;
     }
@@ -449,10 +465,16 @@ bool VellDAO::beginImmediate()
 
 bool VellDAO::endImmediate(bool commit)
 {
+    // A statement that failed on a full disk has already rolled it back.
+    if (!commit && sqlite3_get_autocommit(m_db))
+        return false;
     char* message = nullptr;
     int rc = sqlite3_exec(m_db, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        VELL_LOG(QStringLiteral("Commit-error #%1: %2").arg(QString::number(rc), QString::fromUtf8(message ? message : "")));
+        const QString text = QString::fromUtf8(message ? message : "");
+        if (commit)
+            m_pendingFailureMessage = text;
+        VELL_LOG(QStringLiteral("Commit-error #%1: %2").arg(QString::number(rc), text));
         sqlite3_free(message);
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -530,8 +552,9 @@ bool VellDAO::performStatementQuery(sqlite3_stmt* statement)
 
     // A constraint violation or a file still locked after the busy time-out:
     // the rows read so far stay, but the statement did not complete.
+    m_pendingFailureMessage = lastErrorMessage();
     VELL_LOG(QStringLiteral("Step-error #%1: %2 in '%3'")
-                 .arg(QString::number(rc), lastErrorMessage(), QString::fromUtf8(sqlite3_sql(statement))));
+                 .arg(QString::number(rc), m_pendingFailureMessage, QString::fromUtf8(sqlite3_sql(statement))));
     return false;
 }
 

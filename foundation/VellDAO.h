@@ -100,6 +100,11 @@ public:
     sqlite3* handle() const { return m_db; }
     std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock(m_mutex); }
     QString lastErrorMessage() const;
+    // Statements of this connection that failed, and the first one's
+    // message: whoever builds data apart checks them before keeping any.
+    qint64 failedStatementCount() const { return m_failedStatementCount; }
+    QString firstFailureMessage() const { return m_firstFailureMessage; }
+    QString lastFailureMessage() const { return m_lastFailureMessage; }
 
     // Fields with their accessors.
     QString databaseName() const { return m_databaseName; }
@@ -126,6 +131,7 @@ private:
     enum class Origin { Own, Outside };
     bool openReadWriteAtPath(const QString& path, Origin origin);
     bool runText(const QString& sql, const QVariantList& values);
+    bool runStatementText(const QString& sql, const QVariantList& values);
     bool bindValues(sqlite3_stmt* statement, const QVariantList& values);
     bool performStatementQuery(sqlite3_stmt* statement);
     bool needsOwnWriteTransaction(sqlite3_stmt* statement, const QString& sql) const;
@@ -142,6 +148,10 @@ private:
     bool m_loggingEnabled = false;
     bool m_defensive = false;
     qint64 m_resultFormat = ResultRowsAsArrays;
+    qint64 m_failedStatementCount = 0;
+    QString m_firstFailureMessage;
+    QString m_lastFailureMessage;
+    QString m_pendingFailureMessage;
     sqlite3* m_db = nullptr;
     ActionsDelegate* m_actionsDelegate = nullptr;
     mutable std::recursive_mutex m_mutex;

@@ -157,4 +157,10 @@ TEST_F(ClipTagsTest, SearchesAttributeTextWithPatternsThatHoldQuotes)
     EXPECT_EQ(tags.idForTagParentTypeAttribsSearchStr(QStringLiteral("asset"), QStringLiteral("a"), QStringLiteral("%' OR '1' = '1")), 0);
     EXPECT_EQ(tags.idForTagParentTypeAttribsSearchStr(QString(), QStringLiteral("a"), QStringLiteral("%")), 0);
     EXPECT_EQ(tags.count(), 2u);
+
+    // A name's own "%" and "_" match only themselves once escaped.
+    const QString wildName = QStringLiteral("%") + ClipTags::likeEscaped(QStringLiteral("\"name\":\"O_Br%n\"")) + QLatin1Char('%');
+    EXPECT_EQ(tags.idForTagParentTypeAttribsSearchStr(QStringLiteral("asset"), QStringLiteral("a"), wildName), 0);
+    addTag(tags, "asset", "a", 0, QString(), {{QStringLiteral("name"), QStringLiteral("O_Br%n")}});
+    EXPECT_EQ(tags.idForTagParentTypeAttribsSearchStr(QStringLiteral("asset"), QStringLiteral("a"), wildName), tags.pk());
 }

@@ -3,6 +3,7 @@
 
 #include "ReaderFixture.h"
 
+#include "ClipLogMatches.h"
 #include "HistoryUtils.h"
 #include "LocalizedStrings.h"
 
@@ -74,15 +75,6 @@ TEST_F(ReaderTest, AcceptsVersionsFromOnePointFiveAndRefusesOthersWithoutTouchin
     }
 }
 
-TEST_F(ReaderTest, ADocumentWithAnotherRootEndsInAnErrorWithoutAlert)
-{
-    const qint64 earlier = seedEarlierImport();
-    const ImportResult result = importDocument("<?xml version=\"1.0\"?><xmeml version=\"5\"><clip/></xmeml>");
-    EXPECT_EQ(result.actions, QStringList{kError});
-    EXPECT_TRUE(app.errorAlerts.isEmpty());
-    EXPECT_EQ(app.clips->allRecordIDs(), QVariantList{earlier});
-}
-
 TEST_F(ReaderTest, MissingAndUnreadableFilesEndInAnErrorWithTheirAlert)
 {
     const qint64 earlier = seedEarlierImport();
@@ -137,16 +129,132 @@ TEST_F(ReaderTest, HostileDocumentsAreRefusedAndNeverReadTheFilesTheyName)
     }
 }
 
-TEST_F(ReaderTest, ATruncatedDocumentEndsInAnErrorAlertAndLeavesNoHalfImport)
+// A store with an earlier import, a date the user changed and a match: what
+// a refused import must leave exactly as it was.
+class FilledStoreTest : public ReaderTest
 {
-    QByteArray document = fcpxml("1.9", kOneClipBody);
-    document.truncate(document.indexOf("<event"));
-    const ImportResult result = importDocument(document, Alert::Expected);
-    EXPECT_EQ(result.actions, (QStringList{kReload, kError}));
-    ASSERT_EQ(app.errorAlerts.size(), 1);
-    EXPECT_FALSE(app.errorAlerts.first().isEmpty());
-    EXPECT_EQ(app.clips->count(), 0u);
-    EXPECT_EQ(app.tags->count(), 0u);
+protected:
+    void SetUp() override
+    {
+        ReaderTest::SetUp();
+        matches = VellActiveRecord::make<ClipLogMatches>();
+        matches->deleteAllAndVacuum(false);
+        ASSERT_EQ(importDocument(fcpxml("1.9", kOneClipBody)).actions, (QStringList{kReload, kComplete}));
+        const qint64 clip = clipForAsset(QStringLiteral("r2"));
+        ASSERT_GT(clip, 0);
+        app.clips->saveDoubleToTableFieldForRecordWithID(86400 * 20000, QStringLiteral("matchDate"), clip);
+        ASSERT_TRUE(matches->doQuery(QStringLiteral("INSERT INTO `clip_log_matches` (`clip_id`, `shot_id`, `note_id`, "
+                                                    "`matchType`) VALUES (%1, 7, 0, 0)")
+                                         .arg(clip)));
+        before = snapshot();
+    }
+
+    void TearDown() override
+    {
+        matches.reset();
+        ReaderTest::TearDown();
+    }
+
+    // Every row of the four clip tables, and the files beside the database.
+    QStringList snapshot()
+    {
+        QStringList lines;
+        for (const char* table : {"clips", "clip_formats", "clip_tags", "clip_log_matches"}) {
+            for (const QVariant& row : rows(QStringLiteral("SELECT * FROM `%1` ORDER BY `pk`").arg(QLatin1String(table)))) {
+                QStringList cells;
+                for (const QVariant& cell : row.toList())
+                    cells << cell.toString();
+                lines << QLatin1String(table) + QLatin1Char(' ') + cells.join(QLatin1Char('|'));
+            }
+        }
+        const QString folder = QFileInfo(VellDAO::defaultPathForDatabase(QString::fromLatin1(VellDAO::kMainDatabaseName)))
+                                   .absolutePath();
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("clip-import-*")}, QDir::Files))
+            lines << QStringLiteral("left behind: ") + name;
+        return lines;
+    }
+
+    std::unique_ptr<ClipLogMatches> matches;
+    QStringList before;
+};
+
+TEST_F(FilledStoreTest, ADamagedOrForeignDocumentLeavesTheStoreItsMatchesAndEditsAsTheyWere)
+{
+    const QByteArray whole = fcpxml("1.9", kOneClipBody);
+    QByteArray badByte = whole;
+    badByte.insert(badByte.indexOf("A001 clip") + 4, "\xC3\x28");
+    QByteArray missingValue = whole;
+    missingValue.replace("duration=\"10s\" format=\"r1\" tcFormat", "duration= format=\"r1\" tcFormat");
+    QByteArray deep = "<?xml version=\"1.0\"?><fcpxml version=\"1.9\"><library><event name=\"Deep\">"
+                      "<asset-clip ref=\"r2\" name=\"x\">";
+    const int depth = 100000;
+    deep += QByteArray("<note>").repeated(depth) + QByteArray("</note>").repeated(depth);
+    deep += "</asset-clip></event></library></fcpxml>";
+
+    const struct {
+        const char* name;
+        QByteArray document;
+        const char* errorText;  // in the error alert
+        const char* messageKey; // or the reader's own alert
+    } rows[] = {
+        {"cut off", whole.left(whole.indexOf("tcFormat")), "could not be read", nullptr},
+        {"a bad byte half way", badByte, "could not be read", nullptr},
+        {"a missing attribute value", missingValue, "could not be read", nullptr},
+        {"an empty file", QByteArray(), "the file is empty", nullptr},
+        {"blanks only", "  \n\n ", "the file is empty", nullptr},
+        {"no XML at all", "Clip list, Day 1\nA001, 10:00:00:00\n", "not an XML document", nullptr},
+        {"a root other than fcpxml", "<?xml version=\"1.0\"?><xmeml version=\"5\"><clip/></xmeml>", nullptr,
+         "NotFCPXMLDocument"},
+        {"nested 100,000 deep", deep, nullptr, "DocumentTooDeep"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        app.errorAlerts.clear();
+        const ImportResult result = importDocument(row.document, Alert::Expected);
+        if (row.messageKey) {
+            EXPECT_EQ(result.actions, (QStringList{kError, kAlert}));
+            EXPECT_EQ(result.alert, alertFor(row.messageKey));
+        } else {
+            EXPECT_EQ(result.actions, QStringList{kError});
+            ASSERT_EQ(app.errorAlerts.size(), 1);
+            EXPECT_TRUE(app.errorAlerts.first().contains(QLatin1String(row.errorText)))
+                << app.errorAlerts.first().toStdString();
+        }
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(FilledStoreTest, AFailingRowWriteEndsInTheErrorAlertAndKeepsNothingOfTheImport)
+{
+    const struct {
+        const char* name;
+        QString sql;   // makes the writes fail
+        QString undo;
+    } rows[] = {
+        // The import's store counts its keys on from the clip store's: two
+        // element rows later they run out, and the next insert fails as it
+        // would on a full disk.
+        {"a row of the import's own store",
+         QStringLiteral("UPDATE `sqlite_sequence` SET `seq` = 9223372036854775805 WHERE `name` = 'clip_tags'"),
+         QStringLiteral("UPDATE `sqlite_sequence` SET `seq` = (SELECT MAX(`pk`) FROM `clip_tags`) WHERE `name` = 'clip_tags'")},
+        {"a row put into the clip store",
+         QStringLiteral("CREATE TRIGGER `refuse_tags` BEFORE INSERT ON `clip_tags` BEGIN SELECT RAISE(ABORT, 'disk "
+                        "full'); END"),
+         QStringLiteral("DROP TRIGGER `refuse_tags`")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        app.errorAlerts.clear();
+        ASSERT_TRUE(app.tags->doQuery(row.sql));
+        before = snapshot();
+        const ImportResult result = importDocument(fcpxml("1.10", kOneClipBody), Alert::Expected);
+        EXPECT_EQ(result.actions, QStringList{kError});
+        ASSERT_EQ(app.errorAlerts.size(), 1);
+        EXPECT_TRUE(app.errorAlerts.first().startsWith(QLatin1String("The clips could not be stored")))
+            << app.errorAlerts.first().toStdString();
+        EXPECT_EQ(snapshot(), before);
+        ASSERT_TRUE(app.tags->doQuery(row.undo));
+    }
 }
 
 TEST_F(ReaderTest, ABrokenDocumentBeforeItsVersionKeepsTheEarlierImport)
@@ -260,6 +368,29 @@ TEST_F(ReaderTest, ABundleIsReadFromItsDocumentAndKeptWholeWithItsLinksAsLinks)
     const QFileInfo keptLink(QDir(kept).filePath(QStringLiteral("link.txt")));
     EXPECT_TRUE(keptLink.isSymLink());
     EXPECT_EQ(keptLink.symLinkTarget(), outside);
+}
+
+TEST_F(ReaderTest, ABundleWhoseDocumentLinksOutIsRefusedAndAnySuffixCaseIsABundle)
+{
+    const QString folder = TestEnvironment::makeTempFolder();
+    const qint64 earlier = seedEarlierImport();
+    const QString importFolder = HistoryUtils::fcpxImportFolderPath();
+    const QStringList keptBefore = QDir(importFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // A valid document elsewhere, reached through the bundle's Info.fcpxml.
+    const QString outside = writeFile(QDir(folder).filePath(QStringLiteral("elsewhere.fcpxml")), fcpxml("1.11", kOneClipBody));
+    const QString linked = QDir(folder).filePath(QStringLiteral("Linked.fcpxmld"));
+    QDir().mkpath(linked);
+    ASSERT_TRUE(QFile::link(outside, QDir(linked).filePath(QStringLiteral("Info.fcpxml"))));
+    const ImportResult refused = importPath(linked, Alert::Expected);
+    EXPECT_EQ(refused.actions, (QStringList{kError, kAlert}));
+    EXPECT_EQ(refused.alert, alertFor("BundleDocumentOutside"));
+    EXPECT_EQ(app.clips->allRecordIDs(), QVariantList{earlier});
+    EXPECT_EQ(QDir(importFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), keptBefore);
+
+    const QString upper = QDir(folder).filePath(QStringLiteral("Upper.FCPXMLD"));
+    writeFile(QDir(upper).filePath(QStringLiteral("Info.fcpxml")), fcpxml("1.11", kOneClipBody));
+    EXPECT_EQ(importPath(upper).actions, (QStringList{kReload, kComplete}));
+    EXPECT_GT(clipForAsset(QStringLiteral("r2")), 0);
 }
 
 TEST_F(ReaderTest, ReimportingTheKeptCopyKeepsIt)

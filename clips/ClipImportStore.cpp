@@ -1,0 +1,167 @@
+#include "ClipImportStore.h"
+
+#include "ClipFormats.h"
+#include "ClipLogMatches.h"
+#include "ClipTags.h"
+#include "Clips.h"
+#include "VellDAO.h"
+
+#include "Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace {
+
+// The name under which the store's file is attached to the clip store's
+// connection while its rows are copied.
+const QString kAttachedName = QStringLiteral("vividodi_import");
+
+// The suffixes of a database file's companions.
+const char* const kCompanionSuffixes[] = {"", "-wal", "-shm", "-journal"};
+
+void removeDatabaseFile(const QString& path)
+{
+    for (const char* suffix : kCompanionSuffixes)
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+struct CopiedTable {
+    const char* name;
+    const QStringList& columns;
+};
+
+// The tables the store holds, with the columns after `pk` in table order.
+QList<CopiedTable> copiedTables()
+{
+    return {{Clips::kTableName, Clips::columnNames()},
+            {ClipFormats::kTableName, ClipFormats::columnNames()},
+            {ClipTags::kTableName, ClipTags::columnNames()}};
+}
+
+QString columnList(const QStringList& columns)
+{
+    QStringList quoted{QStringLiteral("`pk`")};
+    for (const QString& column : columns)
+        quoted << QLatin1Char('`') + column + QLatin1Char('`');
+    return quoted.join(QLatin1String(", "));
+}
+
+} // namespace
+
+const QString& ClipImportStore::fileNamePrefix()
+{
+    static const QString prefix = QStringLiteral("clip-import-");
+    return prefix;
+}
+
+ClipImportStore::ClipImportStore(const QString& path)
+    : m_path(path)
+{
+}
+
+ClipImportStore::~ClipImportStore()
+{
+    m_tags.reset();
+    m_formats.reset();
+    m_clips.reset();
+    removeDatabaseFile(m_path);
+}
+
+std::unique_ptr<ClipImportStore> ClipImportStore::createBeside(Clips& store, QString* error)
+{
+    const QString storePath = store.myDao()->databasePath();
+    const QString folder = storePath.isEmpty() ? QString() : QFileInfo(storePath).absolutePath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        *error = QStringLiteral("The clip store has no folder to build the import in.");
+        return nullptr;
+    }
+    // Only one import runs at a time; whatever else carries the name was left
+    // by one that did not end.
+    const QDir dir(folder);
+    for (const QString& leftover : dir.entryList({fileNamePrefix() + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+        QFile::remove(dir.filePath(leftover));
+
+    const QString path =
+        dir.filePath(fileNamePrefix() + QUuid::createUuid().toString(QUuid::Id128).left(16) + QStringLiteral(".zud"));
+    std::unique_ptr<ClipImportStore> importStore(new ClipImportStore(path));
+    importStore->m_clips = VellActiveRecord::makeWithDatabasePath<Clips>(path);
+    importStore->m_formats = VellActiveRecord::makeWithDatabasePath<ClipFormats>(path);
+    importStore->m_tags = VellActiveRecord::makeWithDatabasePath<ClipTags>(path);
+    if (importStore->m_clips->myDao()->isOpen())
+        importStore->continueKeysOf(store);
+    if (!importStore->m_clips->myDao()->isOpen() || importStore->hasFailed()) {
+        *error = importStore->hasFailed() ? importStore->failureMessage()
+                                          : QStringLiteral("The file %1 cannot be made.").arg(path);
+        return nullptr;
+    }
+    return importStore;
+}
+
+// The store's tables count on from the clip store's last keys.
+void ClipImportStore::continueKeysOf(Clips& store)
+{
+    QStringList names;
+    for (const CopiedTable& table : copiedTables())
+        names << QStringLiteral("'%1'").arg(QLatin1String(table.name));
+    if (!store.doQueryAndFetchResultsAs(
+            QStringLiteral("SELECT `name`, `seq` FROM `sqlite_sequence` WHERE `name` IN (%1)").arg(names.join(QLatin1Char(','))),
+            ResultRowsAsArrays))
+        return;
+    const QVariantList rows = store.myDao()->theResults();
+    for (const QVariant& value : rows) {
+        const QVariantList row = value.toList();
+        m_clips->doQuery(QStringLiteral("INSERT INTO `sqlite_sequence` (`name`, `seq`) VALUES ('%1', %2)")
+                             .arg(VellActiveRecord::escape_str(row.value(0)), QString::number(row.value(1).toLongLong())));
+    }
+}
+
+bool ClipImportStore::hasFailed() const
+{
+    return !failureMessage().isEmpty();
+}
+
+QString ClipImportStore::failureMessage() const
+{
+    const VellActiveRecord* records[] = {m_clips.get(), m_formats.get(), m_tags.get()};
+    for (const VellActiveRecord* record : records) {
+        if (record && record->myDao()->failedStatementCount() > 0)
+            return record->myDao()->firstFailureMessage();
+    }
+    return QString();
+}
+
+bool ClipImportStore::replaceClipStore(Clips& store, QString* error)
+{
+    if (hasFailed()) {
+        *error = failureMessage();
+        return false;
+    }
+    const auto failed = [&store, error]() {
+        *error = store.myDao()->lastFailureMessage();
+        return false;
+    };
+    if (!store.doQuery(QStringLiteral("ATTACH DATABASE '%1' AS `%2`")
+                           .arg(VellActiveRecord::escape_str(m_path), kAttachedName)))
+        return failed();
+
+    const bool hasMatches = store.hasExistingTableNamed(QString::fromLatin1(ClipLogMatches::kTableName));
+    store.beginTransaction();
+    if (hasMatches)
+        store.doQuery(QStringLiteral("DELETE FROM main.`%1`").arg(QLatin1String(ClipLogMatches::kTableName)));
+    for (const CopiedTable& table : copiedTables()) {
+        const QString name = QString::fromLatin1(table.name);
+        const QString columns = columnList(table.columns);
+        store.doQuery(QStringLiteral("DELETE FROM main.`%1`").arg(name));
+        store.doQuery(QStringLiteral("INSERT INTO main.`%1` (%2) SELECT %2 FROM `%3`.`%1` ORDER BY `pk`")
+                          .arg(name, columns, kAttachedName));
+    }
+    const bool replaced = store.endTransaction();
+    if (!replaced)
+        *error = store.myDao()->lastFailureMessage();
+    if (!store.doQuery(QStringLiteral("DETACH DATABASE `%1`").arg(kAttachedName)))
+        VELL_LOG(QStringLiteral("the import store stays attached: %1").arg(store.myDao()->lastFailureMessage()));
+    return replaced;
+}
