@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <libxml/xpath.h>
 
 #include <algorithm>
@@ -599,7 +601,8 @@ bool FCPXMLWriter::saveDocument(const QString& path, QString* error)
         *error = QStringLiteral("The bundle \"%1\" cannot be made.").arg(bundlePath);
         return false;
     }
-    if (!writeDataToPath(data, QDir(siblingBundle).filePath(QLatin1String(kBundleDocument)), error)) {
+    if (!writeDataToPath(data, QDir(siblingBundle).filePath(QLatin1String(kBundleDocument)), error)
+        || !FileReplacement::flushToDisk(siblingBundle, error)) {
         FileReplacement::removeItem(siblingBundle);
         return false;
     }
@@ -609,7 +612,10 @@ bool FCPXMLWriter::saveDocument(const QString& path, QString* error)
 bool FCPXMLWriter::writeDataToPath(const QByteArray& data, const QString& path, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(data) != data.size() || !file.flush()) {
+    // On the disk before it is renamed into place: a crash then leaves the
+    // old document or the whole new one, never an empty file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(data) != data.size() || !file.flush()
+        || ::fsync(file.handle()) != 0) {
         *error = file.errorString();
         return false;
     }

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -121,6 +122,14 @@ public:
     // keyword fields in catalogue order; fills the slate, camera, project and
     // sound lists.
     QStringList arrayOfKeywordsForShotID(qint64 shotID);
+    // Which of a clip's matched takes recorded its media: the first whose
+    // file name begins the media's name, else the first whose reel does;
+    // -1 when none can be told.
+    struct TakeMedia {
+        QString pictureFilename;
+        QString roll;
+    };
+    static qsizetype takeOfClipMedia(const QString& mediaFilename, const QList<TakeMedia>& takes);
 
     // ---- After an export ----
 
@@ -248,17 +257,23 @@ private:
         double mediaStart = 0;
         double fps = 0;
         bool dropFrame = false;
+        QSet<QString> keywordsWritten;
     };
     // The clip's own element (a clip, else an asset-clip) rebuilt without a
     // parent; nothing when the clip has none.
     xmlNodePtr clipElementForClipID(qint64 clipID);
     void addClipPassesToEventNode(xmlNodePtr event);
     xmlNodePtr takePassNodeForClipID(qint64 clipID);
-    void addTakeKeywordsToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range);
-    void addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range);
+    void addTakeKeywordsToClipNode(qint64 shotID, xmlNodePtr clipNode, ClipRange& range);
+    // Whether a take's camera values go on the clip.
+    enum class TakeMetadataUse { Write, Skip };
+    void addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range,
+                                           TakeMetadataUse metadataUse);
+    static QList<TakeMedia> takeMediaForShotIDs(const QList<qint64>& shotIDs);
 
     xmlNodePtr buildDocumentForLabel(const QString& label);
     void addResourcesToRoot(xmlNodePtr root);
+    xmlNodePtr addNodeForClipTagIDToParentNode(qint64 tagID, xmlNodePtr parent);
     void mediaRepNodeForAssetTagID(qint64 assetTagID, const QString& uid, xmlNodePtr asset);
     void addKeywordCollectionsToEventNode(xmlNodePtr event);
     QString startOffsetForClip(qint64 clipID);

@@ -14,10 +14,12 @@
 #include "ClipTags.h"
 #include "Clips.h"
 #include "FinalCutFormats.h"
+#include "History.h"
 #include "ShotNotes.h"
 #include "VellUtilsTimecode.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QTime>
 
 #include <algorithm>
@@ -69,6 +71,41 @@ QStringList& keywordListForMatchType(FCPXMLWriter& writer, qint64 matchType)
         return writer.miscKeywordsArray;
     }
 }
+
+// The rate a take's note timecodes are written at; 0 when the take names none.
+struct TakeRate {
+    double fps = 0;
+    bool dropFrame = false;
+
+    bool differsFrom(double clipFps, bool clipDropFrame) const
+    {
+        // The store keeps a clip's rate at single precision.
+        return fps > 0 && (std::fabs(fps - clipFps) > 0.01 || dropFrame != clipDropFrame);
+    }
+};
+
+class TakeRates
+{
+public:
+    TakeRate rateOfTake(qint64 takeID)
+    {
+        const auto known = m_rates.constFind(takeID);
+        if (known != m_rates.cend())
+            return known.value();
+        TakeRate rate;
+        if (History* history = myApp()->myHistory(); history && takeID > 0) {
+            rate.fps = VellUtils::fpsForRateString(
+                history->valueFromColumnForRecordWithID(QStringLiteral("fps"), takeID).toString());
+            rate.dropFrame =
+                VellActiveRecord::boolFromNumber(history->valueFromColumnForRecordWithID(QStringLiteral("dropFrame"), takeID));
+        }
+        m_rates.insert(takeID, rate);
+        return rate;
+    }
+
+private:
+    QHash<qint64, TakeRate> m_rates;
+};
 
 } // namespace
 
@@ -184,10 +221,11 @@ void FCPXMLWriter::addKeywordRangesForClipIDToParentNode(qint64 clipID, xmlNodeP
             QString(), nullptr);
         insertMarkerOrKeywordNodeToClipNode(node, clipNode);
 
-        if (row.matchType != ClipLogMatches::Marker) {
+        // Collected as the clip carries it, so its collection finds the clip.
+        if (row.matchType != ClipLogMatches::Marker && !escaped.isEmpty()) {
             QStringList& list = keywordListForMatchType(*this, row.matchType);
-            if (!list.contains(row.note))
-                list.append(row.note);
+            if (!list.contains(escaped))
+                list.append(escaped);
         }
     }
 }
@@ -209,11 +247,20 @@ void FCPXMLWriter::addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSD
     if (const auto duration = stringForAttributeNameInNode(QStringLiteral("duration"), clipNode))
         rangeEnd = rangeStart + framesForSecondsFPSDropFrame(secondsFromFcpxTimeStr(*duration), fps, dropFrame);
     const qint64 shift = timelineStartFrames - clipTimecodeFrames;
+    TakeRates takeRates;
 
     for (const qint64 noteID : noteIDs) {
         notes->openWithIntegerID(noteID);
+        const TakeRate take = takeRates.rateOfTake(notes->history_id());
+        const auto atClipRate = [&](const QString& timecode) {
+            return take.differsFrom(fps, dropFrame)
+                       ? VellUtils::timecodeStrForStrOldFPSOldDropNewFPSNewDrop(timecode, take.fps, take.dropFrame, fps,
+                                                                                dropFrame)
+                       : timecode;
+        };
         const qint64 position =
-            VellUtils::countFramesForRateStrDropFrameFromInStr(rateName, dropFrame, notes->timecode()) + shift;
+            VellUtils::countFramesForRateStrDropFrameFromInStr(rateName, dropFrame, atClipRate(notes->timecode()))
+            + shift;
         if (position >= rangeEnd)
             continue;
         if (outsideRange == OutsideRange::Skip && position < rangeStart)
@@ -222,7 +269,8 @@ void FCPXMLWriter::addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSD
         qint64 length = 1;
         if (!notes->timecodeOut().isEmpty()) {
             const qint64 out =
-                VellUtils::countFramesForRateStrDropFrameFromInStr(rateName, dropFrame, notes->timecodeOut()) + shift;
+                VellUtils::countFramesForRateStrDropFrameFromInStr(rateName, dropFrame, atClipRate(notes->timecodeOut()))
+                + shift;
             length = std::min(out, rangeEnd) - at;
             if (length < 2)
                 length = 1;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -52,11 +53,42 @@ bool isAnnotation(const QString& name)
 
 } // namespace
 
+// Walked with a list of rows still to make rather than by recursion, so a
+// tree of any depth is rebuilt in constant stack. Each row's children are
+// taken in the tree's order and the first of them is made (with everything
+// below it) before the next, so every element gets its children in order.
 xmlNodePtr FCPXMLWriter::addNewNodesForClipTagIDToParentNode(qint64 tagID, xmlNodePtr parent)
 {
     ClipTags* tags = myApp()->myClipTags();
     if (tagID <= 0 || !tags)
         return nullptr;
+    struct Pending {
+        qint64 tagID;
+        xmlNodePtr parent;
+    };
+    std::vector<Pending> pending{{tagID, parent}};
+    xmlNodePtr top = nullptr;
+    while (!pending.empty()) {
+        const Pending row = pending.back();
+        pending.pop_back();
+        xmlNodePtr node = addNodeForClipTagIDToParentNode(row.tagID, row.parent);
+        if (!node)
+            continue;
+        if (!top)
+            top = node;
+        const QVariantList children =
+            tags->tagIDsForParentIDParentType(row.tagID, QString::fromLatin1(ClipTags::kNestedRole));
+        for (auto child = children.crbegin(); child != children.crend(); ++child)
+            pending.push_back({child->toLongLong(), node});
+    }
+    return top;
+}
+
+// One stored element without the rows below it; an asset gets its media
+// representation first.
+xmlNodePtr FCPXMLWriter::addNodeForClipTagIDToParentNode(qint64 tagID, xmlNodePtr parent)
+{
+    ClipTags* tags = myApp()->myClipTags();
     tags->openWithIntegerID(tagID);
     if (tags->pk() != tagID)
         return nullptr;
@@ -65,13 +97,8 @@ xmlNodePtr FCPXMLWriter::addNewNodesForClipTagIDToParentNode(qint64 tagID, xmlNo
     // A media-rep's contents are the signature by which its asset finds it.
     const QString contents = tagName == QLatin1String("media-rep") ? QString() : tags->contents();
     xmlNodePtr node = addNewChildNodeNamedWithAttribsDictContentsToParentNode(tagName, attribs, contents, parent);
-
     if (tagName == QLatin1String("asset"))
         mediaRepNodeForAssetTagID(tagID, attribs.value(QStringLiteral("uid")).toString(), node);
-
-    for (const QVariant& child :
-         tags->tagIDsForParentIDParentType(tagID, QString::fromLatin1(ClipTags::kNestedRole)))
-        addNewNodesForClipTagIDToParentNode(child.toLongLong(), node);
     return node;
 }
 

@@ -302,7 +302,8 @@ public:
         , m_options(options)
     {
         xmlNodePtr project = writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(
-            QStringLiteral("project"), {{QStringLiteral("name"), options.name}}, QString(), parent);
+            QStringLiteral("project"), {{QStringLiteral("name"), FCPXMLWriter::fcpxEscapedNoteStr(options.name)}},
+            QString(), parent);
         m_sequence = writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(
             QStringLiteral("sequence"),
             {{QStringLiteral("audioLayout"), QStringLiteral("stereo")},

@@ -242,8 +242,10 @@ QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
                             : category == QLatin1String("project") ? projectKeywordsArray
                             : category == QLatin1String("sound")   ? soundKeywordsArray
                                                                    : slateKeywordsArray;
-        if (!list.contains(text))
-            list.append(text);
+        // Collected as the clip carries it, so its collection finds the clip.
+        const QString collected = fcpxEscapedNoteStr(text);
+        if (!collected.isEmpty() && !list.contains(collected))
+            list.append(collected);
         if (!keywords.contains(text))
             keywords.append(text);
     }

@@ -118,31 +118,75 @@ xmlNodePtr FCPXMLWriter::takePassNodeForClipID(qint64 clipID)
     if (!dropFrame && attributeOf("tcFormat", node) == QLatin1String("DF"))
         replaceAttributeInNode(QStringLiteral("tcFormat"), QStringLiteral("NDF"), node);
 
-    const ClipRange range{rangeStart,
-                          rangeDuration,
-                          startTC,
-                          timelineStart,
-                          mediaStartForClipNodeClipIDClipTimecode(node, clipID, startTC),
-                          fps,
-                          dropFrame};
+    ClipRange range{rangeStart,
+                    rangeDuration,
+                    startTC,
+                    timelineStart,
+                    mediaStartForClipNodeClipIDClipTimecode(node, clipID, startTC),
+                    fps,
+                    dropFrame,
+                    {}};
+    // The takes of the other cameras of a multi-camera set-up run at the same
+    // time and match too; the camera values come from the one that recorded
+    // this clip's media, when it can be told.
+    const qsizetype ownTake = takeOfClipMedia(clips->valueFromColumnForRecordWithID(QStringLiteral("mediaFilename"),
+                                                                                     clipID).toString(),
+                                              takeMediaForShotIDs(shotIDs));
     for (qsizetype i = 0; i < shotIDs.size(); ++i) {
         addTakeKeywordsToClipNode(shotIDs.at(i), node, range);
         // The timed notes belong to the clip, not to a take: once.
         if (i == 0)
             addKeywordRangesForClipIDToParentNode(clipID, node);
-        addTakeNotesAndMetadataToClipNode(shotIDs.at(i), node, range);
+        addTakeNotesAndMetadataToClipNode(shotIDs.at(i), node, range,
+                                          ownTake < 0 || ownTake == i ? TakeMetadataUse::Write : TakeMetadataUse::Skip);
     }
     return node;
 }
 
-void FCPXMLWriter::addTakeKeywordsToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range)
+qsizetype FCPXMLWriter::takeOfClipMedia(const QString& mediaFilename, const QList<TakeMedia>& takes)
+{
+    const QString clipKey = ClipLogMatches::nameKeyForFilename(mediaFilename);
+    if (clipKey.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < takes.size(); ++i) {
+        if (ClipLogMatches::clipNameKeyMatchesPictureFilename(clipKey, takes.at(i).pictureFilename))
+            return i;
+    }
+    // Camera files are named after their reel ("A001C003_..." on reel A001).
+    for (qsizetype i = 0; i < takes.size(); ++i) {
+        const QString reel = takes.at(i).roll.trimmed().toLower();
+        if (!reel.isEmpty() && clipKey.startsWith(reel))
+            return i;
+    }
+    return -1;
+}
+
+QList<FCPXMLWriter::TakeMedia> FCPXMLWriter::takeMediaForShotIDs(const QList<qint64>& shotIDs)
+{
+    QList<TakeMedia> takes;
+    History* history = myApp()->myHistory();
+    for (const qint64 shotID : shotIDs) {
+        TakeMedia take;
+        if (history) {
+            history->openWithIntegerID(shotID);
+            if (history->pk() == shotID)
+                take = {history->pictureFilename(), history->roll()};
+        }
+        takes.append(take);
+    }
+    return takes;
+}
+
+void FCPXMLWriter::addTakeKeywordsToClipNode(qint64 shotID, xmlNodePtr clipNode, ClipRange& range)
 {
     if (range.start.isEmpty() || range.duration.isEmpty())
         return;
     for (const QString& keyword : arrayOfKeywordsForShotID(shotID)) {
         const QString escaped = fcpxEscapedNoteStr(keyword);
-        if (escaped.isEmpty())
+        // Takes of one moment share most of their values: each keyword once.
+        if (escaped.isEmpty() || range.keywordsWritten.contains(escaped))
             continue;
+        range.keywordsWritten.insert(escaped);
         insertMarkerOrKeywordNodeToClipNode(
             addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("keyword"),
                                                                    {{QStringLiteral("start"), range.start},
@@ -153,7 +197,8 @@ void FCPXMLWriter::addTakeKeywordsToClipNode(qint64 shotID, xmlNodePtr clipNode,
     }
 }
 
-void FCPXMLWriter::addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range)
+void FCPXMLWriter::addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range,
+                                                     TakeMetadataUse metadataUse)
 {
     History* history = myApp()->myHistory();
     if (!history)
@@ -171,8 +216,10 @@ void FCPXMLWriter::addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr c
         }
     }
     QList<std::pair<QString, QString>> metadataValues;
-    for (const TakeMetadata& entry : kTakeMetadata)
-        metadataValues.append({QString::fromLatin1(entry.key), (history->*entry.field)()});
+    if (metadataUse == TakeMetadataUse::Write) {
+        for (const TakeMetadata& entry : kTakeMetadata)
+            metadataValues.append({QString::fromLatin1(entry.key), (history->*entry.field)()});
+    }
 
     addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSDropFrameSkipOutsideRange(
         history->noteRecordsForHistoryIDWhere(shotID, QString::fromLatin1(kMarkerNoteCondition)), clipNode,

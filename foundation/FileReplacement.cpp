@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +123,17 @@ QString siblingPathFor(const QString& destPath)
     const QFileInfo info(destPath);
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".vividodi-")
         + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+bool flushToDisk(const QString& path, QString* error)
+{
+    const int descriptor = ::open(encoded(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool flushed = descriptor >= 0 && ::fsync(descriptor) == 0;
+    if (!flushed)
+        *error = QStringLiteral("%1: %2").arg(path, errnoText(errno));
+    if (descriptor >= 0)
+        ::close(descriptor);
+    return flushed;
 }
 
 bool removeItem(const QString& path)

@@ -28,6 +28,9 @@ bool copyReplacing(const QString& sourcePath, const QString& destPath, QString* 
 // copies first and removes the source only once the copy is in place.
 bool moveReplacing(const QString& sourcePath, const QString& destPath, QString* error);
 
+// Waits until a written file, or a folder's list of names, is on the disk.
+bool flushToDisk(const QString& path, QString* error);
+
 // Removes a file, link or folder tree; true when nothing is left.
 bool removeItem(const QString& path);
 

@@ -135,12 +135,31 @@ TEST_F(FCPXMLWriterAnnotationsTest, TimedNoteRangesAreCutToTheClip)
                                             "marker 900125+1 M001 Clap",
                                             "rating 900150+25 favorite",  // a marker's number is used up
                                         }));
-    EXPECT_EQ(writer.locationKeywordsArray, QStringList({"Kitchen, north"}));
+    // Collected as the clip carries it, so the collection finds the clip.
+    EXPECT_EQ(writer.locationKeywordsArray, QStringList({"Kitchen\u201A north"}));
     EXPECT_EQ(writer.peopleKeywordsArray, QStringList({"Ana"}));
     EXPECT_EQ(writer.activityKeywordsArray, QStringList({"Cooking"}));
     EXPECT_EQ(writer.topicKeywordsArray, QStringList({"Food"}));
     EXPECT_EQ(writer.miscKeywordsArray, QStringList({"Favorite", "Reject"}));
     EXPECT_EQ(writer.markerPrefixInt(), 3);
+}
+
+TEST_F(FCPXMLWriterAnnotationsTest, EveryRangeOnATrimmedClipLastsAtLeastOneFrame)
+{
+    // The asset-clip shows 10:00:20 to 10:00:30 of media that starts at 10:00:00.
+    const qint64 clip = addClipAt(25, false);
+    addTag(*app.tags, "asset", ClipTags::kAssetRole, clip, QString(), {{QStringLiteral("start"), QStringLiteral("36000s")}});
+    addNoteMatch(clip, ClipLogMatches::Favorite, QStringLiteral("Favorite"), 36000, 36005); // before it
+    addNoteMatch(clip, ClipLogMatches::Favorite, QStringLiteral("Favorite"), 36040, 36050); // after it
+    addNoteMatch(clip, ClipLogMatches::Reject, QStringLiteral("Reject"), 36025, 36025);     // no length
+    xmlNodePtr element = clipElement("asset-clip", {{QStringLiteral("start"), QStringLiteral("36020s")},
+                                                    {QStringLiteral("duration"), QStringLiteral("10s")}});
+    writer.addKeywordRangesForClipIDToParentNode(clip, element);
+    EXPECT_EQ(annotations(element, 25), QStringList({
+                                            "rating 900500+1 favorite",
+                                            "rating 900749+1 favorite",
+                                            "rating 900625+1 reject",
+                                        }));
 }
 
 TEST_F(FCPXMLWriterAnnotationsTest, RangesOnADropFrameClip)

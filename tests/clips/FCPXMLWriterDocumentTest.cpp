@@ -196,4 +196,32 @@ TEST(FCPXMLWriterText, EscapedNoteAndXmlSafeText)
     EXPECT_EQ(FCPXMLWriter::xmlSafeString(QStringLiteral("a\x01\x1F\tb\uFFFEc")), QStringLiteral("a\tbc"));
 }
 
+TEST_F(FCPXMLWriterDocumentTest, AnElementTreeOfAnyDepthIsWrittenBack)
+{
+    // A store an earlier version filled from a document nested 100,000 deep:
+    // the export rebuilds it without a recursion as deep as the tree.
+    buildStore(QStringLiteral("1.8"), false, QString());
+    const qint64 element = app.tags->idForTagParentTypeParentID(QStringLiteral("asset-clip"), ClipTags::kClipChildRole, clipID);
+    ASSERT_GT(element, 0);
+    constexpr int kDepth = 100000;
+    ASSERT_TRUE(app.tags->doQuery(
+        QStringLiteral("WITH RECURSIVE chain(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM chain WHERE n < %1) "
+                       "INSERT INTO `clip_tags` (`pk`, `createDate`, `parent_id`, `parent_type`, `tag_name`, `contents`, "
+                       "`attribs`) SELECT %2 + n, 2000000000 + n, CASE n WHEN 1 THEN %2 ELSE %2 + n - 1 END, 't', "
+                       "'note', CASE n WHEN %1 THEN 'deepest' ELSE '' END, '' FROM chain")
+            .arg(kDepth)
+            .arg(element + 1000)));
+    // The first row of the chain hangs below the asset-clip.
+    ASSERT_TRUE(app.tags->doQuery(QStringLiteral("UPDATE `clip_tags` SET `parent_id` = %1 WHERE `pk` = %2")
+                                      .arg(element)
+                                      .arg(element + 1001)));
+
+    const QString path = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("Deep-Corvantide.fcpxml"));
+    FCPXMLWriter writer;
+    ASSERT_TRUE(writer.writeDocumentToPathForDelegateAutoExport(path, nullptr, false));
+    const QByteArray written = readAllOf(path);
+    EXPECT_EQ(written.count("<note"), kDepth);
+    EXPECT_TRUE(written.contains("<note>deepest</note>"));
+}
+
 } // namespace

@@ -241,12 +241,12 @@ TEST_F(FCPXMLWriterTakesTest, PassesWriteEachClipOnceWithItsTakes)
     EXPECT_EQ(xmlFirstElementChild(a), note);
     EXPECT_EQ(textOf(note), QStringLiteral("Tight"));
     // Each take's keywords go after the reference child of their turn: the
-    // end (before the metadata) for the first take, the last marker later.
+    // end (before the metadata) for the first take, the last marker later;
+    // a keyword the first take gave is not given again.
     EXPECT_EQ(annotationLines(a), QStringList({
                                       "marker 900250000/25000s 1000/25000s M001: boom dips",
                                       "marker 900500000/25000s 1000/25000s M002: focus",
                                       "keyword 36000s 60s \u25AB Take: 2",
-                                      "keyword 36000s 60s \u25AB Scene: 12A",
                                       "keyword 36000s 60s \u25AB Scene: 12A",
                                       "keyword 36000s 60s \u25AB Take: 1",
                                       "keyword 901250000/25000s 250000/25000s Kitchen",
@@ -266,6 +266,88 @@ TEST_F(FCPXMLWriterTakesTest, PassesWriteEachClipOnceWithItsTakes)
     EXPECT_TRUE(annotationLines(clips.at(3)).isEmpty());
     EXPECT_EQ(writer.locationKeywordsArray, QStringList({"Kitchen"}));
     Q_UNUSED(clipA);
+}
+
+TEST_F(FCPXMLWriterTakesTest, TheTakesOfAMultiCameraSetUpGiveEachKeywordOnceAndTheClipsCameraValues)
+{
+    addFormatAndVersion(QStringLiteral("1.8"));
+    enableKeywordFields({QStringLiteral("k_Scene"), QStringLiteral("k_Take"), QStringLiteral("k_Cam")});
+    // Camera A's clip; both camera takes run at its time (the master, which
+    // holds no camera of its own, matches no clip).
+    addAssetClip("A001C003_260312", 36000, 60);
+    const QVariantMap slate = {{QStringLiteral("scene"), QStringLiteral("4")}, {QStringLiteral("take"), QStringLiteral("2")}};
+    QVariantMap master = slate;
+    master.insert(QStringLiteral("cam"), QStringLiteral("MultiCam"));
+    const qint64 masterID = addTakeWith(36000, 36060, master);
+    const auto cameraTake = [&](const char* cam, const char* roll, const char* model) {
+        QVariantMap take = slate;
+        take.insert(QStringLiteral("cam"), QString::fromLatin1(cam));
+        take.insert(QStringLiteral("roll"), QString::fromLatin1(roll));
+        take.insert(QStringLiteral("cameraModel"), QString::fromLatin1(model));
+        take.insert(QStringLiteral("mastershot_id"), masterID);
+        return addTakeWith(36000, 36060, take);
+    };
+    cameraTake("A", "A001", "Alexa");
+    cameraTake("B", "B001", "Venice");
+    rebuild(allClipIDs());
+
+    const QString path = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("Day1-Corvantide.fcpxml"));
+    FCPXMLWriter writer;
+    ASSERT_TRUE(writer.writeDocumentToPathForDelegateAutoExport(path, nullptr, false));
+    EXPECT_EQ(writer.exportedShotsCount(), 2);
+    const WrittenDocument document(path);
+    ASSERT_EQ(document.clips().size(), 1);
+    xmlNodePtr clip = document.clips().first();
+    QStringList keywords;
+    for (const QString& line : annotationLines(clip))
+        keywords << line.section(QLatin1Char(' '), 3);
+    keywords.sort();
+    EXPECT_EQ(keywords, QStringList({"\u25AB Cam: A", "\u25AB Cam: B", "\u25AB Scene: 4", "\u25AB Take: 2"}));
+    EXPECT_EQ(metadataOf(clip), QStringList({"com.apple.proapps.studio.reel=A001", "com.apple.proapps.studio.scene=4",
+                                             "com.apple.proapps.studio.shot=2",
+                                             "com.apple.proapps.mio.cameraName=Alexa",
+                                             "com.apple.proapps.studio.angle=A"}));
+}
+
+TEST_F(FCPXMLWriterTakesTest, TheTakeThatRecordedTheClipsMedia)
+{
+    using Take = FCPXMLWriter::TakeMedia;
+    const struct {
+        const char* name;
+        QString media;
+        QList<Take> takes;
+        qsizetype expected;
+    } rows[] = {
+        {"by file name", QStringLiteral("A001C003_X.mov"), {{"B001C003", "B001"}, {"A001C003", "B001"}}, 1},
+        {"a file name wins over a reel", QStringLiteral("A001C003.mov"), {{{}, "A001"}, {"A001C003.mov", {}}}, 1},
+        {"by reel, in any case", QStringLiteral("a001c007.MOV"), {{{}, {}}, {{}, "B001"}, {{}, " A001 "}}, 2},
+        {"none fits", QStringLiteral("Interview.mov"), {{{}, "A001"}, {"A002C001", {}}}, -1},
+        {"no media name", QString(), {{{}, "A001"}}, -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FCPXMLWriter::takeOfClipMedia(row.media, row.takes), row.expected);
+    }
+}
+
+TEST_F(FCPXMLWriterTakesTest, ANoteOfATakeAtAnotherRateLandsAtTheMomentItNames)
+{
+    addFormatAndVersion(QStringLiteral("1.8"));
+    enableKeywordFields({QStringLiteral("k_MarkerNotes")});
+    addAssetClip("A", 36000, 60);
+    // Logged at 50 fps: frame 30 of 10:00:10 is 10:00:10:15 at the clip's 25.
+    const qint64 take = addTakeWith(36000, 36060, {{QStringLiteral("fps"), QStringLiteral("50")}});
+    addTakeNote(take, QStringLiteral("text"), QStringLiteral("door slams"), QStringLiteral("10:00:10:30"));
+    rebuild(allClipIDs());
+
+    const QString path = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("Day1-Corvantide.fcpxml"));
+    FCPXMLWriter writer;
+    ASSERT_TRUE(writer.writeDocumentToPathForDelegateAutoExport(path, nullptr, false));
+    const WrittenDocument document(path);
+    ASSERT_EQ(document.clips().size(), 1);
+    const QStringList lines = annotationLines(document.clips().first());
+    EXPECT_TRUE(lines.contains(QStringLiteral("marker 900265000/25000s 1000/25000s M001: door slams")))
+        << lines.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
