@@ -326,16 +326,21 @@ bool unzipFileAtPathToDestPathWithPassword(const QString& archivePath, const QSt
         VELL_LOG(QStringLiteral("theError  '%1'").arg(staging.errorString()));
         return false;
     }
-    const bool unpacked = unpackArchive(archivePath, staging.path(), password);
-    if (unpacked) {
-        for (const QString& name : *names) {
-            const QString item = staging.filePath(name);
-            const QFileInfo info(item);
-            if (isPlainName(name) && (info.exists() || info.isSymLink()))
-                moveItemAtPathToDestPath(item, QDir(destPath).filePath(name));
+    if (!unpackArchive(archivePath, staging.path(), password))
+        return false;
+    // An item that was unpacked but could not be put in place is a failure:
+    // the caller would go on without it.
+    bool moved = true;
+    for (const QString& name : *names) {
+        const QString item = staging.filePath(name);
+        const QFileInfo info(item);
+        if (isPlainName(name) && (info.exists() || info.isSymLink())
+            && !moveItemAtPathToDestPath(item, QDir(destPath).filePath(name))) {
+            VELL_LOG(QStringLiteral("could not move %1 into %2").arg(name, destPath));
+            moved = false;
         }
     }
-    return unpacked;
+    return moved;
 }
 
 std::optional<QByteArray> dataForEntryNamedInZipFileAtPath(const QString& name, const QString& archivePath)

@@ -167,10 +167,10 @@ QVariantMap Projects::vividodiListGroupsDictForProjectID(qint64 projectID)
 
 void Projects::saveVividodiListGroupsDictForProjectID(const QVariantMap& groups, qint64 projectID)
 {
+    // One substitution for all values: a title holding "%1" stays text.
     doQuery(QStringLiteral("UPDATE %1 SET `%2` = '%3' WHERE `pk` = '%4'")
                 .arg(myTableName(), QStringLiteral("vividodiListGroups"),
-                     escape_str(VellUtils::jsonStringForDict(groups)))
-                .arg(projectID));
+                     escape_str(VellUtils::jsonStringForDict(groups)), QString::number(projectID)));
 }
 
 QString Projects::stringFromAllProjectsForFieldName(const QString& column)

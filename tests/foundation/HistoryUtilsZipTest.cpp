@@ -134,6 +134,20 @@ TEST(HistoryUtilsZip, NameListKeepsOnlyTheNamedTopLevelItems)
     EXPECT_FALSE(HistoryUtils::dataForEntryNamedInZipFileAtPath(QStringLiteral("a.sql"), archive + QStringLiteral("x")).has_value());
 }
 
+TEST(HistoryUtilsZip, ANamedItemThatCannotBePutInPlaceIsAFailure)
+{
+    const QString folder = TestEnvironment::makeTempFolder();
+    const QString archive = folder + QStringLiteral("/backup.zip");
+    buildArchive(archive, {{"a.sql", "database"}});
+    // The destination is a file, so nothing can be moved into it.
+    const QString dest = folder + QStringLiteral("/dest");
+    QFile blocker(dest);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(HistoryUtils::unzipFileAtPathToDestPathOnlySaveFilesInArray(archive, dest,
+                                                                           QStringList{QStringLiteral("a.sql")}));
+}
+
 TEST(HistoryUtilsZip, BrokenArchivesAreRefusedWithALogLine)
 {
     const QString folder = TestEnvironment::makeTempFolder();

@@ -137,6 +137,10 @@ TEST_F(ProjectsTest, ListGroupsRoundTripAndDistrustImportedShapes)
     EXPECT_EQ(reader->vividodiListGroupsDict().value(QStringLiteral("L")).toString(), QStringLiteral("Places"));
     EXPECT_EQ(reader->vividodiListGroupsDictForProjectID(id).value(QStringLiteral("P")).toString(),
               QStringLiteral("Faces"));
+    // A title that looks like a placeholder stays text and reaches its row.
+    reader->saveVividodiListGroupsDictForProjectID({{QStringLiteral("L"), QStringLiteral("%1 sets, 100%")}}, id);
+    EXPECT_EQ(reader->vividodiListGroupsDictForProjectID(id).value(QStringLiteral("L")).toString(),
+              QStringLiteral("%1 sets, 100%"));
 
     struct Case {
         const char* name;
