@@ -31,7 +31,7 @@ void setUp()
     if (!g_home->isValid())
         std::abort();
     const QString root = g_home->path();
-    for (const char* sub : {"home", "home/.local/share", "home/.config", "home/.cache", "home/Documents", "runtime"})
+    for (const char* sub : {"home", "home/.local/share", "home/.config", "home/.cache", "home/Documents", "runtime", "tmp"})
         QDir().mkpath(root + QLatin1Char('/') + QString::fromUtf8(sub));
     setVariable("HOME", root + QStringLiteral("/home"));
     setVariable("XDG_DATA_HOME", root + QStringLiteral("/home/.local/share"));
@@ -39,6 +39,8 @@ void setUp()
     setVariable("XDG_CACHE_HOME", root + QStringLiteral("/home/.cache"));
     setVariable("XDG_DOCUMENTS_DIR", root + QStringLiteral("/home/Documents"));
     setVariable("XDG_RUNTIME_DIR", root + QStringLiteral("/runtime"));
+    // Tests run side by side; a shared temporary folder would let one test see another's leftovers.
+    setVariable("TMPDIR", root + QStringLiteral("/tmp"));
     QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (qEnvironmentVariableIsEmpty("VIVIDODI_RESOURCES"))
         setVariable("VIVIDODI_RESOURCES", QString::fromUtf8(VIVIDODI_DEFAULT_RESOURCES));
