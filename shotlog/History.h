@@ -379,6 +379,42 @@ public:
     void cv_dayReplaceMoveDayRecordForProjectIDFromShootDayToShootDay(qint64 projectID, qint64 fromShootDay,
                                                                       qint64 toShootDay);
 
+    // ---- Data upgrade (HistoryUpgrade.cpp) ---------------------------------
+    // The test and the repairs that bring a take table of any age up to
+    // date in place. After one run the test answers NO.
+    bool needsStructureUpgrade();
+    bool needsDataUpgrade() override;
+    void upgradeAllData() override;
+    void stripEEfromFieldNamed(const QString& column);
+    void populateUUID();
+    // One for every ordered pair of two takes that share a non-empty identity.
+    qint64 countDupedShotUUIDs();
+    // Every take of a repeated identity loses it; answers the count above.
+    qint64 clearDupedShotUUIDs();
+    void populateUnit();
+    void populateScriptScene();
+    void updateAllNoteCounts();
+    void updateAllTrackCounts() {}
+
+    // ---- Link repair (HistoryLinkRepair.cpp) -----------------------------------
+    // Id links from identity links, and identity links from id links, of
+    // camera takes, notes, sound channels and camera rows.
+    void updateRelatedShotIDs();
+    void updateRelatedShotUUIDs();
+
+    // ---- Project deletes and duplicates (HistoryDeletes.cpp) -----------------
+    // A project with its takes, their notes, note files and sound channels.
+    void deleteForProjectID(qint64 projectID);
+    // Rows {idOne, idTwo, project_name}: every ordered pair of two projects
+    // with the same upper-case name.
+    QVariantList dupedProjectNames();
+    // Of each group of projects with the same upper-case name one stays: the
+    // first with takes, or the last when none has takes. The takes of the
+    // others move to it before they are deleted, so nothing logged is lost.
+    void clearDupedProjects();
+    // The companion's script tables whose project links follow a merge; none here.
+    QStringList scriptTableNamesArray() const { return {}; }
+
 private:
     std::shared_ptr<Projects> m_myProjects;
     std::shared_ptr<SoundChannels> m_mySoundChannels;

@@ -172,6 +172,40 @@ public:
     qint64 scriptFormatForProjectID(qint64 projectID);
     void saveScriptFormatForProjectID(qint64 scriptFormat, qint64 projectID);
 
+    // ---- Production-name analysis (ProjectsNameAnalysis.cpp) ---------------
+    // Words are the pieces between blanks (tab, Unicode space separators);
+    // an abbreviation has at most 12 letters, digits, "-" or spaces.
+    static QStringList significantWordsFromProduction(const QString& production);
+    static QString suggestedAbbrevFromProduction(const QString& production);
+    static QString sanitizedAbbrev(const QString& text);
+    static QString trailingEpisodeDigitsFromProduction(const QString& production);
+    static QString productionNameWithoutTrailingEpisode(const QString& production);
+    static QString filenameRootForProductionAbbrevUseAbbrev(const QString& production, const QString& abbrev,
+                                                             bool useAbbrev);
+    static QString titlePrefixForProductionAbbrevEpisodeUseAbbrev(const QString& production, const QString& abbrev,
+                                                                   const QString& episode, bool useAbbrev);
+    // Both look the project up on the main database.
+    static QString titlePrefixForProjectIDUseAbbrev(qint64 projectID, bool useAbbrev);
+    static QString titlePrefixForProjectNamedUseAbbrev(const QString& production, bool useAbbrev);
+
+    // ---- Data upgrade (ProjectsUpgrade.cpp) --------------------------------
+    // The columns later layouts added, in the order they are added.
+    static QList<QStringList> laterColumnPairs();
+    // After one upgrade the test answers NO, provided the shot log's upgrade
+    // of the same file has named the projects without a name.
+    bool needsDataUpgrade() override;
+    void upgradeAllData() override;
+    // Every project whose name holds a no-break space gets a clean name; a
+    // clash with another project's name is settled by take count and a
+    // "Name (2)" suffix. Answers the number of projects renamed.
+    qint64 cv_healNonBreakingSpaceNames();
+    qint64 cv_projectIDNamedExcludingID(const QString& production, qint64 excludedID);
+    QString cv_uniqueSuffixedNameForBaseExcludingID(const QString& base, qint64 excludedID);
+    void cv_renameProjectIDToUniqueSuffixOfBase(qint64 projectID, const QString& base);
+    // Every named project without an abbreviation gets the proposal of its
+    // name (stored even when the proposal is empty).
+    void populateProjectAbbrevs();
+
     const ProjectRow& row() const { return m_row; }
     ProjectRow& row() { return m_row; }
     QVariantMap vividodiListGroupsDict() const { return m_vividodiListGroupsDict; }

@@ -23,4 +23,10 @@ QString storedText(const QString& key)
     return prefs ? prefs->stringForKey(key) : QString();
 }
 
+bool loggingEnabled()
+{
+    VividodiPrefs* prefs = myApp()->prefs();
+    return prefs && prefs->loggingEnabled();
+}
+
 } // namespace ShotLogSettings

@@ -13,5 +13,7 @@ QString currentHistoryProject();
 void setCurrentHistoryProject(const QString& name);
 // The stored text of a settings key; empty when the key is absent.
 QString storedText(const QString& key);
+// The diagnostic-log switch "loggingEnabled".
+bool loggingEnabled();
 
 } // namespace ShotLogSettings

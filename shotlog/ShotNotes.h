@@ -110,6 +110,14 @@ public:
 
     void refreshTimeZoneInfo();
     void fixNullTimecodeStrings();
+
+    // ---- Data upgrade (ShotNotesUpgrade.cpp) --------------------------------
+    // The columns later layouts added, in the order they are added.
+    static QList<QStringList> laterColumnPairs();
+    // After one upgrade the test answers NO: every step only fills what is
+    // empty, marks what is unmarked or deletes what is empty.
+    bool needsDataUpgrade() override;
+    void upgradeAllData() override;
     void updateUpSyncLogFilename(const QString& fileName);
 
     const ShotNoteRow& row() const { return m_row; }
