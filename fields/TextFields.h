@@ -30,7 +30,15 @@
 #include <memory>
 #include <optional>
 
+class DateFormatter;
 class VividodiPrefs;
+
+// One step of a composed file name: the number of elements of the field's
+// style and the new element values joined by ":".
+struct FilenameStepResult {
+    qint64 count = 0;
+    QString subtext;
+};
 
 class TextFields : public VellActiveRecord
 {
@@ -141,6 +149,77 @@ public:
     // ---- File-name fields -------------------------------------------------------------
     bool isFileFieldname(const QString& fieldName);
     QString fullFilenameForBase(const QString& fieldName);
+
+    // ---- Composed file names (TextFieldsFilenames.cpp) -----------------------------------
+    // A field with the input style "F_<style>" keeps the values of the
+    // style's elements joined by ":" in `fieldsubtext` and the file name (the
+    // same without ":") in `fieldtext`; a script-camera field keeps one such
+    // value per camera, 26 joined by "<^>".
+    // The id answered for a field without an "F_" style.
+    static qint64 filenameStyleNotFound();
+    // "sound" for a field whose name begins "sound" (any case), else "camera".
+    static QString filenameCategoryForFieldNamed(const QString& resolvedName);
+    bool isValidFilenameInputStylePrefixForFieldNamed(const QString& fieldName);
+    bool canClearFilenameFieldNamed(const QString& fieldName);
+    qint64 filenameInputStyleIDforFieldNamed(const QString& fieldName);
+    qint64 idForInputStyleNamedInCategory(const QString& style, const QString& category);
+    // Rows [kind, data, padstring, padlength] in element order.
+    QVariantList elementsForForFilenameStyleCategory(const QString& style, const QString& category);
+    static QString stringPaddedWithStrToLength(const QString& value, const QString& padText, qint64 width);
+    QString stringForFilenameElementKindDataPadStrPadLength(const QString& fieldName, qint64 kind, const QString& data,
+                                                            const QString& padText, qint64 width);
+    QString stringForFilenameDataFieldName(const QString& fieldName, const QString& dataFieldName);
+    QString guiStrForFilenameDataFieldName(const QString& dataFieldName);
+    QString delimitedDataStringForFilenameStyleCategory(const QString& fieldName, const QString& style,
+                                                        const QString& category);
+    QString sampleStringForFilenameStyleCategory(const QString& fieldName, const QString& style,
+                                                 const QString& category);
+    FilenameStepResult incrementSubTextForFilenameFieldByAmount(const QString& subtext, const QString& fieldName,
+                                                                qint64 amount);
+    // A script-camera name ending "_Swipe" steps only the current camera.
+    void incrementFilenameForBaseByAmount(const QString& fieldName, qint64 amount);
+    void saveTextForFilenameField(const QString& fieldName);
+    QString filenameSubtextForFieldNamed(const QString& fieldName);
+    QString filenameElementDataAtIndexForFieldNamed(qint64 position, const QString& fieldName);
+    void saveFilenameElementDataAtIndexForFieldNamed(const QString& value, qint64 position, const QString& fieldName);
+    void saveFilenameForBasePrefixRootSuffix(const QString& fieldName, const QString& prefix, const QString& root,
+                                             const QString& suffix);
+    void saveFilenameStyleInputStyleForFieldNamed(const QString& inputStyle, const QString& fieldName);
+    // Gives an old file-name field (of neither an "F_" style nor "ABC") the
+    // style "F_Sequential"; a name beginning "Multi" means the 26 per-camera
+    // fields "MultiFile01" to "MultiFile26", each tested on its own.
+    void convertLegacyFilenameDataForBasename(const QString& fieldName);
+    void filenameInputStyleNamedChangedTo(const QString& oldStyle, const QString& newStyle);
+    void replaceFilenameInputStyleNamedWithStyleNamed(const QString& oldStyle, const QString& newStyle);
+    void refreshForFilenameInputStyleNamed(const QString& styleName);
+    void refreshForFilenameInputStyleID(qint64 styleID);
+    DateFormatter* myDateFormatter() const { return m_myDateFormatter; }
+
+    // ---- Upkeep (TextFieldsUpkeep.cpp) -----------------------------------------------------
+    // The first damage answer is remembered until a repair attempt.
+    bool isDatabaseDamaged() override;
+    bool isDatabaseDamagedAfterRepairAttempt() override;
+    // After one upgrade the test answers NO. Every test also stores the
+    // shutter's input style again, which refreshes its flags.
+    bool needsDataUpgrade() override;
+    void upgradeAllData() override;
+    void upgradeMultiCamScriptLetters();
+    // Adds every default row whose name the table lacks.
+    void importNewRecordsFromBundle() override;
+    void importBundleRecordNamed(const QString& fieldName);
+    // Deletes from the own file while the connection reads the default records.
+    void deleteLiveRecordNamed(const QString& fieldName);
+    void deleteTextFieldNamed(const QString& fieldName);
+    void deleteTextFieldPrefixed(const QString& prefix);
+    // The snippet groups named by the fields' snippet styles that the file lacks.
+    QStringList missingSnippetGroupsForFieldNames(const QStringList& fieldNames);
+    // Without snippets, which this application never has, these do nothing
+    // or answer as for a valid table.
+    void validateSnippetsForFieldNames(const QStringList& fieldNames);
+    void forceValidSnippetInputStylePrefixForFieldNamed(const QString&) {}
+    void importMCPcommandsFromBundle() {}
+    bool isValidInputStylePrefixForNotesFieldNamed(const QString&) { return true; }
+    bool needsMCPupdate() { return false; }
 
     // ---- Labels -------------------------------------------------------------------------
     QString labelForFieldNamed(const QString& fieldName);
@@ -353,8 +432,22 @@ public:
     bool databaseIsDamaged() const { return m_databaseIsDamaged; }
     void setDatabaseIsDamaged(bool v) { m_databaseIsDamaged = v; }
 
+protected:
+    void databaseWasReindexed() override;
+
 private:
     std::unique_ptr<FilenameStyles> m_myFilenameStyles;
+    DateFormatter* m_myDateFormatter = nullptr;
+
+    // Composed file names.
+    qint64 currentScriptCameraIndex();
+    QString composingDateText(const QString& format);
+    static QString textWithScriptCameraPlaceholdersReplaced(const QString& text, qint64 cameraIndex,
+                                                            const QStringList& letters, const QStringList& rolls);
+    void scriptCameraLettersAndRollsForSubtext(const QString& subtext, QStringList* letters, QStringList* rolls);
+    // Upgrade checks up to the shutter's style refresh.
+    bool needsUpgradeBeforeStyleRefresh();
+
     // Fills the current row from one stored row keyed by column name.
     void loadFromColumnValues(const QVariantMap& row);
     static QVariantMap rowByColumnName(const QVariantList& values, const QStringList& names);

@@ -315,12 +315,19 @@ protected:
     // as quoted locale-independent text, anything else as ''.
     static QString sqlLiteral(const QVariant& value);
 
+    // The connection switched to the read-only default records, and back to
+    // the record's own file with its connection settings.
+    bool openBundleDatabase();
+    void reopenMyDatabase();
+
+    // Called by the repair-and-retest after it rebuilt indexes, just before
+    // it tests again: a class that remembers its damage answer forgets it.
+    virtual void databaseWasReindexed() {}
+
 private:
     void observeRestoreNotifications();
     void stopObservingNotifications();
     bool runStatement(const QString& sql, const QVariantList* values, qint64 shape, bool fetch);
-    bool openBundleDatabase();
-    void reopenMyDatabase();
     void applyConnectionSettings();
     void copyDefaultRow(qint64 defaultPk, bool restoreUserSort);
     bool isDamageError() const;

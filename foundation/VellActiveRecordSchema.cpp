@@ -406,5 +406,6 @@ bool VellActiveRecord::isDatabaseDamagedAfterRepairAttempt()
         return damaged;
     for (const QString& table : std::as_const(tables))
         doQuery(QStringLiteral("REINDEX `%1`").arg(table));
+    databaseWasReindexed();
     return isDatabaseDamaged();
 }

@@ -53,9 +53,9 @@ bool History::needsDataUpgrade()
     if (VellActiveRecord::needsDataUpgrade())
         return true;
     const bool logging = ShotLogSettings::loggingEnabled();
-    const auto because = [logging](const QString& reason) {
+    const auto because = [logging](int line, const QString& reason) {
         if (logging)
-            VELL_LOG(QStringLiteral("upgrade because %1").arg(reason));
+            VellLog::write("needsDataUpgrade", line, reason);
         return true;
     };
     const auto finds = [this](const QString& sql) {
@@ -65,28 +65,28 @@ bool History::needsDataUpgrade()
     const QString takes = myTableNameAndAlias();
 
     if (!arrayOfDatabaseIndexes().contains(QStringLiteral("shots_mastershot_id")))
-        return because(QStringLiteral("LAST_INDEX_UPGRADED was not found"));
+        return because(__LINE__, QStringLiteral("upgrade because LAST_INDEX_UPGRADED was not found"));
     if (finds(QStringLiteral("SELECT `pk` FROM `projects` WHERE `production` = '' OR `production` IS NULL LIMIT 1")))
-        return because(QStringLiteral("at least one project production field is blank"));
+        return because(__LINE__, QStringLiteral("upgrade because at least one project production field is blank"));
     if (finds(QStringLiteral("SELECT `pk` FROM `shots` WHERE `project_id` = '0' LIMIT 1")))
-        return because(QStringLiteral("at least one shot's project_id is zero"));
+        return because(__LINE__, QStringLiteral("upgrade because at least one shot's project_id is zero"));
     if (finds(QStringLiteral("SELECT `pk` FROM `shots` WHERE `pictureFilename` = 'ee' OR `soundFile1` = 'ee' OR "
                              "`soundFile2` = 'ee' LIMIT 1")))
-        return because(QStringLiteral("ee contained in filenames"));
+        return because(__LINE__, QStringLiteral("upgrade because ee contained in filenames"));
     if (needsStructureUpgrade())
-        return because(QStringLiteral("we're missing some fields"));
+        return because(__LINE__, QStringLiteral("upgrade because we're missing some fields"));
     if (countDupedShotUUIDs() > 0)
-        return because(QStringLiteral("to de-dupe shot_uuid"));
+        return because(__LINE__, QStringLiteral("upgrade to de-dupe shot_uuid"));
     if (finds(QStringLiteral("SELECT `pk` FROM %1 WHERE `mastershot_id` IS NULL LIMIT 1").arg(takes)))
-        return because(QStringLiteral("to zero NULL mastershot_id"));
+        return because(__LINE__, QStringLiteral("upgrade to zero NULL mastershot_id"));
     if (finds(QStringLiteral("SELECT `pk` FROM %1 WHERE `project_id` <> '0' AND (`project_uuid` = '' OR `project_uuid` "
                              "IS NULL) LIMIT 1")
                   .arg(takes)))
-        return because(QStringLiteral("to populate project_uuid"));
+        return because(__LINE__, QStringLiteral("upgrade to populate project_uuid"));
     if (finds(QStringLiteral("SELECT `pk` FROM %1 WHERE LENGTH(`timecodeIn`) = 8 LIMIT 1").arg(takes)))
-        return because(QStringLiteral("to repair missing timecode colons"));
+        return because(__LINE__, QStringLiteral("upgrade to repair missing timecode colons"));
     if (finds(QStringLiteral("SELECT `pk` FROM %1 WHERE %2 LIMIT 1").arg(takes, startCountedFrom2001Condition())))
-        return because(QStringLiteral("to repair dateCreated"));
+        return because(__LINE__, QStringLiteral("upgrade to repair dateCreated"));
     if (!dupedProjectNames().isEmpty()) {
         VELL_LOG(QStringLiteral("upgrade to de-dupe projects with identical names"));
         return true;

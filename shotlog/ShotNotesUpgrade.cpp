@@ -45,20 +45,20 @@ QList<QStringList> ShotNotes::laterColumnPairs()
 bool ShotNotes::needsDataUpgrade()
 {
     const bool logging = isBetaBuild();
-    const auto because = [logging](const QString& reason) {
+    const auto because = [logging](int line, const QString& reason) {
         if (logging)
-            VELL_LOG(reason);
+            VellLog::write("needsDataUpgrade", line, reason);
         return true;
     };
     if (VellActiveRecord::needsDataUpgrade())
-        return because(QStringLiteral("upgrade because our super said so"));
+        return because(__LINE__, QStringLiteral("upgrade because our super said so"));
 
     // Every missing column is named before the answer is given.
     const QStringList columns = fieldNamesArray();
     bool missing = false;
     for (const char* column : {"shot_uuid", "multicamLetter", "autoStop", "gmtInfo"}) {
         if (!columns.contains(QLatin1String(column))) {
-            because(QStringLiteral("upgrade because %1 field is missing").arg(QLatin1String(column)));
+            because(__LINE__, QStringLiteral("upgrade because %1 field is missing").arg(QLatin1String(column)));
             missing = true;
         }
     }
@@ -72,15 +72,15 @@ bool ShotNotes::needsDataUpgrade()
         return !myDao()->theResults().isEmpty();
     };
     if (finds(QStringLiteral("(`note_uuid` = '' OR `note_uuid` IS NULL)")))
-        return because(QStringLiteral("upgrade to populate note_uuid"));
+        return because(__LINE__, QStringLiteral("upgrade to populate note_uuid"));
     if (finds(QLatin1String(kNotesWithoutShotUUID)))
-        return because(QStringLiteral("upgrade to populate shot_uuid"));
+        return because(__LINE__, QStringLiteral("upgrade to populate shot_uuid"));
     if (finds(QStringLiteral("`timecodeOut` LIKE '(null)%'")))
-        return because(QStringLiteral("upgrade to fix (null) timecodeOut data"));
+        return because(__LINE__, QStringLiteral("upgrade to fix (null) timecodeOut data"));
     // One or two takes with empty notes are not worth a pass of their own.
     const qint64 takesWithEmptyNotes = shotIDsForEmptyNotes().size();
     if (takesWithEmptyNotes > 2)
-        return because(QStringLiteral("need to delete '%1' empty notes").arg(takesWithEmptyNotes));
+        return because(__LINE__, QStringLiteral("need to delete '%1' empty notes").arg(takesWithEmptyNotes));
     return false;
 }
 

@@ -5,4 +5,5 @@ vividodi_add_test(shotlog_upgrade_tests
     ProjectsUpgradeTest.cpp
     HistoryUpgradeTest.cpp
     ShotNotesUpgradeTest.cpp
+    DataUpgradeRunTest.cpp
   LIBS shotlog fields foundation PkgConfig::SQLITE3)
