@@ -21,6 +21,7 @@
 #include <QDateTime>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -417,38 +418,32 @@ void TextFields::saveFilenameStyleInputStyleForFieldNamed(const QString& inputSt
     const QString name = resolvedFieldName(fieldName);
     if (name.isEmpty())
         return;
-    if (!isComposedStyle(inputStyle)) {
-        openForFieldNamed(name);
-        m_input_style = inputStyle;
-        m_fieldsubtext.clear();
-        m_flags.clear();
-        m_textList.clear();
-        m_valuesList.clear();
-        save();
-        return;
-    }
-
-    const QString category = filenameCategoryForFieldNamed(name);
     QString code = inputStyle;
     QString subtext;
-    if (m_myFilenameStyles->idForNameInCategory(inputStyle, category) < 1)
-        code = QStringLiteral("ABC"); // the style is gone: plain text entry
-    else
-        subtext = delimitedDataStringForFilenameStyleCategory(name, inputStyle, category);
-    QString text = withoutSeparators(subtext);
-    const bool scriptCamera = isScriptCameraField(name);
-    if (scriptCamera) {
-        subtext = QStringList(int(kScriptCameraCount), subtext).join(kPerCameraSeparator);
-        text = QStringList(int(kScriptCameraCount), text).join(kPerCameraSeparator);
+    std::optional<QString> text; // a plain style keeps the field's text
+    const bool scriptCamera = isScriptCameraField(name) && isComposedStyle(inputStyle);
+    if (isComposedStyle(inputStyle)) {
+        const QString category = filenameCategoryForFieldNamed(name);
+        if (m_myFilenameStyles->idForNameInCategory(inputStyle, category) < 1)
+            code = QStringLiteral("ABC"); // the style is gone: plain text entry
+        else
+            subtext = delimitedDataStringForFilenameStyleCategory(name, inputStyle, category);
+        text = withoutSeparators(subtext);
+        if (scriptCamera) {
+            subtext = QStringList(int(kScriptCameraCount), subtext).join(kPerCameraSeparator);
+            text = QStringList(int(kScriptCameraCount), *text).join(kPerCameraSeparator);
+        }
     }
     openForFieldNamed(name);
     m_input_style = code;
     m_fieldsubtext = subtext;
-    m_fieldtext = text;
+    if (text)
+        m_fieldtext = *text;
     m_flags.clear();
     m_textList.clear();
     m_valuesList.clear();
     save();
+    // Each camera's text gets its own script letter and roll.
     if (scriptCamera)
         incrementFilenameForBaseByAmount(name, 0);
 }
