@@ -143,8 +143,8 @@ TEST_F(TextFieldsFilenamesTest, DataFieldValues)
     EXPECT_EQ(m_fields->sampleStringForFilenameStyleCategory(QStringLiteral("ScriptCameraFilename"),
                                                              QStringLiteral("Cam Roll"), QStringLiteral("camera")),
               QStringLiteral("AA004"));
-    EXPECT_EQ(m_fields->guiStrForFilenameDataFieldName(QStringLiteral("Nonsense")),
-              m_fields->guiStrForFilenameDataFieldName(QString()));
+    EXPECT_EQ(m_fields->guiStrForFilenameDataFieldName(QStringLiteral("Nonsense")), QStringLiteral("Choose Data"));
+    EXPECT_EQ(m_fields->guiStrForFilenameDataFieldName(QString()), QStringLiteral("Choose Data"));
 }
 
 TEST_F(TextFieldsFilenamesTest, StylesOfTheOtherCategoryOrWithoutElements)
