@@ -467,6 +467,8 @@ private:
     void loadDefaultColorsIntoColumnForNamePattern(const QString& column, const QString& namePattern, int rows);
 
     static VividodiPrefs& settings();
+    // The field's composed file name stepped in place; its text afterwards.
+    QString incrementComposedFilenameFieldBy(const QString& fieldName, qint64 amount);
     // One entry per coded row of the condition: the SQL expression's text.
     QStringList syncEntries(const QString& expression, const QString& condition, const QString& order);
     static QString esc(const QString& text) { return escape_str(text); }

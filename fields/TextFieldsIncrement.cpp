@@ -247,7 +247,6 @@ QString TextFields::stringByIncrementingStringByWithInputStyleForFieldName(const
                                                                            const QString& inputStyle,
                                                                            const QString& fieldName)
 {
-    Q_UNUSED(fieldName);
     if (value.isEmpty())
         return value;
     QString code = inputStyle.isNull() ? QStringLiteral("123") : inputStyle;
@@ -274,11 +273,23 @@ QString TextFields::stringByIncrementingStringByWithInputStyleForFieldName(const
     if (code == QLatin1String("123"))
         return stepFirstNumber(value, amount).value_or(value);
     if (code.startsWith(QLatin1String("F_")) || code == QLatin1String("FILE"))
-        return value;
+        return incrementComposedFilenameFieldBy(fieldName, amount);
     if (code == QLatin1String("123/123") || code == QLatin1String("123.123") || code == QLatin1String("123-123"))
         return stepNumberAfterLastSeparator(value, amount);
     if (code.startsWith(QLatin1String("123abc")) || code.startsWith(QLatin1String("123ABC"))
         || code == QLatin1String("SitCom2"))
         return stepLetterSuffix(value, amount, code);
     return value;
+}
+
+QString TextFields::incrementComposedFilenameFieldBy(const QString& fieldName, qint64 amount)
+{
+    if (!fieldName.startsWith(QLatin1String("ScriptCamera"))) {
+        incrementFilenameForBaseByAmount(fieldName, amount);
+        return textForFieldNamed(fieldName);
+    }
+    // The swipe form steps the camera being worked on, not all 26.
+    incrementFilenameForBaseByAmount(QStringLiteral("%1_Swipe").arg(fieldName), amount);
+    const qint64 cameraIndex = VellUtils::integerValue(textForFieldNamed(QStringLiteral("scriptCameraIndex")));
+    return textForScriptCameraIndexFieldNamed(cameraIndex, fieldName);
 }

@@ -135,6 +135,42 @@ TEST_F(TextFieldsFixture, StepsTheSuffixesInOrder)
     }
 }
 
+TEST_F(TextFieldsFixture, StepsComposedFileNamesInTheirField)
+{
+    // The camera style "Sequential": the text "A" and a counter shown with three digits.
+    m_fields->saveFilenameStyleInputStyleForFieldNamed(QStringLiteral("F_Sequential"), QStringLiteral("Filename"));
+    ASSERT_EQ(stored(QStringLiteral("fieldtext"), QStringLiteral("Filename")), QStringLiteral("A001"));
+    struct Case {
+        const char* code;
+        qint64 amount;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"F_Sequential", 1, "A002"}, Case{"FILE", 2, "A004"}, Case{"F_Sequential", -1, "A003"},
+                          Case{"F_Sequential", -9, "A000"}}) {
+        SCOPED_TRACE(c.code);
+        // The value passed in does not matter: the field's own parts step.
+        EXPECT_EQ(m_fields->stringByIncrementingStringByWithInputStyleForFieldName(
+                      QStringLiteral("ignored"), c.amount, QString::fromLatin1(c.code), QStringLiteral("Filename")),
+                  QString::fromLatin1(c.expected));
+        EXPECT_EQ(stored(QStringLiteral("fieldtext"), QStringLiteral("Filename")), QString::fromLatin1(c.expected));
+    }
+    EXPECT_EQ(stored(QStringLiteral("fieldsubtext"), QStringLiteral("Filename")), QStringLiteral("A:000"));
+
+    // A script-camera field steps only the camera being worked on.
+    m_fields->saveFilenameStyleInputStyleForFieldNamed(QStringLiteral("F_Sequential"),
+                                                       QStringLiteral("ScriptCameraFilename"));
+    m_prefs.setScriptCameraScrollIndex(2);
+    m_fields->saveTextForFieldNamed(QStringLiteral("2"), QStringLiteral("scriptCameraIndex"));
+    EXPECT_EQ(m_fields->stringByIncrementingStringByWithInputStyleForFieldName(
+                  QStringLiteral("A001"), 1, QStringLiteral("F_Sequential"), QStringLiteral("ScriptCameraFilename")),
+              QStringLiteral("A002"));
+    const QStringList cameras = stored(QStringLiteral("fieldtext"), QStringLiteral("ScriptCameraFilename")).split(QStringLiteral("<^>"));
+    ASSERT_EQ(cameras.size(), 26);
+    EXPECT_EQ(cameras.count(QStringLiteral("A001")), 25);
+    EXPECT_EQ(cameras.at(2), QStringLiteral("A002"));
+    m_prefs.setScriptCameraScrollIndex(0);
+}
+
 TEST(TextFieldsSteps, SmallStepsOnTheirOwn)
 {
     using Range = TextFields::TextRange;
