@@ -1,4 +1,4 @@
-# Builds the default database from SQL text files, applied in name order.
+# Builds a resource database from SQL text files, applied in the order given.
 # Journal mode DELETE leaves a single file that opens read-only.
 set(tmp "${OUTPUT}.tmp")
 file(REMOVE "${tmp}")
@@ -16,7 +16,7 @@ execute_process(COMMAND "${SQLITE3}" -bail "${tmp}"
   ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   file(REMOVE "${tmp}")
-  message(FATAL_ERROR "Default database: ${err}")
+  message(FATAL_ERROR "${OUTPUT}: ${err}")
 endif()
 file(RENAME "${tmp}" "${OUTPUT}")
 file(REMOVE "${script}")

@@ -4,6 +4,7 @@
 
 #include "Log.h"
 #include "VellDAO.h"
+#include "WorkspacesSupport.h"
 
 #include <QFileInfo>
 
@@ -18,25 +19,16 @@ bool s_attachmentLocked = false;
 QStringList s_relinkProjectUUIDs;
 
 constexpr const char* kTableName = "workspaces";
-constexpr const char* kBundleSource = "bundle";
 
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
-}
-
-QString withSqlEnding(const QString& fileName)
-{
-    return fileName.endsWith(QLatin1String(".sql")) ? fileName : fileName + QLatin1String(".sql");
-}
-
 } // namespace
+
+using WorkspacesSupport::isPlainFileName;
+using WorkspacesSupport::withSqlEnding;
 
 QString ProjectImportChoice::optionText() const
 {
@@ -113,12 +105,19 @@ bool Workspaces::attachDatabaseWithFilename(const QString& fileName)
         return false;
     }
     QString path;
-    if (!isSharedData && isBundleWorkspaceWithID(workspaceID))
-        path = VellDAO::fullyQualifiedPathForDatabaseInBundle(name);
-    else
+    if (isSharedData) {
         path = VellDAO::defaultPathForDatabase(name);
-    // An empty path would attach a new, empty temporary database instead.
-    if (path.isEmpty()) {
+    } else if (isBundleWorkspaceWithID(workspaceID)) {
+        path = VellDAO::fullyQualifiedPathForDatabaseInBundle(name);
+    } else if (!workspaceUUIDForFileName(name).isEmpty()) {
+        path = VellDAO::defaultPathForDatabase(name);
+    } else {
+        VELL_LOG(QStringLiteral("'%1' names no workspace file").arg(name));
+        return false;
+    }
+    // An empty path, or one naming no file, would attach a new, empty
+    // database instead.
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
         VELL_LOG(QStringLiteral("no database file for '%1'").arg(name));
         return false;
     }
@@ -157,20 +156,23 @@ QStringList Workspaces::relinkProjectUUIDs()
 }
 
 // ---------------------------------------------------------------------------
-// Registry lookups
+// Helpers of the copies between two databases
 
-qint64 Workspaces::idForWorkspaceUUID(const QString& uuidOrFileName)
+QString Workspaces::quotedIdentifier(const QString& name)
 {
-    const QString uuid = QString(uuidOrFileName).remove(QLatin1String(".sql"));
-    doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM %1 WHERE `uuid` = '%2' LIMIT 1")
-                                 .arg(myTableName(), escape_str(uuid)),
-                             ResultSingleColumnValues);
-    const QVariantList& results = myDao()->theResults();
-    return results.size() == 1 ? results.first().toLongLong() : 0;
+    return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
 }
 
-bool Workspaces::isBundleWorkspaceWithID(qint64 workspaceID)
+QStringList Workspaces::commonColumnsForTable(const QString& table, const QString& sourceSchema,
+                                              const QString& destSchema)
 {
-    return valueFromColumnForRecordWithID(QStringLiteral("source"), workspaceID).toString()
-        == QLatin1String(kBundleSource);
+    const QString source = sourceSchema == QLatin1String("main") ? QString() : sourceSchema;
+    const QString dest = destSchema == QLatin1String("main") ? QString() : destSchema;
+    const QStringList sourceColumns = fieldNamesArrayForTableNamedDatabaseAlias(table, source);
+    QStringList columns;
+    for (const QString& column : fieldNamesArrayForTableNamedDatabaseAlias(table, dest)) {
+        if (sourceColumns.contains(column, Qt::CaseInsensitive))
+            columns << column;
+    }
+    return columns;
 }

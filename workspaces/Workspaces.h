@@ -1,10 +1,20 @@
 #pragma once
 
 // The workspace registry's table class and the gateway for every operation
-// that reads a second database file next to the main database: listing the
-// productions of a companion log, describing them for the chooser, and
-// copying chosen productions with their takes and notes into the main
-// database.
+// that reads a second database file next to the main database.
+//
+// The registry is the table `workspaces` of the main database: one row per
+// workspace file of the data folder (a named set of settings tables, named
+// "ws-cv-" + UUID + ".sql") and one row for the default set that the
+// application carries as its resource "userdata.sql". A workspace file's
+// name is only ever made from a registry uuid of that form; a uuid of any
+// other form names no file, so data from a file or the cloud service can
+// never point an operation at another path.
+//
+// The same object copies projects, takes and notes from a companion log
+// (WorkspacesImport.cpp), moves settings tables between the main database
+// and a workspace file (WorkspacesSettings*.cpp), and makes the shared data
+// file (WorkspacesSharedData.cpp).
 //
 // A second file is attached to this object's own connection under the one
 // alias "AttachedDB", right before the statements that need it and detached
@@ -17,6 +27,10 @@
 // are bound as statement parameters and the connection runs with SQLite's
 // defensive settings while something is attached.
 //
+// Copies between two databases name their columns: those both tables have,
+// each quoted. They never write to the database they read from, and a copy
+// that replaces rows is one transaction.
+//
 // The import adds only rows whose identifier (project_uuid, shot_uuid,
 // note_uuid) the main database does not hold yet; every link between the
 // tables is rebuilt from the identifiers afterwards. It is not one
@@ -26,8 +40,11 @@
 #include "VellActiveRecord.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // What one import added: the growth of the main database's `projects`,
 // `shots` and `shotnotes` tables over their copy steps.
@@ -55,11 +72,34 @@ class Workspaces : public VellActiveRecord
 public:
     static constexpr const char* kAttachedAlias = "AttachedDB";
     static constexpr const char* kSharedDataFileName = "sharedData.sql";
+    static constexpr const char* kTemplateDatabaseName = "ws.sql";
+    static constexpr const char* kDefaultWorkspaceUUID = "userdata";
+    static constexpr const char* kUUIDPrefix = "ws-cv-";
+    static constexpr const char* kSourceBundle = "bundle";
+    static constexpr const char* kSourceLocal = "local";
+    static constexpr const char* kSourceCloud = "cvcloud";
+
+    // Whether a replacing copy first deletes the destination's rows of its
+    // condition.
+    enum class DeleteDest { No, Yes };
 
     Workspaces();
     ~Workspaces() override;
 
     void wakeFromInit() override;
+    void loadFieldMembers() override;
+    void nuInstance() override;
+    void save() override;
+    // The statement save() runs for the current row on the registry.
+    QString sqlForSave();
+
+    // ---- Workspace file names ------------------------------------------------
+    // "ws-cv-" followed by a UUID; nothing else names a workspace file.
+    static bool isWorkspaceUUID(const QString& uuid);
+    // The uuid followed by ".sql"; empty for a uuid that is no workspace uuid.
+    static QString workspaceFileNameForUUID(const QString& uuid);
+    // The uuid of a workspace file name ("ws-cv-<UUID>.sql"); empty otherwise.
+    static QString workspaceUUIDForFileName(const QString& fileName);
 
     // ---- Attachment ---------------------------------------------------------
     // Attaches the file at the path as it is (callers pass files of their
@@ -83,9 +123,98 @@ public:
     static void setRelinkProjectUUIDs(const QStringList& projectUUIDs);
     static QStringList relinkProjectUUIDs();
 
-    // ---- Registry lookups that attaching by file name needs -----------------
-    qint64 idForWorkspaceUUID(const QString& uuidOrFileName);
+    // ---- Registry -----------------------------------------------------------
+    // Drops rows whose file is gone, registers workspace files that have no
+    // row, and adds the default row when it is missing.
+    void validateWorkspaces();
+    // Registers a workspace file of the data folder from its own `workspace`
+    // row; refuses any name that is not a workspace file name.
+    void addRecordForFilename(const QString& fileName);
+    // Ordered by source, name and creation time.
+    QList<qint64> workspaceIDsArray();
+    // The files of every row that is not the bundle's, by uuid.
+    QStringList pathsForWorkspaceFiles();
+    qint64 countEditableWorkspaces();
+    bool canEditWorkspaceID(qint64 workspaceID);
     bool isBundleWorkspaceWithID(qint64 workspaceID);
+    // Loads the row; the default row answers the localized default name.
+    QString nameForWorkspaceID(qint64 workspaceID);
+    QString filenameForWorkspaceID(qint64 workspaceID);
+    QString cvcShareCodeForLocallyOwnedWorkspaceWithID(qint64 workspaceID);
+    qint64 idForWorkspaceUUID(const QString& uuidOrFileName);
+    qint64 idForWorkspaceWithShareCode(const QString& shareCode);
+    // Removes the row and its workspace file.
+    void deleteRecordWithID(qint64 workspaceID) override;
+    // Removes the row and leaves any file.
+    void deleteRecordWithUUID(const QString& uuid);
+    // The current row's workspace file; empty when its uuid names none.
+    QString filepath();
+    void saveCVCshareCodeCreatorNameForWorkspaceNamed(const QString& shareCode, const QString& creatorName,
+                                                      const QString& fileName);
+    // Gives the file's `workspace` table the columns later versions added.
+    void upgradeDatabaseStructureForFilenamed(const QString& fileNameOrUUID);
+    // Makes the main database's tables (with their indexes) in the file,
+    // skipping tables the main database lacks and tables the file has.
+    void addTablesFromArrayToAttachedDatabaseNamed(const QStringList& tables, const QString& fileName);
+    QString statementToCreateTableNamedDatabaseName(const QString& table, const QString& alias);
+    QStringList statementsToCreateIndexesForTableNamedDatabaseName(const QString& table, const QString& alias);
+
+    // ---- Settings copies and merges (WorkspacesSettings*.cpp) -----------------
+    // Copies one table between the main database and a workspace file (the
+    // direction follows which of the two names is the main database). Only
+    // columns both tables have are copied; rows keep their `pk` unless the
+    // destination holds that `pk` already. With DeleteDest::Yes and the main
+    // database as destination, the rows of the condition go first, in the
+    // same transaction. Answers whether the rows were copied.
+    bool importRecordsForTableFromDBToDBWhereDeleteDest(const QString& table, const QString& fromFileName,
+                                                        const QString& toFileName, const QString& condition,
+                                                        DeleteDest deleteDest);
+    void importLabelsFromDB(const QString& fileName);
+    void importTextFieldDataFromDB(const QString& fileName);
+    void importInputStylesFromDB(const QString& fileName);
+    void mergeThemesFromDB(const QString& fileName);
+    void mergeLensesFromDB(const QString& fileName);
+    void mergeSnippetsFromDB(const QString& fileName);
+    void mergeExistingSnippetGroups();
+    void mergeNewSnippetGroups();
+    qint64 pkForSnippetGroupNamedFromTableNamed(const QString& groupName, const QString& table);
+    void mergeFilenameInputStylesFromDB(const QString& fileName);
+    void mergeDataFromDBTableNameKeyFieldName(const QString& fileName, const QString& table, const QString& keyColumn);
+    // " `a`, `b`": the main table's columns (without `pk` unless asked).
+    enum class WithPk { No, Yes };
+    QString backtickedFieldNamesStrWithPkForTableNamed(WithPk withPk, const QString& table);
+    // "WHERE w.`key` [NOT] IN (...)" over the main table's key values.
+    enum class Exclude { No, Yes };
+    QString whereStrToExcludeDataFromKeyFieldFromMergeTableTableNamed(Exclude exclude, const QString& keyColumn,
+                                                                      const QString& table);
+    // Loads the chosen categories (WorkspaceCategory words) of the file.
+    void loadWithUUIDCategoriesOnComplete(const QString& fileName, const QStringList& categories,
+                                          const std::function<void()>& onComplete);
+    // A new registered workspace file holding the current settings.
+    bool createWithNameSourceCreatorName(const QString& name, const QString& source, const QString& creatorName);
+
+    // ---- Shared data file (WorkspacesSharedData.cpp) --------------------------
+    // Makes "sharedData.sql" with the settings tables and the chosen
+    // productions with all their rows.
+    bool createSharedDataForProjectTitlesCreatorName(const QStringList& projectTitles, const QString& creatorName);
+
+    // ---- Current registry row --------------------------------------------------
+    double createDate() const { return m_createDate; }
+    void setCreateDate(double value) { m_createDate = value; }
+    QString uuid() const { return m_uuid; }
+    void setUuid(const QString& value) { m_uuid = value; }
+    QString name() const { return m_name; }
+    void setName(const QString& value) { m_name = value; }
+    QString source() const { return m_source; }
+    void setSource(const QString& value) { m_source = value; }
+    QString cvcShareCode() const { return m_cvcShareCode; }
+    void setCvcShareCode(const QString& value) { m_cvcShareCode = value; }
+    QString creatorName() const { return m_creatorName; }
+    void setCreatorName(const QString& value) { m_creatorName = value; }
+    // Incoming production name to the local project_uuid it folds into, or
+    // "new"; set only for a shared-project merge, never stored.
+    QMap<QString, QString> matchResolutionMap() const { return m_matchResolutionMap; }
+    void setMatchResolutionMap(const QMap<QString, QString>& value) { m_matchResolutionMap = value; }
 
     // ---- Companion logs ------------------------------------------------------
     // The distinct non-empty production names of the file, in text order.
@@ -113,11 +242,50 @@ public:
     // `project_uuid`.
     void updateProjectIDinTableNamed(const QString& table);
 
+    // ---- Helpers of the copies between two databases --------------------------
+    // `name` with any backquote doubled.
+    static QString quotedIdentifier(const QString& name);
+    // The columns of the table in the destination schema that the source
+    // schema's table also has, in the destination's order ("main" or
+    // "AttachedDB" for either).
+    QStringList commonColumnsForTable(const QString& table, const QString& sourceSchema, const QString& destSchema);
+
+    // The settings tables a workspace file carries, in the order they are
+    // copied out.
+    static const QStringList& settingsTableNames();
+
+    // With the file attached once, runs the steps in one transaction on this
+    // connection; every attach and detach in between does nothing. Answers
+    // whether the steps committed (false when the file cannot be attached).
+    bool inOneTransactionWithAttachedFile(const std::function<bool()>& attach, const std::function<void()>& steps);
+    bool inOneTransactionWithFileNamed(const QString& fileName, const std::function<void()>& steps);
+
 private:
+    void copySettingsTablesOutTo(const QString& fileName);
+    // Rows [field name, style] of the file's composed file-name fields.
+    void applyComposedFilenameStyles(const QVariantList& fieldsWithStyles);
+    // The registry row as statement values, and its INSERT into a table.
+    QString sqlForInsertIntoTable(const QString& qualifiedTable);
+    void writeRegistryRowIntoAttachedWorkspaceTable();
+    bool hasTableInSchema(const QString& table, const QString& schema);
+    void copyInputStylesFromAttachedDatabase();
+    void mergeExistingSnippetGroupsInAttachedDatabase();
+    // Installs "ws.sql" under the name in the data folder; false when the
+    // file is not there afterwards.
+    bool installTemplateAs(const QString& fileName);
+
     QStringList projectNamesInAttachedDatabase();
     QString detailTextForProjectNamedInAttachedDatabase(const QString& projectName);
     void importRecordsFromAttachablePath(const QString& path, const QString& table, const QString& uuidField,
                                          const QString& condition);
     void ensureIdentifierIndexes();
     void relinkShotsAndNotes();
+
+    double m_createDate = 0;
+    QString m_uuid;
+    QString m_name;
+    QString m_source;
+    QString m_cvcShareCode;
+    QString m_creatorName;
+    QMap<QString, QString> m_matchResolutionMap;
 };

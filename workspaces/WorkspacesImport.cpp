@@ -9,6 +9,7 @@
 #include "Log.h"
 #include "VellDAO.h"
 #include "VellUtils.h"
+#include "WorkspacesSupport.h"
 
 #include <QFileInfo>
 #include <QVariantMap>
@@ -36,16 +37,9 @@ bool skipsDuplicateGuard(const QString& table, const QString& uuidField)
         || (uuidField == QLatin1String("shot_uuid") && table != QLatin1String("shots"));
 }
 
-QVariantList asVariantList(const QStringList& texts)
-{
-    QVariantList values;
-    values.reserve(texts.size());
-    for (const QString& text : texts)
-        values << text;
-    return values;
-}
-
 } // namespace
+
+using WorkspacesSupport::asVariantList;
 
 // ---------------------------------------------------------------------------
 // Productions and their chooser texts

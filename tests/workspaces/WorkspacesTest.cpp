@@ -75,27 +75,33 @@ TEST_F(WorkspacesTest, OlderRegistryGainsTheLaterColumns)
 
 TEST_F(WorkspacesTest, AttachesRegisteredWorkspaceFilesAndTheSharedDataFileByName)
 {
-    ASSERT_TRUE(exec(QStringLiteral("INSERT INTO workspaces (uuid, name, source) VALUES ('ws-cv-ABC', 'Mine', 'local')")));
-    makeMarkedDatabase(VellDAO::defaultPathForDatabase(QStringLiteral("ws-cv-ABC.sql")), "workspace");
+    const QString uuid = QStringLiteral("ws-cv-0A1B2C3D-4E5F-4061-8273-8495A6B7C8D9");
+    ASSERT_TRUE(exec(QStringLiteral("INSERT INTO workspaces (uuid, name, source) VALUES ('%1', 'Mine', 'local'), "
+                                    "('ws-cv-ABC', 'Odd', 'cvcloud'), ('ws-cv-GONE', 'Gone', 'local')")
+                         .arg(uuid)));
+    makeMarkedDatabase(VellDAO::defaultPathForDatabase(uuid + QStringLiteral(".sql")), "workspace");
+    // A row whose uuid is no workspace uuid names no file, even when one of that name lies there.
+    makeMarkedDatabase(VellDAO::defaultPathForDatabase(QStringLiteral("ws-cv-ABC.sql")), "odd");
     makeMarkedDatabase(VellDAO::defaultPathForDatabase(QStringLiteral("sharedData.sql")), "shared");
     auto workspaces = makeWorkspaces();
-    EXPECT_EQ(workspaces->idForWorkspaceUUID(QStringLiteral("ws-cv-ABC")),
-              workspaces->idForWorkspaceUUID(QStringLiteral("ws-cv-ABC.sql")));
+    EXPECT_EQ(workspaces->idForWorkspaceUUID(uuid), workspaces->idForWorkspaceUUID(uuid + QStringLiteral(".sql")));
 
     const struct {
-        const char* fileName;
+        QString fileName;
         const char* mark; // empty: refused
     } cases[] = {
-        {"ws-cv-ABC", "workspace"},
-        {"ws-cv-ABC.sql", "workspace"},
-        {"sharedData.sql", "shared"},
-        {"ws-cv-NOPE.sql", ""},
-        {"../CorvantideVividodi/ws-cv-ABC.sql", ""},
+        {uuid, "workspace"},
+        {uuid + QStringLiteral(".sql"), "workspace"},
+        {QStringLiteral("sharedData.sql"), "shared"},
+        {QStringLiteral("ws-cv-ABC.sql"), ""},
+        {QStringLiteral("ws-cv-GONE.sql"), ""},
+        {QStringLiteral("ws-cv-NOPE.sql"), ""},
+        {QStringLiteral("../CorvantideVividodi/") + uuid + QStringLiteral(".sql"), ""},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(row.fileName);
+        SCOPED_TRACE(row.fileName.toStdString());
         LogCapture log;
-        const bool attached = workspaces->attachDatabaseWithFilename(QLatin1String(row.fileName));
+        const bool attached = workspaces->attachDatabaseWithFilename(row.fileName);
         EXPECT_EQ(attached, *row.mark != '\0');
         if (attached) {
             EXPECT_EQ(attachedMark(*workspaces), QLatin1String(row.mark));
@@ -115,6 +121,7 @@ TEST_F(WorkspacesTest, AttachesTheBundlesDefaultWorkspaceFromTheResources)
     {
         LogCapture quiet;
         // Without the resource there is nothing to attach: not even an empty database.
+        DatabaseFixtures::ResourcesFolderGuard empty(TestEnvironment::makeTempFolder(QStringLiteral("no-resources")));
         EXPECT_FALSE(workspaces->attachDatabaseWithFilename(QStringLiteral("userdata.sql")));
         EXPECT_FALSE(isAttached(*workspaces));
     }

@@ -1,0 +1,23 @@
+#pragma once
+
+// Small helpers shared by the sources of the workspaces library; not part
+// of its interface.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace WorkspacesSupport {
+
+QVariantList asVariantList(const QStringList& texts);
+
+// The name with ".sql" added when it does not end so.
+QString withSqlEnding(const QString& fileName);
+
+// One name inside a folder: no separator, no "." or "..", no NUL.
+bool isPlainFileName(const QString& name);
+
+// Removes a database file with its "-wal", "-shm" and "-journal" files.
+void removeDatabaseFile(const QString& path);
+
+} // namespace WorkspacesSupport
