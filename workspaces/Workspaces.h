@@ -261,6 +261,10 @@ public:
     bool inOneTransactionWithFileNamed(const QString& fileName, const std::function<void()>& steps);
 
 private:
+    // One statement per row, all in one transaction; a row's values reach
+    // the statement escaped, by column index.
+    using RowText = std::function<QString(int)>;
+    void updateRowsInOneTransaction(const QVariantList& rows, const std::function<QString(const RowText&)>& statementForRow);
     void copySettingsTablesOutTo(const QString& fileName);
     // Rows [field name, style] of the file's composed file-name fields.
     void applyComposedFilenameStyles(const QVariantList& fieldsWithStyles);

@@ -140,6 +140,18 @@ bool Workspaces::importRecordsForTableFromDBToDBWhereDeleteDest(const QString& t
 // ---------------------------------------------------------------------------
 // Field labels, values and input styles
 
+void Workspaces::updateRowsInOneTransaction(const QVariantList& rows,
+                                            const std::function<QString(const RowText&)>& statementForRow)
+{
+    beginTransaction();
+    for (const QVariant& value : rows) {
+        const QVariantList row = value.toList();
+        const RowText text = [&row](int index) { return escape_str(row.value(index).toString()); };
+        doQuery(statementForRow(text));
+    }
+    endTransaction();
+}
+
 void Workspaces::importLabelsFromDB(const QString& fileName)
 {
     if (!attachDatabaseWithFilename(fileName) && !isAttachmentLocked())
@@ -151,13 +163,9 @@ void Workspaces::importLabelsFromDB(const QString& fileName)
     const QVariantList labels = myDao()->theResults();
     detachExternalDatabaseAlias(kAlias);
 
-    beginTransaction();
-    for (const QVariant& value : labels) {
-        const QVariantList row = value.toList();
-        doQuery(QStringLiteral("UPDATE `main`.`textfields` SET `label` = '%1' WHERE `name` = '%2'")
-                    .arg(escape_str(row.value(1).toString()), escape_str(row.value(0).toString())));
-    }
-    endTransaction();
+    updateRowsInOneTransaction(labels, [](const auto& text) {
+        return QStringLiteral("UPDATE `main`.`textfields` SET `label` = '%1' WHERE `name` = '%2'").arg(text(1), text(0));
+    });
 }
 
 void Workspaces::importTextFieldDataFromDB(const QString& fileName)
@@ -191,27 +199,18 @@ void Workspaces::importTextFieldDataFromDB(const QString& fileName)
     const QVariantList cameras = myDao()->theResults();
     detachExternalDatabaseAlias(kAlias);
 
-    const auto text = [](const QVariantList& row, int index) { return escape_str(row.value(index).toString()); };
-    beginTransaction();
-    for (const QVariant& value : values) {
-        const QVariantList row = value.toList();
-        doQuery(QStringLiteral("UPDATE `main`.`textfields` SET `fieldtext` = '%1', `fieldsubtext` = '%2', "
-                               "`textList` = '%3', `valuesList` = '%4', `min_value` = '%5', `max_value` = '%6' "
-                               "WHERE `name` = '%7'")
-                    .arg(text(row, 1), text(row, 2), text(row, 3), text(row, 4), text(row, 5), text(row, 6),
-                         text(row, 0)));
-    }
-    endTransaction();
-    beginTransaction();
-    for (const QVariant& value : cameras) {
-        const QVariantList row = value.toList();
-        doQuery(QStringLiteral("UPDATE `main`.`textfields` SET `input_style` = '0', `addl_styles` = '0', "
-                               "`label_default` = '%1', `flags` = '%2', `fieldsubtext` = '%3', `fieldtext` = '%4', "
-                               "`textList` = '%5', `valuesList` = '%6' WHERE `name` = '%7'")
-                    .arg(text(row, 1), text(row, 2), text(row, 3), text(row, 4), text(row, 5), text(row, 6),
-                         text(row, 0)));
-    }
-    endTransaction();
+    updateRowsInOneTransaction(values, [](const auto& text) {
+        return QStringLiteral("UPDATE `main`.`textfields` SET `fieldtext` = '%1', `fieldsubtext` = '%2', "
+                              "`textList` = '%3', `valuesList` = '%4', `min_value` = '%5', `max_value` = '%6' "
+                              "WHERE `name` = '%7'")
+            .arg(text(1), text(2), text(3), text(4), text(5), text(6), text(0));
+    });
+    updateRowsInOneTransaction(cameras, [](const auto& text) {
+        return QStringLiteral("UPDATE `main`.`textfields` SET `input_style` = '0', `addl_styles` = '0', "
+                              "`label_default` = '%1', `flags` = '%2', `fieldsubtext` = '%3', `fieldtext` = '%4', "
+                              "`textList` = '%5', `valuesList` = '%6' WHERE `name` = '%7'")
+            .arg(text(1), text(2), text(3), text(4), text(5), text(6), text(0));
+    });
 }
 
 void Workspaces::importInputStylesFromDB(const QString& fileName)
@@ -235,22 +234,15 @@ void Workspaces::importInputStylesFromDB(const QString& fileName)
                                     "OR `name` = 'SoundFileTwo' OR `name` LIKE 'Multi%')")));
     detachExternalDatabaseAlias(kAlias);
 
-    const auto text = [](const QVariantList& row, int index) { return escape_str(row.value(index).toString()); };
-    beginTransaction();
-    for (const QVariant& value : plain) {
-        const QVariantList row = value.toList();
-        doQuery(QStringLiteral("UPDATE `main`.`textfields` SET `input_style` = '%1' WHERE `name` = '%2'")
-                    .arg(text(row, 1), text(row, 0)));
-    }
-    endTransaction();
-    beginTransaction();
-    for (const QVariant& value : lists) {
-        const QVariantList row = value.toList();
-        doQuery(QStringLiteral("UPDATE `main`.`textfields` SET `input_style` = '%1', `textList` = '%2', "
-                               "`valuesList` = '%3' WHERE `name` = '%4'")
-                    .arg(text(row, 1), text(row, 2), text(row, 3), text(row, 0)));
-    }
-    endTransaction();
+    updateRowsInOneTransaction(plain, [](const auto& text) {
+        return QStringLiteral("UPDATE `main`.`textfields` SET `input_style` = '%1' WHERE `name` = '%2'")
+            .arg(text(1), text(0));
+    });
+    updateRowsInOneTransaction(lists, [](const auto& text) {
+        return QStringLiteral("UPDATE `main`.`textfields` SET `input_style` = '%1', `textList` = '%2', "
+                              "`valuesList` = '%3' WHERE `name` = '%4'")
+            .arg(text(1), text(2), text(3), text(0));
+    });
 
     applyComposedFilenameStyles(composed);
 }
