@@ -261,6 +261,19 @@ public:
     bool inOneTransactionWithFileNamed(const QString& fileName, const std::function<void()>& steps);
 
 private:
+    // What a load of categories leaves to other records and the user
+    // defaults once the tables of this connection are loaded.
+    struct PendingSettingsWork {
+        bool catalogueReplaced = false;
+        QVariantList composedFields; // rows [field name, style]
+    };
+    PendingSettingsWork loadSettingsTablesFromDB(const QString& fileName, const QStringList& categories);
+    void finishLoadingSettingsFromDB(const QString& fileName, const QStringList& categories,
+                                     const PendingSettingsWork& pending);
+    // The plain and list input styles of the file's fields, copied; answers
+    // the composed file-name fields with their styles.
+    QVariantList importInputStyleRowsFromDB(const QString& fileName);
+
     // One statement per row, all in one transaction; a row's values reach
     // the statement escaped, by column index.
     using RowText = std::function<QString(int)>;
@@ -272,6 +285,8 @@ private:
     QString sqlForInsertIntoTable(const QString& qualifiedTable);
     void writeRegistryRowIntoAttachedWorkspaceTable();
     bool hasTableInSchema(const QString& table, const QString& schema);
+    // In the main database and in the attached file.
+    bool hasTableInBothSchemas(const QString& table);
     void copyInputStylesFromAttachedDatabase();
     void mergeExistingSnippetGroupsInAttachedDatabase();
     // Installs "ws.sql" under the name in the data folder; false when the

@@ -353,6 +353,11 @@ bool Workspaces::hasTableInSchema(const QString& table, const QString& schema)
     return myDao()->theResults().value(0).toLongLong() > 0;
 }
 
+bool Workspaces::hasTableInBothSchemas(const QString& table)
+{
+    return hasTableInSchema(table, QStringLiteral("main")) && hasTableInSchema(table, kAlias);
+}
+
 // ---------------------------------------------------------------------------
 // Schema copy into a workspace file
 

@@ -156,6 +156,10 @@ void Workspaces::importLabelsFromDB(const QString& fileName)
 {
     if (!attachDatabaseWithFilename(fileName) && !isAttachmentLocked())
         return;
+    if (!hasTableInBothSchemas(QStringLiteral("textfields"))) {
+        detachExternalDatabaseAlias(kAlias);
+        return;
+    }
     doQueryAndFetchResultsAs(QStringLiteral("SELECT `name`, `label` FROM `%1`.`textfields` WHERE `name` NOT LIKE "
                                             "'MultiCam%'")
                                  .arg(kAlias),
@@ -186,6 +190,10 @@ void Workspaces::importTextFieldDataFromDB(const QString& fileName)
 
     if (!attachDatabaseWithFilename(fileName) && !isAttachmentLocked())
         return;
+    if (!hasTableInBothSchemas(QStringLiteral("textfields"))) {
+        detachExternalDatabaseAlias(kAlias);
+        return;
+    }
     doQueryAndFetchResultsAs(QStringLiteral("SELECT `name`, `fieldtext`, `fieldsubtext`, `textList`, `valuesList`, "
                                             "`min_value`, `max_value` FROM `%1`.`textfields` WHERE %2")
                                  .arg(kAlias, condition),
@@ -215,8 +223,17 @@ void Workspaces::importTextFieldDataFromDB(const QString& fileName)
 
 void Workspaces::importInputStylesFromDB(const QString& fileName)
 {
+    applyComposedFilenameStyles(importInputStyleRowsFromDB(fileName));
+}
+
+QVariantList Workspaces::importInputStyleRowsFromDB(const QString& fileName)
+{
     if (!attachDatabaseWithFilename(fileName) && !isAttachmentLocked())
-        return;
+        return {};
+    if (!hasTableInBothSchemas(QStringLiteral("textfields"))) {
+        detachExternalDatabaseAlias(kAlias);
+        return {};
+    }
     const QString fromFile = QStringLiteral("SELECT %1 FROM `%2`.`textfields` WHERE `canEditStyle` = '1' %3");
     const QString plainFields = QStringLiteral("AND `name` NOT LIKE 'File%' AND `name` NOT LIKE 'SoundFile%' AND "
                                                "`name` NOT LIKE 'Multi%'");
@@ -243,8 +260,7 @@ void Workspaces::importInputStylesFromDB(const QString& fileName)
                               "`valuesList` = '%3' WHERE `name` = '%4'")
             .arg(text(1), text(2), text(3), text(0));
     });
-
-    applyComposedFilenameStyles(composed);
+    return composed;
 }
 
 void Workspaces::applyComposedFilenameStyles(const QVariantList& fieldsWithStyles)
@@ -259,11 +275,18 @@ void Workspaces::applyComposedFilenameStyles(const QVariantList& fieldsWithStyle
 void Workspaces::loadWithUUIDCategoriesOnComplete(const QString& fileName, const QStringList& categories,
                                                   const std::function<void()>& onComplete)
 {
-    if (categories.isEmpty()) {
-        if (onComplete)
-            onComplete();
-        return;
+    if (!categories.isEmpty()) {
+        const PendingSettingsWork pending = loadSettingsTablesFromDB(fileName, categories);
+        finishLoadingSettingsFromDB(fileName, categories, pending);
     }
+    if (onComplete)
+        onComplete();
+}
+
+Workspaces::PendingSettingsWork Workspaces::loadSettingsTablesFromDB(const QString& fileName,
+                                                                     const QStringList& categories)
+{
+    PendingSettingsWork pending;
     const QString main = myDatabaseName();
     const auto has = [&categories](const char* word) { return categories.contains(QLatin1String(word)); };
 
@@ -275,14 +298,11 @@ void Workspaces::loadWithUUIDCategoriesOnComplete(const QString& fileName, const
         }
     }
     if (!letters.isEmpty()) {
-        importRecordsForTableFromDBToDBWhereDeleteDest(
+        pending.catalogueReplaced = importRecordsForTableFromDBToDBWhereDeleteDest(
             QStringLiteral("historyfields"), fileName, main,
-            QStringLiteral("WHERE `guiname` IN (%1)").arg(quoteDelimitedStringForComponentsInArray(WorkspacesSupport::asVariantList(letters))),
+            QStringLiteral("WHERE `guiname` IN (%1)")
+                .arg(quoteDelimitedStringForComponentsInArray(WorkspacesSupport::asVariantList(letters))),
             DeleteDest::Yes);
-        std::unique_ptr<HistoryFields> ownHistoryFields;
-        HistoryFields* historyFields = recordFor(myApp()->myHistoryFields(), ownHistoryFields);
-        if (historyFields->needsDataUpgrade())
-            historyFields->upgradeAllData();
     }
 
     if (has("appearance_merge")) {
@@ -308,7 +328,7 @@ void Workspaces::loadWithUUIDCategoriesOnComplete(const QString& fileName, const
 
     if (has("inputstyles_merge")) {
         mergeFilenameInputStylesFromDB(fileName);
-        importInputStylesFromDB(fileName);
+        pending.composedFields = importInputStyleRowsFromDB(fileName);
     } else if (has("inputstyles")) {
         inOneTransactionWithFileNamed(fileName, [&] {
             importRecordsForTableFromDBToDBWhereDeleteDest(QStringLiteral("filename_elements"), fileName, main,
@@ -316,18 +336,30 @@ void Workspaces::loadWithUUIDCategoriesOnComplete(const QString& fileName, const
             importRecordsForTableFromDBToDBWhereDeleteDest(QStringLiteral("filename_styles"), fileName, main,
                                                            QString(), DeleteDest::Yes);
         });
-        importInputStylesFromDB(fileName);
+        pending.composedFields = importInputStyleRowsFromDB(fileName);
     }
 
     if (has("labels"))
         importLabelsFromDB(fileName);
+    return pending;
+}
+
+void Workspaces::finishLoadingSettingsFromDB(const QString& fileName, const QStringList& categories,
+                                             const PendingSettingsWork& pending)
+{
+    // These go through the application's own records and the user
+    // defaults, each on its own connection or store.
+    if (pending.catalogueReplaced) {
+        std::unique_ptr<HistoryFields> ownHistoryFields;
+        HistoryFields* historyFields = recordFor(myApp()->myHistoryFields(), ownHistoryFields);
+        if (historyFields->needsDataUpgrade())
+            historyFields->upgradeAllData();
+    }
+    applyComposedFilenameStyles(pending.composedFields);
 
     auto settings = VellActiveRecord::make<WorkspaceSettings>();
     if (settings->loadDatabaseNamed(fileName))
         settings->loadSettingsForCategories(categories);
-
-    if (onComplete)
-        onComplete();
 }
 
 // ---------------------------------------------------------------------------

@@ -66,9 +66,13 @@ static QStringList mergedColumns(Workspaces& workspaces, const QString& table, c
 void Workspaces::mergeDataFromDBTableNameKeyFieldName(const QString& fileName, const QString& table,
                                                       const QString& keyColumn)
 {
-    const QString condition = whereStrToExcludeDataFromKeyFieldFromMergeTableTableNamed(Exclude::Yes, keyColumn, table);
     if (!attachDatabaseWithFilename(fileName) && !isAttachmentLocked())
         return;
+    if (!hasTableInBothSchemas(table)) {
+        detachExternalDatabaseAlias(kAlias);
+        return;
+    }
+    const QString condition = whereStrToExcludeDataFromKeyFieldFromMergeTableTableNamed(Exclude::Yes, keyColumn, table);
     const QStringList columns = mergedColumns(*this, table, {});
     if (!columns.isEmpty()) {
         doQuery(QStringLiteral("INSERT INTO `main`.%1 (%2) SELECT %3 FROM `%4`.%1 w %5")
@@ -110,6 +114,8 @@ qint64 Workspaces::pkForSnippetGroupNamedFromTableNamed(const QString& groupName
 
 void Workspaces::mergeExistingSnippetGroups()
 {
+    if (!hasTableInBothSchemas(QStringLiteral("snip_categories")) || !hasTableInBothSchemas(QStringLiteral("snips")))
+        return;
     const QString condition =
         whereStrToExcludeDataFromKeyFieldFromMergeTableTableNamed(Exclude::No, QStringLiteral("name"),
                                                                   QStringLiteral("snip_categories"));
@@ -159,6 +165,9 @@ void Workspaces::mergeFilenameInputStylesFromDB(const QString& fileName)
     // is written on this connection, as a new style row of the table class
     // would be, so the merge can run inside a larger transaction.
     inOneTransactionWithFileNamed(fileName, [this] {
+        if (!hasTableInBothSchemas(QStringLiteral("filename_styles"))
+            || !hasTableInBothSchemas(QStringLiteral("filename_elements")))
+            return;
         const QString condition = whereStrToExcludeDataFromKeyFieldFromMergeTableTableNamed(
             Exclude::Yes, QStringLiteral("name"), QStringLiteral("filename_styles"));
         doQueryAndFetchResultsAs(QStringLiteral("SELECT w.`pk`, w.`category`, w.`name` FROM `%1`.`filename_styles` w %2")
