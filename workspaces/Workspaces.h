@@ -37,6 +37,7 @@
 // transaction: rows copied before an interruption stay, and the next import
 // skips them by identifier and relinks them.
 
+#include "SharedProjectRecords.h"
 #include "VellActiveRecord.h"
 
 #include <QList>
@@ -198,6 +199,65 @@ public:
     // productions with all their rows.
     bool createSharedDataForProjectTitlesCreatorName(const QStringList& projectTitles, const QString& creatorName);
 
+    // ---- Shared-project import and merge (WorkspacesMerge*.cpp) ---------------
+    // Imports the chosen productions of "sharedData.sql" with everything that
+    // belongs to them, replacing local projects of the same identifier, or,
+    // with the category word "projects_merge", folding them into the local
+    // data. The project data moves in one transaction on the main database:
+    // a failure leaves it as it was (and keeps the file for another try).
+    // The file is deleted after a successful import.
+    SharedProjectImportCounts importSharedProjectsWorkspaceCategories(const QStringList& projectNames,
+                                                                      const QStringList& categories);
+    void importSharedDataRecordsForTableUUIDfieldWhere(const QString& table, const QString& uuidField,
+                                                       const QString& condition);
+    // Deletes the main rows the file brings again: by the key column, or by
+    // the key expression evaluated on both sides; only rows of the incoming
+    // projects.
+    void deleteMatchedRecordsFromDatabaseAtPathForTableUUIDfieldMatchFieldStrProjectUUIDs(
+        const QString& path, const QString& table, const QString& keyColumn, const QString& matchExpression,
+        const QStringList& projectUUIDs);
+    void cv_mergeRefreshExistingShotsForProjectUUIDs(const QStringList& projectUUIDs);
+    qint64 cv_countMainShotsWhere(const QString& condition);
+    void cv_relinkImportedProjectIDsForUUIDs(const QStringList& projectUUIDs);
+    void cv_relinkImportedShotIDsForUUIDs(const QStringList& projectUUIDs);
+    // The sender's script pages win where both sides page a take differently;
+    // holds for the next refresh of existing takes only. Process-wide.
+    static void cv_setMergeUsesSenderPages(bool senderPages);
+    static bool mergeUsesSenderPages();
+
+    // ---- Shared data file preparation (WorkspacesMergePreparation.cpp) --------
+    // These rewrite the attached shared data file only (it is thrown away
+    // after the import); aligning scales may switch a local project to a
+    // decimal scale.
+    void cv_applyMatchResolutionsInAttachedSharedDB();
+    void cv_dropFoldedIncomingProjectsRowsForMerge();
+    void cv_alignIncomingShootDayScalesInAttachedSharedDBForProjectNames(const QStringList& projectNames);
+    void cv_ensureAttachedSharedProjectsHasShootDayScaleColumn();
+    QStringList cv_incomingProjectUUIDsForProjectNames(const QStringList& projectNames);
+    qint64 cv_incomingShootDayScaleForProjectUUID(const QString& projectUUID);
+    bool cv_incomingDaysAreWholeForProjectUUIDScale(const QString& projectUUID, qint64 scale);
+    // A factor of 1 or more multiplies the days, a negative one divides them.
+    void cv_rescaleIncomingDaysForProjectUUIDFactor(const QString& projectUUID, qint64 factor);
+    static const QStringList& cv_sharedDayTablesByProjectUUID();
+    void cv_dropDuplicateIncomingBreakdownScenesForProjectUUIDs(const QStringList& projectUUIDs);
+    // A stored shoot-day scale as it counts: below 10 means whole days (1).
+    static qint64 normalizedShootDayScale(qint64 scale);
+
+    // ---- Match candidates and merge pre-checks (WorkspacesMatching.cpp) -------
+    QList<IncomingSharedProject> incomingSharedProjectsMetadata();
+    // Best first.
+    QList<SharedProjectMatchCandidate> matchCandidatesForIncomingProject(const IncomingSharedProject& incoming);
+    static int cv_matchScoreForProductionEpisodePdfVsProductionEpisodePdf(const QString& production,
+                                                                          const QString& episode, const QString& pdf,
+                                                                          const QString& otherProduction,
+                                                                          const QString& otherEpisode,
+                                                                          const QString& otherPdf);
+    static QString cv_episodeTokenForProductionEpisode(const QString& production, const QString& episode);
+    static QStringList cv_coreTokensForProductionEpisodeToken(const QString& production, const QString& episodeToken);
+    static QString cv_replaceRegexInWith(const QString& pattern, const QString& text, const QString& replacement);
+    QStringList cv_localProjectNamesNeedingDecimalSwitchForSharedProjects(const QStringList& projectNames);
+    SharedPagesPreCheck cv_takesWithDifferentPagesForSharedProjects(const QStringList& projectNames);
+
     // ---- Current registry row --------------------------------------------------
     double createDate() const { return m_createDate; }
     void setCreateDate(double value) { m_createDate = value; }
@@ -267,6 +327,31 @@ private:
         bool catalogueReplaced = false;
         QVariantList composedFields; // rows [field name, style]
     };
+    // One shared-project import: its mode, what it counted, and what is
+    // left for after its transaction.
+    struct SharedProjectImport {
+        bool merge = false;
+        SharedProjectImportCounts counts;
+        PendingSettingsWork pendingSettings;
+        QStringList replacedNoteFiles;
+    };
+    void importSharedProjectsInTransaction(const QStringList& projectNames, SharedProjectImport& import);
+    // REPLACE: removes the local projects of those identifiers with their
+    // takes, notes and sound channels, and the rows keyed by the
+    // identifiers; answers the note files the removed notes named.
+    QStringList deleteLocalProjectsWithUUIDs(const QStringList& projectUUIDs);
+    void removeNoteFilesNoNoteNames(const QStringList& fileNames);
+    void replaceMatchedProjectRowsInPlace(const QStringList& projectUUIDs);
+    void copyStopwatchLapsIntoEmptyTable();
+    // 0 for a table the main database lacks.
+    qint64 countRowsOfMainTable(const QString& table);
+    // The condition on the file's slate fields that decides which values a
+    // load takes; read through the slate-field and project records.
+    QString textFieldValuesCondition();
+    void importTextFieldValuesFromDBWhere(const QString& fileName, const QString& condition);
+    // A source column as a copy selects it (alias f): project names with
+    // plain spaces in place of no-break ones.
+    static QString copiedColumnExpression(const QString& table, const QString& column);
     PendingSettingsWork loadSettingsTablesFromDB(const QString& fileName, const QStringList& categories);
     void finishLoadingSettingsFromDB(const QString& fileName, const QStringList& categories,
                                      const PendingSettingsWork& pending);
@@ -285,6 +370,13 @@ private:
     QString sqlForInsertIntoTable(const QString& qualifiedTable);
     void writeRegistryRowIntoAttachedWorkspaceTable();
     bool hasTableInSchema(const QString& table, const QString& schema);
+    bool hasColumnInSchema(const QString& table, const QString& column, const QString& schema);
+    // Whether a match resolution folds into a local project: a project_uuid
+    // this database has.
+    bool isFoldingResolution(const QString& localUUID);
+    qint64 localShootDayScaleForProjectID(qint64 projectID);
+    // Multiplies the local project's shoot days and stores its new scale.
+    void convertLocalProjectToShootDayScale(qint64 projectID, qint64 factor, qint64 newScale);
     // In the main database and in the attached file.
     bool hasTableInBothSchemas(const QString& table);
     void copyInputStylesFromAttachedDatabase();

@@ -18,16 +18,6 @@ namespace {
 
 const QString kAlias = QLatin1String(Workspaces::kAttachedAlias);
 
-// Project names from the companion app may hold no-break spaces (U+00A0)
-// and narrow no-break spaces (U+202F); stored names use plain ones.
-QString selectedColumn(const QString& table, const QString& column)
-{
-    if (table == QLatin1String("projects")
-        && (column == QLatin1String("production") || column == QLatin1String("project_name")))
-        return QStringLiteral("REPLACE(REPLACE(f.`%1`, char(160), ' '), char(8239), ' ')").arg(column);
-    return QStringLiteral("f.`%1`").arg(column);
-}
-
 // Tables whose rows are taken whatever the main table holds under the
 // identifier: a take or note row keyed by its project's or take's identifier
 // is not a duplicate of another row with the same key.
@@ -40,6 +30,16 @@ bool skipsDuplicateGuard(const QString& table, const QString& uuidField)
 } // namespace
 
 using WorkspacesSupport::asVariantList;
+
+// Project names from the companion app may hold no-break spaces (U+00A0)
+// and narrow no-break spaces (U+202F); stored names use plain ones.
+QString Workspaces::copiedColumnExpression(const QString& table, const QString& column)
+{
+    if (table == QLatin1String("projects")
+        && (column == QLatin1String("production") || column == QLatin1String("project_name")))
+        return QStringLiteral("REPLACE(REPLACE(f.`%1`, char(160), ' '), char(8239), ' ')").arg(column);
+    return QStringLiteral("f.`%1`").arg(column);
+}
 
 // ---------------------------------------------------------------------------
 // Productions and their chooser texts
@@ -233,7 +233,7 @@ void Workspaces::importDataRecordsForTableUUIDfieldWhere(const QString& table, c
         if (column == QLatin1String("pk") || !mainColumns.contains(column))
             continue;
         insertList << QStringLiteral("`%1`").arg(column);
-        selectList << selectedColumn(table, column);
+        selectList << copiedColumnExpression(table, column);
     }
     if (!mainColumns.contains(uuidField)) {
         VELL_LOG(QStringLiteral("table %1 has no column %2").arg(table, uuidField));

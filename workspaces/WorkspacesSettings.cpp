@@ -174,6 +174,11 @@ void Workspaces::importLabelsFromDB(const QString& fileName)
 
 void Workspaces::importTextFieldDataFromDB(const QString& fileName)
 {
+    importTextFieldValuesFromDBWhere(fileName, textFieldValuesCondition());
+}
+
+QString Workspaces::textFieldValuesCondition()
+{
     std::unique_ptr<TextFields> ownTextFields;
     TextFields* textFields = recordFor(myApp()->myTextFields(), ownTextFields);
     const QString production = textFields->textForFieldNamed(QStringLiteral("Production"));
@@ -181,13 +186,16 @@ void Workspaces::importTextFieldDataFromDB(const QString& fileName)
     // The user's own fields are never taken; the production, day and script
     // fields only when the current production is not a local project.
     const bool isLocalProduction = !production.isEmpty() && projects->idForProjectNamed(production) > 0;
-    const QString condition = isLocalProduction
+    return isLocalProduction
         ? QStringLiteral("`category` NOT IN ('MultiCam', 'Script') AND `name` NOT IN ('historyMyInfo', 'UserName', "
                          "'UserDept', 'UserUnit', 'UserTitle', 'soundRecordist', 'LogoFileName', 'Production', "
                          "'SlateDay', 'shootingDay')")
         : QStringLiteral("`category` <> 'MultiCam' AND `name` NOT IN ('historyMyInfo', 'UserName', 'UserDept', "
                          "'UserUnit', 'UserTitle', 'soundRecordist', 'LogoFileName')");
+}
 
+void Workspaces::importTextFieldValuesFromDBWhere(const QString& fileName, const QString& condition)
+{
     if (!attachDatabaseWithFilename(fileName) && !isAttachmentLocked())
         return;
     if (!hasTableInBothSchemas(QStringLiteral("textfields"))) {

@@ -5,6 +5,8 @@
 // companion logs, and digests of files.
 
 #include "CompanionLogBuilder.h"
+// Also shows QString values readably in failure messages.
+#include "ScopedZoneAndLocale.h"
 #include "TestEnvironment.h"
 #include "VellDAO.h"
 #include "Workspaces.h"

@@ -24,3 +24,13 @@ vividodi_add_test(workspaces_shared_data_tests
   SOURCES
     SharedDataTest.cpp
   LIBS workspaces PkgConfig::SQLITE3)
+
+vividodi_add_test(workspaces_merge_tests
+  SOURCES
+    SharedProjectMergeTest.cpp
+  LIBS workspaces PkgConfig::SQLITE3)
+
+vividodi_add_test(workspaces_matching_tests
+  SOURCES
+    SharedProjectMatchingTest.cpp
+  LIBS workspaces PkgConfig::SQLITE3)
