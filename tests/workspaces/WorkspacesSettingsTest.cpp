@@ -23,6 +23,9 @@ protected:
     {
         WorkspacesTestBase::SetUp();
         ASSERT_TRUE(exec(QStringLiteral("DELETE FROM workspaces")));
+        // Tables a test makes for itself.
+        for (const char* table : {"themes", "snips", "snip_categories"})
+            exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
         QFile::remove(VellDAO::defaultPathForDatabase(kFile));
         m_workspaces = makeWorkspaces();
     }
