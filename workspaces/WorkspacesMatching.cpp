@@ -26,19 +26,27 @@ const QString kAlias = QLatin1String(Workspaces::kAttachedAlias);
 // Candidates below this score are not offered.
 constexpr int kCandidateScore = 50;
 
-QString literalList(const QStringList& values)
-{
-    return values.isEmpty()
-        ? QStringLiteral("''")
-        : VellActiveRecord::quoteDelimitedStringForComponentsInArray(WorkspacesSupport::asVariantList(values));
-}
-
 QSet<QString> asSet(const QStringList& words)
 {
     return QSet<QString>(words.cbegin(), words.cend());
 }
 
+// The fields an incoming production and a local candidate share.
+template <class Record>
+void readProjectFields(const QVariantMap& row, Record& record)
+{
+    record.project_uuid = row.value(QStringLiteral("project_uuid")).toString();
+    record.production = row.value(QStringLiteral("production")).toString();
+    record.episode = row.value(QStringLiteral("episode")).toString();
+    record.project_name = row.value(QStringLiteral("project_name")).toString();
+    record.pdfScriptName = row.value(QStringLiteral("pdfScriptName")).toString();
+    record.sceneCount = row.value(QStringLiteral("sceneCount")).toLongLong();
+    record.shotCount = row.value(QStringLiteral("shotCount")).toLongLong();
+}
+
 } // namespace
+
+using WorkspacesSupport::literalList;
 
 // ---------------------------------------------------------------------------
 // Scores
@@ -157,13 +165,7 @@ QList<IncomingSharedProject> Workspaces::incomingSharedProjectsMetadata()
     for (const QVariant& value : myDao()->theResults()) {
         const QVariantMap row = value.toMap();
         IncomingSharedProject project;
-        project.project_uuid = row.value(QStringLiteral("project_uuid")).toString();
-        project.production = row.value(QStringLiteral("production")).toString();
-        project.episode = row.value(QStringLiteral("episode")).toString();
-        project.project_name = row.value(QStringLiteral("project_name")).toString();
-        project.pdfScriptName = row.value(QStringLiteral("pdfScriptName")).toString();
-        project.sceneCount = row.value(QStringLiteral("sceneCount")).toLongLong();
-        project.shotCount = row.value(QStringLiteral("shotCount")).toLongLong();
+        readProjectFields(row, project);
         incoming << project;
     }
     detachExternalDatabaseAlias(kAlias);
@@ -189,13 +191,7 @@ QList<SharedProjectMatchCandidate> Workspaces::matchCandidatesForIncomingProject
         const QVariantMap row = value.toMap();
         SharedProjectMatchCandidate candidate;
         candidate.pk = row.value(QStringLiteral("pk")).toLongLong();
-        candidate.project_uuid = row.value(QStringLiteral("project_uuid")).toString();
-        candidate.production = row.value(QStringLiteral("production")).toString();
-        candidate.episode = row.value(QStringLiteral("episode")).toString();
-        candidate.project_name = row.value(QStringLiteral("project_name")).toString();
-        candidate.pdfScriptName = row.value(QStringLiteral("pdfScriptName")).toString();
-        candidate.sceneCount = row.value(QStringLiteral("sceneCount")).toLongLong();
-        candidate.shotCount = row.value(QStringLiteral("shotCount")).toLongLong();
+        readProjectFields(row, candidate);
         candidate.lastShotDate = row.value(QStringLiteral("lastShotDate")).toDouble();
         if (!incoming.project_uuid.isEmpty() && incoming.project_uuid == candidate.project_uuid) {
             candidate.score = 100;

@@ -31,24 +31,11 @@ const QString kMain = QStringLiteral("main");
 // Main thread only, like every caller of the merge.
 bool s_mergeUsesSenderPages = false;
 
-// The script department's tables, in the order they are copied.
-const QStringList& scriptTables()
-{
-    static const QStringList tables = {
-        QStringLiteral("scripts"),                 QStringLiteral("script_shootdays"),
-        QStringLiteral("script_scenes"),           QStringLiteral("script_scenes_more"),
-        QStringLiteral("script_scene_setups"),     QStringLiteral("script_notes"),
-        QStringLiteral("script_actors"),           QStringLiteral("script_layers"),
-        QStringLiteral("script_breakdown_cast"),   QStringLiteral("script_breakdown_scenes"),
-        QStringLiteral("script_breakdown_elements"), QStringLiteral("script_breakdown_shootdays"),
-    };
-    return tables;
-}
-
 // The tables whose `project_id` is relinked from `project_uuid`, in order.
 QStringList relinkTables()
 {
-    return QStringList{QStringLiteral("shots")} + scriptTables() + QStringList{QStringLiteral("script_cameras")};
+    return QStringList{QStringLiteral("shots")} + WorkspacesSupport::scriptTables()
+        + QStringList{QStringLiteral("script_cameras")};
 }
 
 // What makes a main row the same row as an incoming one: a key column, or
@@ -79,15 +66,10 @@ const MergeKey kTakeRowMergeKeys[] = {
     {"script_cameras", "", "project_uuid || '-' || shot_uuid || '-' || shootDay || '-' || cam_letter"},
 };
 
-QString literalList(const QStringList& values)
-{
-    // An empty list matches nothing.
-    return values.isEmpty()
-        ? QStringLiteral("''")
-        : VellActiveRecord::quoteDelimitedStringForComponentsInArray(WorkspacesSupport::asVariantList(values));
-}
-
 } // namespace
+
+using WorkspacesSupport::literalList;
+using WorkspacesSupport::scriptTables;
 
 void Workspaces::cv_setMergeUsesSenderPages(bool senderPages)
 {

@@ -29,16 +29,8 @@ constexpr qint64 kBreakdownDayCap = 32765;
 // camera rows would keep an identifier no local project has.
 const QStringList& foldTables()
 {
-    static const QStringList tables = {
-        QStringLiteral("projects"),           QStringLiteral("scripts"),
-        QStringLiteral("script_shootdays"),   QStringLiteral("script_scenes"),
-        QStringLiteral("script_scenes_more"), QStringLiteral("script_scene_setups"),
-        QStringLiteral("script_notes"),       QStringLiteral("script_actors"),
-        QStringLiteral("script_layers"),      QStringLiteral("script_breakdown_cast"),
-        QStringLiteral("script_breakdown_scenes"), QStringLiteral("script_breakdown_shootdays"),
-        QStringLiteral("shots"),              QStringLiteral("script_cameras"),
-        QStringLiteral("script_breakdown_elements"),
-    };
+    static const QStringList tables = QStringList{QStringLiteral("projects")} + WorkspacesSupport::scriptTables()
+        + QStringList{QStringLiteral("shots"), QStringLiteral("script_cameras")};
     return tables;
 }
 
@@ -53,12 +45,9 @@ const QStringList& localDayTables()
     return tables;
 }
 
-QString literalList(const QStringList& values)
-{
-    return VellActiveRecord::quoteDelimitedStringForComponentsInArray(WorkspacesSupport::asVariantList(values));
-}
-
 } // namespace
+
+using WorkspacesSupport::literalList;
 
 qint64 Workspaces::normalizedShootDayScale(qint64 scale)
 {

@@ -309,7 +309,7 @@ Workspaces::PendingSettingsWork Workspaces::loadSettingsTablesFromDB(const QStri
         pending.catalogueReplaced = importRecordsForTableFromDBToDBWhereDeleteDest(
             QStringLiteral("historyfields"), fileName, main,
             QStringLiteral("WHERE `guiname` IN (%1)")
-                .arg(quoteDelimitedStringForComponentsInArray(WorkspacesSupport::asVariantList(letters))),
+                .arg(WorkspacesSupport::literalList(letters)),
             DeleteDest::Yes);
     }
 

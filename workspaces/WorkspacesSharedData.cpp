@@ -15,21 +15,13 @@ const QString kAlias = QLatin1String(Workspaces::kAttachedAlias);
 // database lacks are skipped.
 const QStringList& sharedDataTables()
 {
-    static const QStringList tables = {
-        QStringLiteral("filename_elements"),         QStringLiteral("filename_styles"),
-        QStringLiteral("historyfields"),             QStringLiteral("settings"),
-        QStringLiteral("snip_categories"),           QStringLiteral("snips"),
-        QStringLiteral("textfields"),                QStringLiteral("themes"),
-        QStringLiteral("projects"),                  QStringLiteral("shots"),
-        QStringLiteral("shotnotes"),                 QStringLiteral("sound_channels"),
-        QStringLiteral("scripts"),                   QStringLiteral("script_shootdays"),
-        QStringLiteral("script_scenes"),             QStringLiteral("script_scenes_more"),
-        QStringLiteral("script_scene_setups"),       QStringLiteral("script_notes"),
-        QStringLiteral("script_cameras"),            QStringLiteral("script_actors"),
-        QStringLiteral("script_layers"),             QStringLiteral("script_breakdown_cast"),
-        QStringLiteral("script_breakdown_scenes"),   QStringLiteral("script_breakdown_elements"),
-        QStringLiteral("script_breakdown_shootdays"),
-    };
+    static const QStringList tables = QStringList{QStringLiteral("filename_elements"), QStringLiteral("filename_styles"),
+                                                  QStringLiteral("historyfields"), QStringLiteral("settings"),
+                                                  QStringLiteral("snip_categories"), QStringLiteral("snips"),
+                                                  QStringLiteral("textfields"), QStringLiteral("themes"),
+                                                  QStringLiteral("projects"), QStringLiteral("shots"),
+                                                  QStringLiteral("shotnotes"), QStringLiteral("sound_channels")}
+        + WorkspacesSupport::scriptTables() + QStringList{QStringLiteral("script_cameras")};
     return tables;
 }
 
@@ -37,15 +29,8 @@ const QStringList& sharedDataTables()
 // are copied.
 const QStringList& projectTables()
 {
-    static const QStringList tables = {
-        QStringLiteral("shots"),                   QStringLiteral("scripts"),
-        QStringLiteral("script_shootdays"),        QStringLiteral("script_scenes"),
-        QStringLiteral("script_scenes_more"),      QStringLiteral("script_scene_setups"),
-        QStringLiteral("script_notes"),            QStringLiteral("script_actors"),
-        QStringLiteral("script_layers"),           QStringLiteral("script_cameras"),
-        QStringLiteral("script_breakdown_cast"),   QStringLiteral("script_breakdown_scenes"),
-        QStringLiteral("script_breakdown_elements"), QStringLiteral("script_breakdown_shootdays"),
-    };
+    static const QStringList tables = QStringList{QStringLiteral("shots")} + WorkspacesSupport::scriptTables()
+        + QStringList{QStringLiteral("script_cameras")};
     return tables;
 }
 
@@ -78,9 +63,12 @@ bool Workspaces::createSharedDataForProjectTitlesCreatorName(const QStringList& 
     const QString main = myDatabaseName();
     doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `main`.`projects` WHERE `production` IN (%1) GROUP BY "
                                             "`pk` ORDER BY `pk`")
-                                 .arg(quoteDelimitedStringForComponentsInArray(WorkspacesSupport::asVariantList(projectTitles))),
+                                 .arg(WorkspacesSupport::literalList(projectTitles)),
                              ResultSingleColumnValues);
-    const QString projectList = quoteDelimitedStringForComponentsInArray(myDao()->theResults());
+    QStringList projectKeys;
+    for (const QVariant& value : myDao()->theResults())
+        projectKeys << value.toString();
+    const QString projectList = WorkspacesSupport::literalList(projectKeys);
 
     importRecordsForTableFromDBToDBWhereDeleteDest(QStringLiteral("projects"), main, fileName,
                                                    QStringLiteral("WHERE f.`pk` IN (%1)").arg(projectList),

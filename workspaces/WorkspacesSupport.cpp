@@ -1,6 +1,7 @@
 #include "WorkspacesSupport.h"
 
 #include "Log.h"
+#include "VellActiveRecord.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,25 @@ void removeDatabaseFile(const QString& path)
         if (QFileInfo(file).isFile() && !QFile::remove(file))
             VELL_LOG(QStringLiteral("could not remove %1").arg(file));
     }
+}
+
+QString literalList(const QStringList& values)
+{
+    return values.isEmpty() ? QStringLiteral("''")
+                            : VellActiveRecord::quoteDelimitedStringForComponentsInArray(asVariantList(values));
+}
+
+const QStringList& scriptTables()
+{
+    static const QStringList tables = {
+        QStringLiteral("scripts"),                   QStringLiteral("script_shootdays"),
+        QStringLiteral("script_scenes"),             QStringLiteral("script_scenes_more"),
+        QStringLiteral("script_scene_setups"),       QStringLiteral("script_notes"),
+        QStringLiteral("script_actors"),             QStringLiteral("script_layers"),
+        QStringLiteral("script_breakdown_cast"),     QStringLiteral("script_breakdown_scenes"),
+        QStringLiteral("script_breakdown_elements"), QStringLiteral("script_breakdown_shootdays"),
+    };
+    return tables;
 }
 
 } // namespace WorkspacesSupport

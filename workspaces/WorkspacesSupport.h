@@ -20,4 +20,12 @@ bool isPlainFileName(const QString& name);
 // Removes a database file with its "-wal", "-shm" and "-journal" files.
 void removeDatabaseFile(const QString& path);
 
+// The texts as SQL text literals joined by ", "; "''" (matching nothing)
+// for no texts.
+QString literalList(const QStringList& values);
+
+// The companion app's script-department tables, whose rows belong to a
+// production by `project_uuid`; this application never makes them.
+const QStringList& scriptTables();
+
 } // namespace WorkspacesSupport

@@ -34,26 +34,10 @@ protected:
                                         "(9999, 'TAKE-GONE', 'NOTE-STRAY', 'text', 'stray')")));
     }
 
+    QStringList sharedValues(const QString& sql) { return valuesInFile(sharedPath(), sql); }
+
     static QString sharedPath() { return VellDAO::defaultPathForDatabase(QStringLiteral("sharedData.sql")); }
 
-    QStringList sharedValues(const QString& sql)
-    {
-        VellDAO shared;
-        EXPECT_TRUE(shared.openDatabaseAtPath(sharedPath()));
-        EXPECT_TRUE(shared.doQueryAndFetchResultsAs(sql, ResultSingleColumnValues)) << sql.toStdString();
-        QStringList values;
-        for (const QVariant& value : shared.theResults())
-            values << value.toString();
-        return values;
-    }
-
-    QStringList mainValues(const QString& sql)
-    {
-        QStringList values;
-        for (const QVariantMap& row : rows(sql))
-            values << row.first().toString();
-        return values;
-    }
 };
 
 const QString kTakesByProduction = QStringLiteral(

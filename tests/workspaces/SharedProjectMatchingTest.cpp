@@ -26,6 +26,8 @@ protected:
         m_workspaces = makeWorkspaces();
     }
 
+    QStringList sharedValues(const QString& sql) { return valuesInFile(sharedPath(), sql); }
+
     static QString sharedPath() { return VellDAO::defaultPathForDatabase(kSharedData); }
 
     // A shared data file made by SQL: projects, takes, and whatever else a test adds.
@@ -41,25 +43,6 @@ protected:
             "varchar(37), shootDay integer, sceneRoot varchar(7), prefix varchar(7));"
             "CREATE TABLE workspace (pk integer PRIMARY KEY AUTOINCREMENT, uuid varchar(37), creatorName varchar(63));";
         DatabaseFixtures::makeDatabase(sharedPath(), (tables + sql).constData());
-    }
-
-    QStringList sharedValues(const QString& sql)
-    {
-        VellDAO shared;
-        EXPECT_TRUE(shared.openDatabaseAtPath(sharedPath()));
-        EXPECT_TRUE(shared.doQueryAndFetchResultsAs(sql, ResultSingleColumnValues)) << sql.toStdString();
-        QStringList list;
-        for (const QVariant& value : shared.theResults())
-            list << value.toString();
-        return list;
-    }
-
-    QStringList mainValues(const QString& sql)
-    {
-        QStringList list;
-        for (const QVariantMap& row : rows(sql))
-            list << row.first().toString();
-        return list;
     }
 
     std::unique_ptr<Workspaces> m_workspaces;

@@ -123,14 +123,6 @@ protected:
                                                                          categories);
     }
 
-    QStringList values(const QString& sql)
-    {
-        QStringList list;
-        for (const QVariantMap& row : rows(sql))
-            list << row.first().toString();
-        return list;
-    }
-
     // Every row of the log tables, in a stable order. Takes, notes and
     // projects with their numbers; the rows a merge replaces by key without them.
     QStringList dump()
@@ -182,7 +174,7 @@ TEST_F(SharedProjectMergeTest, MergeFoldsTheSendersRowsIntoTheOlderCopy)
     writeSharedData();
     const qint64 harbour = projectKey(kHarbourUUID);
     const qint64 localNight = projectKey(kLocalNightMarketUUID);
-    const QStringList localNightRows = values(QStringLiteral("SELECT shot_uuid || ':' || project_id FROM shots WHERE "
+    const QStringList localNightRows = mainValues(QStringLiteral("SELECT shot_uuid || ':' || project_id FROM shots WHERE "
                                                              "project_uuid = '%1' ORDER BY shot_uuid").arg(kLocalNightMarketUUID));
 
     const SharedProjectImportCounts counts = importShared({QStringLiteral("projects_merge")});
@@ -196,7 +188,7 @@ TEST_F(SharedProjectMergeTest, MergeFoldsTheSendersRowsIntoTheOlderCopy)
     // Projects: the local ones keep their numbers; the twin of another uuid is a project of its own.
     EXPECT_EQ(projectKey(kHarbourUUID), harbour);
     EXPECT_EQ(projectKey(kLocalNightMarketUUID), localNight);
-    EXPECT_EQ(values(QStringLiteral("SELECT production || ':' || project_uuid FROM projects ORDER BY project_uuid")),
+    EXPECT_EQ(mainValues(QStringLiteral("SELECT production || ':' || project_uuid FROM projects ORDER BY project_uuid")),
               (QStringList{"Harbour Lights:PROJ-HARBOUR-25", "Night Market:PROJ-NIGHTMARKET-2997DF",
                            "Night Market:PROJ-NIGHTMARKET-SENDER"}));
 
@@ -229,7 +221,7 @@ TEST_F(SharedProjectMergeTest, MergeFoldsTheSendersRowsIntoTheOlderCopy)
     EXPECT_EQ(take(Log::kHarbourCameraA).value(QStringLiteral("mastershot_id")).toLongLong(),
               take(Log::kHarbourMaster).value(QStringLiteral("pk")).toLongLong());
     // The other productions' takes are untouched.
-    EXPECT_EQ(values(QStringLiteral("SELECT shot_uuid || ':' || project_id FROM shots WHERE project_uuid = '%1' ORDER BY "
+    EXPECT_EQ(mainValues(QStringLiteral("SELECT shot_uuid || ':' || project_id FROM shots WHERE project_uuid = '%1' ORDER BY "
                                     "shot_uuid").arg(kLocalNightMarketUUID)),
               localNightRows);
 
@@ -240,13 +232,13 @@ TEST_F(SharedProjectMergeTest, MergeFoldsTheSendersRowsIntoTheOlderCopy)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM shotnotes WHERE note_uuid = 'NOTE-H-12-2-IMG'")).toLongLong(), 1);
 
     // Rows both sides have are the sender's; the others stay.
-    EXPECT_EQ(values(QStringLiteral("SELECT shot_uuid || ':' || source FROM sound_channels WHERE shot_uuid LIKE 'TAKE-H-12-%' "
+    EXPECT_EQ(mainValues(QStringLiteral("SELECT shot_uuid || ':' || source FROM sound_channels WHERE shot_uuid LIKE 'TAKE-H-12-%' "
                                     "ORDER BY shot_uuid")),
               (QStringList{"TAKE-H-12-1:Sender", "TAKE-H-12-2:Local", "TAKE-H-12-3:Sender"}));
-    EXPECT_EQ(values(QStringLiteral("SELECT shot_uuid || ':' || cam_roll || ':' || project_id || ':' || shot_id FROM "
+    EXPECT_EQ(mainValues(QStringLiteral("SELECT shot_uuid || ':' || cam_roll || ':' || project_id || ':' || shot_id FROM "
                                     "script_cameras WHERE shot_uuid = 'TAKE-H-12-1'")),
               (QStringList{QStringLiteral("TAKE-H-12-1:B002:%1:%2").arg(harbour).arg(take(Log::kHarbourTake1).value(QStringLiteral("pk")).toLongLong())}));
-    EXPECT_EQ(values(QStringLiteral("SELECT project_uuid || ':' || project_id || ':' || shootDay || ':' || sceneRoot || ':' "
+    EXPECT_EQ(mainValues(QStringLiteral("SELECT project_uuid || ':' || project_id || ':' || shootDay || ':' || sceneRoot || ':' "
                                     "|| title FROM script_scenes ORDER BY project_uuid, shootDay, sceneRoot")),
               (QStringList{QStringLiteral("PROJ-HARBOUR-25:%1:1:12:sender 12").arg(harbour),
                            QStringLiteral("PROJ-HARBOUR-25:%1:1:14:local 14").arg(harbour),
@@ -272,35 +264,35 @@ TEST_F(SharedProjectMergeTest, ASecondMergeOfTheSameDataChangesNothing)
 TEST_F(SharedProjectMergeTest, ReplaceTakesTheSendersVersionAndLeavesOtherProductions)
 {
     writeSharedData();
-    const QStringList otherRows = values(QStringLiteral("SELECT shot_uuid || ':' || project_id FROM shots WHERE "
+    const QStringList otherRows = mainValues(QStringLiteral("SELECT shot_uuid || ':' || project_id FROM shots WHERE "
                                                         "project_uuid = '%1' ORDER BY shot_uuid").arg(kLocalNightMarketUUID));
 
     const SharedProjectImportCounts counts = importShared({});
 
     EXPECT_EQ(counts.project_count, 2);
     const qint64 harbour = projectKey(kHarbourUUID);
-    EXPECT_EQ(values(QStringLiteral("SELECT shot_uuid FROM shots WHERE project_id = %1 ORDER BY shot_uuid").arg(harbour)),
+    EXPECT_EQ(mainValues(QStringLiteral("SELECT shot_uuid FROM shots WHERE project_id = %1 ORDER BY shot_uuid").arg(harbour)),
               (QStringList{"TAKE-H-12-1", "TAKE-H-12-3", "TAKE-H-LIST", "TAKE-H-MC-14-1", "TAKE-H-MC-14-1-A", "TAKE-H-MC-14-1-B"}));
     const QVariantMap changed = take(Log::kHarbourTake1);
     EXPECT_EQ(changed.value(QStringLiteral("pictureRating")).toString(), QStringLiteral("4"));
     EXPECT_EQ(changed.value(QStringLiteral("soundRating")).toString(), QStringLiteral("2"));
     EXPECT_EQ(changed.value(QStringLiteral("director")).toString(), QStringLiteral("Bo"));
     // Every row keyed by the production's identifier is the sender's, once.
-    EXPECT_EQ(values(QStringLiteral("SELECT sceneRoot || ':' || title FROM script_scenes WHERE project_uuid = '%1' ORDER BY "
+    EXPECT_EQ(mainValues(QStringLiteral("SELECT sceneRoot || ':' || title FROM script_scenes WHERE project_uuid = '%1' ORDER BY "
                                     "sceneRoot").arg(kHarbourUUID)),
               (QStringList{"12:sender 12", "15:sender 15"}));
-    EXPECT_EQ(values(QStringLiteral("SELECT cam_roll FROM script_cameras WHERE project_uuid = '%1'").arg(kHarbourUUID)),
+    EXPECT_EQ(mainValues(QStringLiteral("SELECT cam_roll FROM script_cameras WHERE project_uuid = '%1'").arg(kHarbourUUID)),
               QStringList{"B002"});
-    EXPECT_EQ(values(QStringLiteral("SELECT shot_uuid || ':' || source FROM sound_channels WHERE shot_uuid LIKE 'TAKE-H-%' "
+    EXPECT_EQ(mainValues(QStringLiteral("SELECT shot_uuid || ':' || source FROM sound_channels WHERE shot_uuid LIKE 'TAKE-H-%' "
                                     "ORDER BY shot_uuid")),
               (QStringList{"TAKE-H-12-1:Sender", "TAKE-H-12-3:Sender"}));
     // The other production stays as it was, scene and camera rows included.
-    EXPECT_EQ(values(QStringLiteral("SELECT shot_uuid || ':' || project_id FROM shots WHERE project_uuid = '%1' ORDER BY "
+    EXPECT_EQ(mainValues(QStringLiteral("SELECT shot_uuid || ':' || project_id FROM shots WHERE project_uuid = '%1' ORDER BY "
                                     "shot_uuid").arg(kLocalNightMarketUUID)),
               otherRows);
-    EXPECT_EQ(values(QStringLiteral("SELECT title FROM script_scenes WHERE project_uuid = '%1'").arg(kLocalNightMarketUUID)),
+    EXPECT_EQ(mainValues(QStringLiteral("SELECT title FROM script_scenes WHERE project_uuid = '%1'").arg(kLocalNightMarketUUID)),
               QStringList{"night 3"});
-    EXPECT_EQ(values(QStringLiteral("SELECT COUNT(*) FROM script_cameras WHERE project_uuid = '%1'").arg(kLocalNightMarketUUID)),
+    EXPECT_EQ(mainValues(QStringLiteral("SELECT COUNT(*) FROM script_cameras WHERE project_uuid = '%1'").arg(kLocalNightMarketUUID)),
               QStringList{"2"});
     // The replaced notes' files go, except one the sender's note names again.
     EXPECT_TRUE(QFileInfo::exists(ShotNotes::pathForNoteFileNamed(QStringLiteral("take-12-1.jpg"))));

@@ -53,24 +53,6 @@ protected:
         ASSERT_TRUE(m_file.openDatabaseAtPath(VellDAO::defaultPathForDatabase(m_savedFile)));
     }
 
-    QStringList fileValues(const QString& sql)
-    {
-        EXPECT_TRUE(m_file.doQueryAndFetchResultsAs(sql, ResultSingleColumnValues)) << sql.toStdString();
-        QStringList values;
-        for (const QVariant& value : m_file.theResults())
-            values << value.toString();
-        return values;
-    }
-
-    QStringList mainValues(const QString& sql)
-    {
-        EXPECT_TRUE(m_main.doQueryAndFetchResultsAs(sql, ResultSingleColumnValues)) << sql.toStdString();
-        QStringList values;
-        for (const QVariant& value : m_main.theResults())
-            values << value.toString();
-        return values;
-    }
-
     QString schemaOf(VellDAO& dao, const QString& table)
     {
         dao.doQueryAndFetchResultsAs(QStringLiteral("SELECT group_concat(name || ' ' || type, ', ') FROM "
@@ -167,9 +149,9 @@ TEST_F(WorkspacesSettingsTest, CopyingOutGivesTheFileTheMainTablesColumns)
     ASSERT_TRUE(m_workspaces->importRecordsForTableFromDBToDBWhereDeleteDest(
         QStringLiteral("filename_styles"), QLatin1String(VellDAO::kMainDatabaseName), kFile, QString(), DeleteDest::Yes));
 
-    EXPECT_EQ(fileValues(QStringLiteral("SELECT pk || ':' || category || ':' || name FROM filename_styles ORDER BY pk")),
+    EXPECT_EQ(valuesOf(m_file, QStringLiteral("SELECT pk || ':' || category || ':' || name FROM filename_styles ORDER BY pk")),
               mainRows);
-    EXPECT_EQ(fileValues(QStringLiteral("SELECT COUNT(*) FROM filename_styles WHERE legacy IS NOT NULL")),
+    EXPECT_EQ(valuesOf(m_file, QStringLiteral("SELECT COUNT(*) FROM filename_styles WHERE legacy IS NOT NULL")),
               QStringList{"0"});
     EXPECT_EQ(schemaOf(m_main, QStringLiteral("filename_styles")), mainSchema);
 }

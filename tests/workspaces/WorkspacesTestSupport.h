@@ -63,6 +63,26 @@ protected:
         return m_main.theResults().value(0);
     }
 
+    // The first column of every row the statement gives on that connection, as texts.
+    static QStringList valuesOf(VellDAO& dao, const QString& sql)
+    {
+        EXPECT_TRUE(dao.doQueryAndFetchResultsAs(sql, ResultRowsAsArrays)) << sql.toStdString();
+        QStringList values;
+        for (const QVariant& row : dao.theResults())
+            values << row.toList().value(0).toString();
+        return values;
+    }
+
+    // The same on a file of its own (opened for the statement only).
+    static QStringList valuesInFile(const QString& path, const QString& sql)
+    {
+        VellDAO file;
+        EXPECT_TRUE(file.openDatabaseAtPath(path)) << path.toStdString();
+        return valuesOf(file, sql);
+    }
+
+    QStringList mainValues(const QString& sql) { return valuesOf(m_main, sql); }
+
     qint64 count(const QString& table)
     {
         return value(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)).toLongLong();
