@@ -268,6 +268,26 @@ TEST_F(WorkspacesSettingsTest, MergingFilenameStylesAddsStylesNewByNameWithTheir
     EXPECT_EQ(mainValues(QStringLiteral("SELECT COUNT(*) FROM filename_elements WHERE data = 'Z'")), QStringList{"0"});
 }
 
+// Input styles: a plain field takes the file's style, a list field its
+// style and lists; a field whose style cannot be edited keeps its own.
+TEST_F(WorkspacesSettingsTest, InputStylesFollowTheFile)
+{
+    makeWorkspaceFile(QString());
+    m_workspaces->addTablesFromArrayToAttachedDatabaseNamed({QStringLiteral("textfields")}, kFile);
+    ASSERT_TRUE(m_workspaces->importRecordsForTableFromDBToDBWhereDeleteDest(
+        QStringLiteral("textfields"), QLatin1String(VellDAO::kMainDatabaseName), kFile, QString(), DeleteDest::No));
+    ASSERT_TRUE(m_file.doQuery(QStringLiteral("UPDATE textfields SET input_style = '123' WHERE name = 'Scene'")));
+    ASSERT_TRUE(m_file.doQuery(QStringLiteral("UPDATE textfields SET input_style = 'L_', textList = 'Ana|Bo', "
+                                              "valuesList = '1|2' WHERE name = 'Director'")));
+    ASSERT_TRUE(m_file.doQuery(QStringLiteral("UPDATE textfields SET input_style = 'L_', canEditStyle = 0 WHERE name = 'Production'")));
+    const QString styles = QStringLiteral("SELECT name || ':' || input_style || ':' || IFNULL(textList, '') FROM "
+                                          "textfields WHERE name IN ('Scene', 'Director', 'Production') ORDER BY name");
+
+    m_workspaces->importInputStylesFromDB(kFile);
+
+    EXPECT_EQ(mainValues(styles), (QStringList{"Director:L_:Ana|Bo", "Production:ABC:", "Scene:123:"}));
+}
+
 // Field values from a file never overwrite the user's own fields; the
 // production fields only when the current production is not a local one.
 TEST_F(WorkspacesSettingsTest, FieldValuesLeaveTheUsersOwnFields)
