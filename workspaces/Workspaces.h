@@ -240,8 +240,6 @@ public:
     void cv_rescaleIncomingDaysForProjectUUIDFactor(const QString& projectUUID, qint64 factor);
     static const QStringList& cv_sharedDayTablesByProjectUUID();
     void cv_dropDuplicateIncomingBreakdownScenesForProjectUUIDs(const QStringList& projectUUIDs);
-    // A stored shoot-day scale as it counts: below 10 means whole days (1).
-    static qint64 normalizedShootDayScale(qint64 scale);
 
     // ---- Match candidates and merge pre-checks (WorkspacesMatching.cpp) -------
     QList<IncomingSharedProject> incomingSharedProjectsMetadata();

@@ -11,6 +11,7 @@
 #include "Workspaces.h"
 
 #include "Log.h"
+#include "Projects.h"
 #include "VellDAO.h"
 #include "WorkspacesSupport.h"
 
@@ -48,11 +49,6 @@ const QStringList& localDayTables()
 } // namespace
 
 using WorkspacesSupport::literalList;
-
-qint64 Workspaces::normalizedShootDayScale(qint64 scale)
-{
-    return scale < 10 ? 1 : scale;
-}
 
 const QStringList& Workspaces::cv_sharedDayTablesByProjectUUID()
 {
@@ -149,7 +145,7 @@ qint64 Workspaces::cv_incomingShootDayScaleForProjectUUID(const QString& project
                                             "`project_uuid` = '%2'")
                                  .arg(kAlias, escape_str(projectUUID)),
                              ResultSingleColumnValues);
-    return normalizedShootDayScale(myDao()->theResults().value(0).toLongLong());
+    return Projects::normalizedShootDayScale(myDao()->theResults().value(0).toLongLong());
 }
 
 qint64 Workspaces::localShootDayScaleForProjectID(qint64 projectID)
@@ -157,7 +153,7 @@ qint64 Workspaces::localShootDayScaleForProjectID(qint64 projectID)
     doQueryAndFetchResultsAs(QStringLiteral("SELECT IFNULL(`shootDayScale`, 0) FROM `main`.`projects` WHERE `pk` = '%1'")
                                  .arg(projectID),
                              ResultSingleColumnValues);
-    return normalizedShootDayScale(myDao()->theResults().value(0).toLongLong());
+    return Projects::normalizedShootDayScale(myDao()->theResults().value(0).toLongLong());
 }
 
 bool Workspaces::cv_incomingDaysAreWholeForProjectUUIDScale(const QString& projectUUID, qint64 scale)
@@ -204,15 +200,21 @@ void Workspaces::cv_rescaleIncomingDaysForProjectUUIDFactor(const QString& proje
 
 void Workspaces::convertLocalProjectToShootDayScale(qint64 projectID, qint64 factor, qint64 newScale)
 {
-    // The merge holds the main database in its own transaction, so the
-    // switch runs on this connection rather than through the project record.
+    // The project record's conversion, on this connection: the merge holds
+    // the main database in its own transaction, which another connection
+    // could not write into. Unlike the record's, it also takes a project
+    // from one decimal scale to a finer one.
     const QString id = QString::number(projectID);
+    const auto hasDays = [this](const QString& table) {
+        return hasColumnInSchema(table, QStringLiteral("shootDay"), QStringLiteral("main"))
+            && hasColumnInSchema(table, QStringLiteral("project_id"), QStringLiteral("main"));
+    };
     for (const QString& table : localDayTables()) {
-        if (hasTableInSchema(table, QStringLiteral("main")))
+        if (hasDays(table))
             doQuery(QStringLiteral("UPDATE `main`.%1 SET `shootDay` = `shootDay` * %2 WHERE `project_id` = '%3'")
                         .arg(quotedIdentifier(table), QString::number(factor), id));
     }
-    if (hasTableInSchema(QStringLiteral("script_breakdown_shootdays"), QStringLiteral("main")))
+    if (hasDays(QStringLiteral("script_breakdown_shootdays")))
         doQuery(QStringLiteral("UPDATE `main`.`script_breakdown_shootdays` SET `shootDay` = MIN(`shootDay` * %1, %2) "
                                "WHERE `project_id` = '%3' AND `shootDay` < %4")
                     .arg(QString::number(factor), QString::number(kBreakdownDayCap), id,
