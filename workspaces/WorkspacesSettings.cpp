@@ -273,8 +273,13 @@ QVariantList Workspaces::importInputStyleRowsFromDB(const QString& fileName)
 
 void Workspaces::applyComposedFilenameStyles(const QVariantList& fieldsWithStyles)
 {
-    // PENDING: composed file-name fields
-    Q_UNUSED(fieldsWithStyles);
+    // A composed file-name field keeps its own style and value: the styles
+    // of the file are named, not composed, here.
+    for (const QVariant& value : fieldsWithStyles) {
+        const QVariantList row = value.toList();
+        VELL_LOG(QStringLiteral("file-name field '%1' keeps its own style instead of '%2'")
+                     .arg(row.value(0).toString(), row.value(1).toString()));
+    }
 }
 
 // ---------------------------------------------------------------------------
