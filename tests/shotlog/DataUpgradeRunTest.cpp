@@ -226,3 +226,20 @@ TEST(DataUpgradeRun, OldLayoutFilesComeUpToDateInOneRun)
         EXPECT_EQ(twice, once);
     }
 }
+
+TEST(DataUpgradeRun, ACurrentFileNeedsNothing)
+{
+    // The shipped database, and one with a current project and take, must
+    // not start an upgrade at every launch.
+    ShotLogTestApp app;
+    const QStringList current = {
+        QStringLiteral("INSERT INTO projects (pk, production, project_name, project_uuid, projectAbbrev) VALUES (1, "
+                       "'Harbour', 'HARBOUR', 'P-1', 'HB')"),
+        takeRow(1, 1),
+    };
+    for (const QStringList& setup : {QStringList(), current}) {
+        SCOPED_TRACE(setup.join(QLatin1Char(';')).toStdString());
+        const QString path = companionFile(setup);
+        EXPECT_EQ(classesThatNeedAnUpgrade(path), QStringList());
+    }
+}
