@@ -3,6 +3,7 @@
 // the upgrade, every test answering NO afterwards, and a second run leaving
 // the file exactly as the first left it.
 
+#include "CompanionLogBuilder.h"
 #include "History.h"
 #include "HistoryFields.h"
 #include "Projects.h"
@@ -242,4 +243,48 @@ TEST(DataUpgradeRun, ACurrentFileNeedsNothing)
         const QString path = companionFile(setup);
         EXPECT_EQ(classesThatNeedAnUpgrade(path), QStringList());
     }
+}
+
+TEST(DataUpgradeRun, TheStandardCompanionLogKeepsEveryTakeAndNote)
+{
+    // The standard log (no-break-space names, a master with camera takes,
+    // timed list notes, a note whose take is not in the file) in a file
+    // that otherwise holds the shipped tables.
+    ShotLogTestApp app;
+    const QString logPath = TestEnvironment::makeTempFolder(QStringLiteral("log")) + QStringLiteral("/log.cvlog");
+    ASSERT_TRUE(CompanionLogBuilder::twoProductions().writeTo(logPath));
+    QStringList copyRows{QStringLiteral("ATTACH DATABASE '%1' AS log").arg(logPath)};
+    for (const char* table : {"projects", "shots", "shotnotes"})
+        copyRows << QStringLiteral("INSERT INTO main.%1 SELECT * FROM log.%1").arg(QLatin1String(table));
+    copyRows << QStringLiteral("DETACH DATABASE log");
+    const QString path = companionFile(copyRows);
+
+    const char* const takesQuery =
+        "SELECT group_concat(shot_uuid || '|' || scene || '|' || take || '|' || timecodeIn || '|' || "
+        "printf('%.0f', dateCreated) || '|' || mastershot_uuid, ' ') FROM (SELECT * FROM shots ORDER BY pk)";
+    const char* const notesQuery =
+        "SELECT group_concat(note_uuid || '|' || kind || '|' || note || '|' || timecode || '|' || timecodeOut, ' ') "
+        "FROM (SELECT * FROM shotnotes ORDER BY pk)";
+    SqlFile file(path);
+    const QString takesBefore = file.value(QString::fromLatin1(takesQuery));
+    const QString notesBefore = file.value(QString::fromLatin1(notesQuery));
+    ASSERT_FALSE(takesBefore.isEmpty());
+
+    upgradeFile(path);
+    EXPECT_EQ(classesThatNeedAnUpgrade(path), QStringList());
+    EXPECT_EQ(file.value(QString::fromLatin1(takesQuery)), takesBefore);
+    EXPECT_EQ(file.value(QString::fromLatin1(notesQuery)), notesBefore);
+    // Names cleaned of their no-break spaces, each with an abbreviation;
+    // the note whose take is not in the file keeps the take's identity,
+    // so a later import of that take finds it.
+    EXPECT_EQ(file.value(QStringLiteral("SELECT group_concat(production || '|' || projectAbbrev, ' / ') FROM (SELECT * "
+                                        "FROM projects ORDER BY pk)")),
+              QStringLiteral("Harbour Lights|HarbourLight / Night Market|NightMarket"));
+    EXPECT_EQ(file.value(QStringLiteral("SELECT shot_uuid FROM shotnotes WHERE note_uuid = '%1'")
+                             .arg(QLatin1String(CompanionLogBuilder::kNoteWithoutTake))),
+              QLatin1String(CompanionLogBuilder::kMissingTake));
+
+    const QStringList once = dump(path);
+    upgradeFile(path);
+    EXPECT_EQ(dump(path), once);
 }
