@@ -218,7 +218,7 @@ QList<qint64> History::projectIDsForCurrentScope()
         && !scope.startsWith(QLatin1String("dates_")))
         return {};
     QList<qint64> ids;
-    for (qint64 id : idList(*this, QStringLiteral("SELECT DISTINCT s.`project_id` FROM %1").arg(joinedTableName()))) {
+    for (qint64 id : idList(*this, QStringLiteral("SELECT DISTINCT s.`project_id` FROM %1 ORDER BY s.`project_id`").arg(joinedTableName()))) {
         if (id > 0 && !ids.contains(id))
             ids << id;
     }
