@@ -16,6 +16,7 @@ packages=(
   libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   locales tzdata xvfb
+  xdg-utils dbus-daemon fonts-dejavu-core
 )
 
 missing=()

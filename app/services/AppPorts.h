@@ -2,19 +2,29 @@
 
 // What the application's delegate reaches the world through where tests put
 // a stand-in: the clock of every delayed step, the alerts and file panels
-// that wait for a person, and what quitting does. Each one left null gets the
-// real thing (event-loop timers, message boxes, file dialogs,
-// QCoreApplication::quit). Not owned: each must outlive the delegate.
+// that wait for a person, what quitting does, the desktop's colour scheme,
+// what is handed to the desktop (web pages, documents, mail) and the update
+// feed's address. Each one left null or empty gets the real thing
+// (event-loop timers, message boxes, file dialogs, QCoreApplication::quit,
+// the desktop portal, the desktop's handlers, the build's feed). Not owned:
+// each must outlive the delegate.
+
+#include <QString>
 
 #include <functional>
 
 class AlertPresenter;
+class DesktopHandoff;
 class FilePanels;
 class Scheduler;
+class SystemColorScheme;
 
 struct AppPorts {
     Scheduler* scheduler = nullptr;
     AlertPresenter* alerts = nullptr;
     FilePanels* panels = nullptr;
     std::function<void()> quit;
+    SystemColorScheme* colorScheme = nullptr;
+    DesktopHandoff* desktop = nullptr;
+    QString updateFeedURL;
 };

@@ -67,6 +67,27 @@ AboutViewController::AboutViewController(QObject* parent)
     m_close2Btn = new QPushButton(NSLocalizedString(QStringLiteral("Close")), m_view);
     m_close2Btn->setObjectName(QStringLiteral("close2Btn"));
 
+    m_privacyPolicyBtn = new QPushButton(NSLocalizedString(QStringLiteral("PrivacyPolicy")), m_view);
+    m_privacyPolicyBtn->setObjectName(QStringLiteral("privacyPolicyBtn"));
+    m_privacyPolicyBtn->setFlat(true);
+    m_privacyPolicyBtn->setCursor(Qt::PointingHandCursor);
+    m_privacyPolicyBtn->setForegroundRole(QPalette::Link);
+
+    m_buttonStrip = new QWidget(m_view);
+    m_buttonStrip->setObjectName(QStringLiteral("buttonStrip"));
+    m_websiteBtn = new QPushButton(NSLocalizedString(QStringLiteral("OurWebsite")), m_buttonStrip);
+    m_websiteBtn->setObjectName(QStringLiteral("websiteBtn"));
+    m_releaseNotesBtn = new QPushButton(NSLocalizedString(QStringLiteral("ReleaseNotes")), m_buttonStrip);
+    m_releaseNotesBtn->setObjectName(QStringLiteral("releaseNotesBtn"));
+    m_userGuideBtn = new QPushButton(NSLocalizedString(QStringLiteral("UserGuide")), m_buttonStrip);
+    m_userGuideBtn->setObjectName(QStringLiteral("userGuideBtn"));
+    auto* stripLayout = new QHBoxLayout(m_buttonStrip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->addStretch(1);
+    for (QPushButton* button : {m_websiteBtn, m_releaseNotesBtn, m_userGuideBtn})
+        stripLayout->addWidget(button);
+    stripLayout->addStretch(1);
+
     for (QLabel* label : {m_appNameLabel, m_appVersionLabel, m_copyrightLabel})
         label->setAlignment(Qt::AlignHCenter);
 
@@ -90,13 +111,20 @@ AboutViewController::AboutViewController(QObject* parent)
     layout->addWidget(m_appVersionLabel);
     layout->addSpacing(12);
     layout->addWidget(m_copyrightLabel);
+    layout->addWidget(m_privacyPolicyBtn, 0, Qt::AlignHCenter);
     layout->addStretch(1);
+    layout->addWidget(m_buttonStrip);
+    layout->addSpacing(8);
     layout->addLayout(bottomRow);
 
     connect(m_close1Btn, &QToolButton::clicked, this, &AboutViewController::closeBtnAction);
     connect(m_close2Btn, &QPushButton::clicked, this, &AboutViewController::closeBtnAction);
     connect(m_vividodiIconBtn, &QToolButton::clicked, this, &AboutViewController::vividodiIconBtnClicked);
     connect(m_corvantideLogoBtn, &QToolButton::clicked, this, &AboutViewController::corvantideLogoBtnClicked);
+    connect(m_websiteBtn, &QPushButton::clicked, this, &AboutViewController::vividodiIconBtnClicked);
+    connect(m_releaseNotesBtn, &QPushButton::clicked, this, &AboutViewController::releaseNotesBtnClicked);
+    connect(m_userGuideBtn, &QPushButton::clicked, this, &AboutViewController::userGuideBtnClicked);
+    connect(m_privacyPolicyBtn, &QPushButton::clicked, this, &AboutViewController::privacyPolicyBtnClicked);
 }
 
 AboutViewController::~AboutViewController()
@@ -107,11 +135,13 @@ AboutViewController::~AboutViewController()
 
 void AboutViewController::setButtonsShown(bool shown)
 {
-    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{m_corvantideLogoBtn, m_vividodiIconBtn,
-                                                                           m_close1Btn, m_close2Btn}) {
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             m_corvantideLogoBtn, m_vividodiIconBtn, m_close1Btn, m_close2Btn, m_privacyPolicyBtn, m_websiteBtn,
+             m_releaseNotesBtn, m_userGuideBtn}) {
         button->setEnabled(shown);
         button->setVisible(shown);
     }
+    m_buttonStrip->setVisible(shown);
 }
 
 void AboutViewController::closeBtnAction()

@@ -1,8 +1,11 @@
 #pragma once
 
 // The About window's content ("AboutView"): the application's icon, name,
-// version and copyright, the maker's logo and two close buttons. As a splash
-// the four buttons are hidden and disabled; as a panel they show.
+// version and copyright, the maker's logo and two close buttons, a link to
+// the privacy policy, and a strip of buttons for the web site, the release
+// notes and the user guide. As a splash every button is hidden and
+// disabled; as a panel they show. The buttons only say they were pressed:
+// what they open is the application delegate's to decide.
 
 #include <QObject>
 #include <QPointer>
@@ -31,18 +34,28 @@ public:
     QToolButton* vividodiIconBtn() const { return m_vividodiIconBtn; }
     QToolButton* close1Btn() const { return m_close1Btn; }
     QPushButton* close2Btn() const { return m_close2Btn; }
+    QPushButton* privacyPolicyBtn() const { return m_privacyPolicyBtn; }
+    // The strip below the content: web site, release notes, user guide.
+    QWidget* buttonStrip() const { return m_buttonStrip; }
+    QPushButton* websiteBtn() const { return m_websiteBtn; }
+    QPushButton* releaseNotesBtn() const { return m_releaseNotesBtn; }
+    QPushButton* userGuideBtn() const { return m_userGuideBtn; }
 
-    // Shows and enables the four buttons as a panel; hides and disables
-    // them as a splash.
+    // Shows and enables the buttons as a panel; hides and disables them as
+    // a splash.
     void setButtonsShown(bool shown);
 
     void closeBtnAction();
     void refreshLightOrDarkMode();
 
 signals:
-    // The icon and the logo: their destinations are the menus' to open.
+    // The icon and the web site button: the product's page.
     void vividodiIconBtnClicked();
+    // The logo: the maker's page.
     void corvantideLogoBtnClicked();
+    void releaseNotesBtnClicked();
+    void privacyPolicyBtnClicked();
+    void userGuideBtnClicked();
 
 private:
     QPointer<QWidget> m_view;
@@ -54,4 +67,9 @@ private:
     QToolButton* m_vividodiIconBtn = nullptr;
     QToolButton* m_close1Btn = nullptr;
     QPushButton* m_close2Btn = nullptr;
+    QPushButton* m_privacyPolicyBtn = nullptr;
+    QWidget* m_buttonStrip = nullptr;
+    QPushButton* m_websiteBtn = nullptr;
+    QPushButton* m_releaseNotesBtn = nullptr;
+    QPushButton* m_userGuideBtn = nullptr;
 };

@@ -67,7 +67,7 @@ AboutWindowController::AboutWindowController(QObject* parent)
 {
     auto* layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(1, 1, 1, 1);
-    m_window->setFixedSize(360, 380);
+    m_window->setFixedSize(400, 460);
     configureAsSplash(false);
 }
 

@@ -16,12 +16,18 @@
 #include "LocalizedStrings.h"
 #include "MainViewController.h"
 #include "MainWindowController.h"
+#include "MainMenu.h"
 #include "MessageBoxAlertPresenter.h"
+#include "PortalColorScheme.h"
 #include "ProgressViewController.h"
 #include "ProgressWindowController.h"
 #include "QtScheduler.h"
+#include "ReleaseNotesViewController.h"
+#include "ReleaseNotesWindowController.h"
 #include "ScriptCameraData.h"
 #include "ShotNotes.h"
+#include "SoftwareUpdateController.h"
+#include "SystemDesktopHandoff.h"
 #include "TextFields.h"
 #include "VellUtilsDates.h"
 #include "VividodiPrefs.h"
@@ -39,7 +45,14 @@ VividodiAppDelegate::VividodiAppDelegate(AppPorts ports, QObject* parent)
         m_ownAlerts = std::make_unique<MessageBoxAlertPresenter>();
     if (m_ports.panels == nullptr)
         m_ownPanels = std::make_unique<DialogFilePanels>();
+    if (m_ports.desktop == nullptr)
+        m_ownDesktop = std::make_unique<SystemDesktopHandoff>();
+    if (m_ports.colorScheme == nullptr)
+        m_ownColorScheme = new PortalColorScheme(this);
     m_quit = m_ports.quit ? m_ports.quit : [] { QCoreApplication::quit(); };
+    // A change of the desktop's scheme repaints at once; while the user has
+    // chosen light or dark, the repaint changes nothing.
+    connect(&colorScheme(), &SystemColorScheme::colorSchemeChanged, this, [this] { refreshLightOrDarkMode(); });
     // Record objects reach each other through myApp() while they are made.
     setMyApp(this);
 }
@@ -47,13 +60,17 @@ VividodiAppDelegate::VividodiAppDelegate(AppPorts ports, QObject* parent)
 VividodiAppDelegate::~VividodiAppDelegate()
 {
     m_watchFolderTimer.reset();
+    m_updaterController.reset();
     // Windows first: they may still ask for the records while they close.
+    m_releaseNotesViewController.reset();
+    m_releaseNotesWindowController.reset();
     m_progressViewController.reset();
     m_progressWindowController.reset();
     m_aboutViewController.reset();
     m_aboutWindowController.reset();
     m_mainViewController.reset();
     m_mainWindowController.reset();
+    m_mainMenu.reset();
     if (myApp() == this)
         setMyApp(nullptr);
 }
@@ -83,6 +100,16 @@ SheetHost& VividodiAppDelegate::sheetHost()
 WindowDimmer& VividodiAppDelegate::windowDimmer()
 {
     return mainWindowController()->dimmer();
+}
+
+DesktopHandoff& VividodiAppDelegate::desktop()
+{
+    return m_ports.desktop ? *m_ports.desktop : *m_ownDesktop;
+}
+
+SystemColorScheme& VividodiAppDelegate::colorScheme()
+{
+    return m_ports.colorScheme ? *m_ports.colorScheme : *m_ownColorScheme;
 }
 
 DateFormatter* VividodiAppDelegate::dateFormatter()
@@ -199,8 +226,22 @@ bool VividodiAppDelegate::isDarkMode() const
     if (!m_prefs)
         return Appearance::isAppliedDark();
     if (m_prefs->booleanForKey(QStringLiteral("systemDarkMode")))
-        return Appearance::isSystemDark();
+        return isSysDarkMode();
     return m_prefs->booleanForKey(QStringLiteral("darkMode"));
+}
+
+bool VividodiAppDelegate::isSysDarkMode() const
+{
+    const SystemColorScheme* scheme = m_ports.colorScheme ? m_ports.colorScheme : m_ownColorScheme;
+    return scheme != nullptr && scheme->prefersDark();
+}
+
+void VividodiAppDelegate::useDarkMode(bool dark)
+{
+    if (!m_prefs)
+        return;
+    Appearance::storeChoice(*m_prefs, dark ? Appearance::Mode::Dark : Appearance::Mode::Light);
+    refreshLightOrDarkMode();
 }
 
 void VividodiAppDelegate::refreshLightOrDarkMode()
@@ -214,6 +255,9 @@ void VividodiAppDelegate::refreshLightOrDarkMode()
         m_progressViewController->refreshLightOrDarkMode();
     if (m_aboutViewController)
         m_aboutViewController->refreshLightOrDarkMode();
+    if (m_releaseNotesViewController)
+        m_releaseNotesViewController->refreshLightOrDarkMode();
+    refreshAppearanceMenuItems();
 }
 
 void VividodiAppDelegate::refreshLightOrDarkModeForWindow(QWidget* window)

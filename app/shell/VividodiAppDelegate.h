@@ -16,13 +16,16 @@
 // The operations live in files by concern: VividodiAppDelegate.cpp (making,
 // accessors, small services), ...Launch.cpp (start-up, splash, folders),
 // ...Lifecycle.cpp (activation, open requests, quitting), ...Sheets.cpp
-// (alerts, progress, dimmer, launcher), ...Seams.cpp (what later parts
-// fill: watch folder, repair, network, menus).
+// (alerts, progress, dimmer, launcher), ...Menus.cpp (the menu bar and
+// the application's commands: appearance, help, mail, updates, the release
+// notes), ...Seams.cpp (what later parts fill: watch folder, repair,
+// network).
 
 #include "ActionsDelegateHandle.h"
 #include "AlertPresenter.h"
 #include "AppPorts.h"
 #include "AppServices.h"
+#include "MenuTarget.h"
 
 #include <QDialog>
 #include <QObject>
@@ -35,19 +38,26 @@
 
 class AboutViewController;
 class AboutWindowController;
+class DesktopHandoff;
 class FilePanels;
+class MainMenu;
 class MainViewController;
 class MainWindowController;
 class ProgressViewController;
 class ProgressWindowController;
+class QAction;
 class QGuiApplication;
 class QMainWindow;
 class QWidget;
+class ReleaseNotesViewController;
+class ReleaseNotesWindowController;
 class RepeatingTimer;
 class SheetHost;
+class SoftwareUpdateController;
+class SystemColorScheme;
 class WindowDimmer;
 
-class VividodiAppDelegate : public QObject, public AppServices
+class VividodiAppDelegate : public QObject, public AppServices, public MenuTarget
 {
     Q_OBJECT
 
@@ -155,9 +165,70 @@ public:
 
     // ---- Appearance --------------------------------------------------------------------
 
+    // "systemDarkMode" follows the desktop's scheme; otherwise "darkMode".
     bool isDarkMode() const override;
+    // The desktop asks for dark windows.
+    bool isSysDarkMode() const;
+    // "darkMode" = dark, "systemDarkMode" = NO, then repaint.
+    void useDarkMode(bool dark);
+    // Repaints every window of the program, then sets the appearance marks.
     void refreshLightOrDarkMode();
     void refreshLightOrDarkModeForWindow(QWidget* window);
+
+    // ---- Menus (VividodiAppDelegateMenus.cpp) -----------------------------------------
+
+    // The menu bar, made with the main window.
+    MainMenu* mainMenu();
+    // Points the file and data items at the main view (when it takes menu
+    // commands) and the appearance items at the delegate, then repaints.
+    void refreshMenuTargets();
+    // The interval item whose tag equals the interval in force (0 when
+    // automatic checks are off) carries the check mark.
+    void refreshAutoUpdateMenuItems();
+    // MenuTarget: the application's own items. Preferences is enabled only
+    // while no sheet is attached; every other item always.
+    bool validateMenuItem(const QString& action, QAction* item) override;
+    void performMenuAction(const QString& action, QAction* item) override;
+
+    void showReleaseNotes();
+    // Opens the account sheet; false while another sheet shows.
+    bool showPrefsWindow();
+    void visitOurWebsite();
+    void visitMakerWebsite();
+    void showPrivacyPolicy();
+    void howToVideosMenuAction();
+    // Opens the user guide of the resources; nothing when it is missing.
+    void vividodiHelpMenuAction();
+    void openURLInDefaultBrowser(const QString& urlString) override;
+
+    // ---- Mail -----------------------------------------------------------------------------
+
+    void feedbackMenuAction();
+    void featureRequestMenuAction();
+    void bugReportMenuAction();
+    // Writes the problem-report backup and mails it; without a backup the
+    // mail goes without it.
+    void bugReportWithDataMenuAction();
+    void contactUsAboutAttachFilesAtPath(const QString& topic, const QString& path);
+    // With an existing item at path: a new message with it attached (a
+    // folder zipped into one file beside it first); otherwise a mail link.
+    void sendEmailToSubjectMessageAttachFilesAtPath(const QString& recipient, const QString& subject,
+                                                    const QString& message, const QString& path);
+    void sendUrlEmailToSubjectMessage(const QString& recipient, const QString& subject, const QString& message);
+    // Writes the problem-report backup folder at the path it is given. Set
+    // by the backup command; without one no data is attached.
+    void setProblemReportBackupWriter(std::function<void(const QString& path)> writer);
+    bool createZipFileAtPathWithFilePathsInArrayWithPassword(const QString& zipPath, const QStringList& paths,
+                                                             const QString& password);
+
+    // ---- Software updates -----------------------------------------------------------------
+
+    void startSoftwareUpdater();
+    SoftwareUpdateController* updaterController() const { return m_updaterController.get(); }
+    void checkForUpdates();
+    // The interval item's tag: the check interval; automatic checks on
+    // unless it is 0.
+    void autoUpdateMenuItemAction(qint64 tag);
 
     // ---- Seams filled by later parts ---------------------------------------------------
 
@@ -166,9 +237,6 @@ public:
     RepeatingTimer* watchFolderTimer() const { return m_watchFolderTimer.get(); }
     void testForDatabaseDamage();
     void startTestingNetworkConnectivity();
-    void refreshMenuTargets();
-    void refreshAutoUpdateMenuItems();
-    void startSoftwareUpdater();
 
     // ---- ActionsDelegate ---------------------------------------------------------------
 
@@ -182,6 +250,8 @@ public:
     FilePanels& filePanels();
     SheetHost& sheetHost();
     WindowDimmer& windowDimmer();
+    DesktopHandoff& desktop();
+    SystemColorScheme& colorScheme();
 
     VividodiPrefs* prefs() override { return m_prefs.get(); }
     History* myHistory() override { return m_history.get(); }
@@ -206,6 +276,8 @@ public:
     AboutViewController* aboutViewController() const { return m_aboutViewController.get(); }
     ProgressWindowController* progressWindowController() const { return m_progressWindowController.get(); }
     ProgressViewController* progressViewController() const { return m_progressViewController.get(); }
+    ReleaseNotesWindowController* releaseNotesWindowController() const { return m_releaseNotesWindowController.get(); }
+    ReleaseNotesViewController* releaseNotesViewController() const { return m_releaseNotesViewController.get(); }
 
     bool importingDataNow() const { return m_importingDataNow; }
     void setImportingDataNow(bool importing) { m_importingDataNow = importing; }
@@ -221,11 +293,16 @@ private:
     void alertDidEnd(QDialog* sheet, int response, const AlertContent& alert, const QStringList& actionNames,
                      const QStringList& buttonTitles, const ActionsDelegateHandle& delegate);
     bool anyWindowShown() const;
+    void refreshAppearanceMenuItems();
+    void openConfiguredPage(const char* address);
+    void connectAboutButtons();
 
     AppPorts m_ports;
     std::unique_ptr<Scheduler> m_ownScheduler;
     std::unique_ptr<AlertPresenter> m_ownAlerts;
     std::unique_ptr<FilePanels> m_ownPanels;
+    std::unique_ptr<DesktopHandoff> m_ownDesktop;
+    SystemColorScheme* m_ownColorScheme = nullptr;
     std::function<void()> m_quit;
 
     std::unique_ptr<DateFormatter> m_dateFormatter;
@@ -248,6 +325,11 @@ private:
     std::unique_ptr<AboutViewController> m_aboutViewController;
     std::unique_ptr<ProgressWindowController> m_progressWindowController;
     std::unique_ptr<ProgressViewController> m_progressViewController;
+    std::unique_ptr<ReleaseNotesWindowController> m_releaseNotesWindowController;
+    std::unique_ptr<ReleaseNotesViewController> m_releaseNotesViewController;
+    std::unique_ptr<MainMenu> m_mainMenu;
+    std::unique_ptr<SoftwareUpdateController> m_updaterController;
+    std::function<void(const QString&)> m_problemReportBackupWriter;
 
     QPointer<QDialog> m_alertSheet;
     AlertContent m_alertContent;

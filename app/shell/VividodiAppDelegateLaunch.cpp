@@ -74,6 +74,7 @@ void VividodiAppDelegate::applicationWillFinishLaunching()
     m_mainViewController->setWindow(windowController->window());
     m_mainViewController->setWindowController(windowController);
     windowController->setViewController(m_mainViewController.get());
+    mainMenu();
 }
 
 void VividodiAppDelegate::loadActiveRecords()
@@ -151,6 +152,7 @@ void VividodiAppDelegate::showAboutWindowAsSplash(bool splash)
     if (!m_aboutViewController) {
         m_aboutViewController = std::make_unique<AboutViewController>();
         m_aboutWindowController->setViewController(m_aboutViewController.get());
+        connectAboutButtons();
     }
     QWidget* about = m_aboutWindowController->window();
     m_aboutWindowController->configureAsSplash(splash);

@@ -21,13 +21,8 @@ void VividodiAppDelegate::testForDatabaseDamage() {}
 // The internet and local-network monitors and the silent cloud sign-in.
 void VividodiAppDelegate::startTestingNetworkConnectivity() {}
 
-// The menus: their targets, then the appearance.
-void VividodiAppDelegate::refreshMenuTargets()
+// The account sheet, opened by Preferences.
+bool VividodiAppDelegate::showPrefsWindow()
 {
-    refreshLightOrDarkMode();
+    return false;
 }
-
-void VividodiAppDelegate::refreshAutoUpdateMenuItems() {}
-
-// The software-update checker.
-void VividodiAppDelegate::startSoftwareUpdater() {}

@@ -14,6 +14,9 @@ void AppHarness::make()
     ports.alerts = &m_alerts;
     ports.panels = &m_panels;
     ports.quit = [this] { ++m_quitRequests; };
+    ports.colorScheme = &m_colorScheme;
+    ports.desktop = &m_desktop;
+    ports.updateFeedURL = m_updateFeedURL;
     m_app = std::make_unique<VividodiAppDelegate>(ports);
 }
 

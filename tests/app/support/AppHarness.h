@@ -2,7 +2,9 @@
 
 // The whole application, headless, on a virtual clock: the real delegate
 // with its real main window (offscreen), with alerts and file panels that
-// the test answers and a quit that is only counted. Made in the test's
+// the test answers, a quit that is only counted, a desktop colour scheme
+// the test sets, a desktop that only records what it is handed, and an
+// update feed on a loopback port where nothing listens. Made in the test's
 // temporary home, so a launch is a first launch unless the test prepared
 // the data folder.
 //
@@ -12,7 +14,9 @@
 //     h.app().doAlertWith...;  h.alerts().press("OK");
 
 #include "FakeAlertPresenter.h"
+#include "FakeColorScheme.h"
 #include "FakeFilePanels.h"
+#include "RecordingDesktopHandoff.h"
 #include "VirtualClockScheduler.h"
 #include "VividodiAppDelegate.h"
 
@@ -28,6 +32,10 @@ public:
     VirtualClockScheduler& clock() { return m_clock; }
     FakeAlertPresenter& alerts() { return m_alerts; }
     FakeFilePanels& panels() { return m_panels; }
+    FakeColorScheme& colorScheme() { return m_colorScheme; }
+    RecordingDesktopHandoff& desktop() { return m_desktop; }
+    // Before launch (or restart): the update feed's address.
+    void setUpdateFeedURL(const QString& url) { m_updateFeedURL = url; }
     // How often the application asked to quit.
     int quitRequests() const { return m_quitRequests; }
 
@@ -45,6 +53,9 @@ private:
     VirtualClockScheduler m_clock;
     FakeAlertPresenter m_alerts;
     FakeFilePanels m_panels;
+    FakeColorScheme m_colorScheme;
+    RecordingDesktopHandoff m_desktop;
+    QString m_updateFeedURL = QStringLiteral("http://127.0.0.1:9/feed.json");
     int m_quitRequests = 0;
     std::unique_ptr<VividodiAppDelegate> m_app;
 };

@@ -1,0 +1,5 @@
+# Light, dark and follow-the-system: settings, check marks (with the update
+# interval's), repainting, and the desktop portal on a bus of the test's own.
+vividodi_add_test(app_appearance_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/AppearanceTest.cpp
+  LIBS apptestsupport Qt6::DBus)
