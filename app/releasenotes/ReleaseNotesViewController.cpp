@@ -54,6 +54,7 @@ void ReleaseNotesViewController::viewWillAppear()
         m_webView = new QTextBrowser(m_webBkgdView);
         m_webView->setObjectName(QStringLiteral("webView"));
         m_webView->setFrameShape(QFrame::NoFrame);
+        m_webView->document()->setDocumentMargin(16);
         // Links leave for the browser; the page itself never navigates.
         m_webView->setOpenLinks(false);
         connect(m_webView, &QTextBrowser::anchorClicked, this,

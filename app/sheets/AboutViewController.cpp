@@ -4,6 +4,7 @@
 #include "LocalizedStrings.h"
 #include "VellUtilsVersion.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,7 +72,6 @@ AboutViewController::AboutViewController(QObject* parent)
     m_privacyPolicyBtn->setObjectName(QStringLiteral("privacyPolicyBtn"));
     m_privacyPolicyBtn->setFlat(true);
     m_privacyPolicyBtn->setCursor(Qt::PointingHandCursor);
-    m_privacyPolicyBtn->setForegroundRole(QPalette::Link);
 
     m_buttonStrip = new QWidget(m_view);
     m_buttonStrip->setObjectName(QStringLiteral("buttonStrip"));
@@ -125,6 +125,7 @@ AboutViewController::AboutViewController(QObject* parent)
     connect(m_releaseNotesBtn, &QPushButton::clicked, this, &AboutViewController::releaseNotesBtnClicked);
     connect(m_userGuideBtn, &QPushButton::clicked, this, &AboutViewController::userGuideBtnClicked);
     connect(m_privacyPolicyBtn, &QPushButton::clicked, this, &AboutViewController::privacyPolicyBtnClicked);
+    refreshLightOrDarkMode();
 }
 
 AboutViewController::~AboutViewController()
@@ -152,6 +153,10 @@ void AboutViewController::closeBtnAction()
 
 void AboutViewController::refreshLightOrDarkMode()
 {
+    // The privacy policy reads as a link in the appearance's link colour.
+    QPalette linkPalette = QApplication::palette();
+    linkPalette.setColor(QPalette::ButtonText, linkPalette.color(QPalette::Link));
+    m_privacyPolicyBtn->setPalette(linkPalette);
     if (m_view)
         m_view->update();
 }
