@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real program under a virtual display, in a fresh home folder,
 # once light and once dark, and saves what the screen shows at each step of
-# the launch (splash, main window, progress sheet, alert, About panel) as
+# the launch (splash, main window, progress sheet, alert, About panel,
+# release notes, the View and Help menus open) as
 #   build/screenshots/<light|dark>-<step>.png
 # VIVIDODI_SKIP_BUILD=1 uses the program as it is built.
 set -euo pipefail

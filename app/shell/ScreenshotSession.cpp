@@ -2,6 +2,9 @@
 
 #include "AboutWindowController.h"
 #include "Log.h"
+#include "MainMenu.h"
+#include "MainWindowController.h"
+#include "ReleaseNotesWindowController.h"
 #include "Scheduler.h"
 #include "VividodiAppDelegate.h"
 
@@ -9,6 +12,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 
@@ -78,10 +83,48 @@ void ScreenshotSession::showSheets()
             m_app.showAboutPanel();
             later.performAfterDelay(kSettle, [this] {
                 shoot(QStringLiteral("about"));
+                m_app.closeAboutWindow();
+                showReleaseNotesAndMenus();
+            }, this);
+        }, this);
+    }, this);
+}
+
+void ScreenshotSession::showReleaseNotesAndMenus()
+{
+    m_app.showReleaseNotes();
+    Scheduler& later = m_app.scheduler();
+    later.performAfterDelay(kSettle, [this, &later] {
+        shoot(QStringLiteral("releasenotes"));
+        if (m_app.releaseNotesWindowController())
+            m_app.releaseNotesWindowController()->window()->close();
+        m_app.mainWindowController()->makeKeyAndOrderFront();
+        openMenu(QStringLiteral("ViewMenu"));
+        later.performAfterDelay(kSettle, [this, &later] {
+            shoot(QStringLiteral("menu-view"));
+            openMenu(QStringLiteral("HelpMenu"));
+            later.performAfterDelay(kSettle, [this] {
+                shoot(QStringLiteral("menu-help"));
                 QCoreApplication::quit();
             }, this);
         }, this);
     }, this);
+}
+
+// Drops the menu down from its title in the menu bar, as a click would.
+void ScreenshotSession::openMenu(const QString& titleKey)
+{
+    MainMenu* mainMenu = m_app.mainMenu();
+    for (QMenu* open : {mainMenu->menu(QStringLiteral("ViewMenu")), mainMenu->menu(QStringLiteral("HelpMenu"))}) {
+        if (open)
+            open->hide();
+    }
+    QMenu* menu = mainMenu->menu(titleKey);
+    QMenuBar* bar = mainMenu->menuBar();
+    if (menu == nullptr || bar == nullptr)
+        return;
+    const QRect title = bar->actionGeometry(menu->menuAction());
+    menu->popup(bar->mapToGlobal(title.bottomLeft()));
 }
 
 void ScreenshotSession::shoot(const QString& step)

@@ -2,7 +2,8 @@
 
 // Pictures of the screen while the program starts, for anyone checking what
 // it shows: the splash, the main window, the main window under the progress
-// sheet and under an alert, the About panel; then the run ends. It runs
+// sheet and under an alert, the About panel, the release notes, the main
+// window with its View and Help menus open; then the run ends. It runs
 // only when the environment names a folder (VIVIDODI_SCREENSHOT_DIR; the
 // files are "<prefix>-<step>.png" with VIVIDODI_SCREENSHOT_PREFIX), which
 // scripts/screenshot.sh does under a virtual display.
@@ -29,6 +30,8 @@ public:
 private:
     void waitForMainWindow(int triesLeft);
     void showSheets();
+    void showReleaseNotesAndMenus();
+    void openMenu(const QString& titleKey);
     void shoot(const QString& step);
 
     VividodiAppDelegate& m_app;
