@@ -125,6 +125,26 @@ public:
     // column of the table.
     QVariantList arrayOfUniqueValuesForField(const QString& column);
 
+    // ---- The main window's log list and day list (HistoryMainList.cpp) --------
+    // The log list's sort keys (its columns); any other key sorts by the default.
+    static constexpr const char* kDefaultLogSortKey = "dateCreated";
+    static const QStringList& logListSortKeys();
+    static QString usableLogSortKey(const QString& sortKey);
+    // The condition that narrows the list to one local day: from the morning
+    // to the next local midnight (23 or 25 hours across a clock change);
+    // empty for a morning of 0.
+    static QString logDayWindowClauseForMorning(double morning);
+    // Rows [pk, "shots" or "shotnotes", order value] of the project's takes
+    // (never the note carrier "Vividodi") and non-empty notes, in display
+    // order. dateRange is a condition written against "n." that the takes'
+    // half reads against "s."; "colorName" and "kind" with both halves group
+    // takes and notes. Empty with neither half.
+    QVariantList getIDsForShotsNotesWithProjectIDDateRangeStrSortByAscending(bool shots, bool notes, qint64 projectID,
+                                                                            const QString& dateRange,
+                                                                            const QString& sortKey, bool ascending);
+    // The day texts of the project's logged moments, earliest first, each once.
+    QStringList datesForShotsNotesWithProjectID(bool shots, bool notes, qint64 projectID);
+
     // ---- Counts (HistoryCounts.cpp) ------------------------------------------
     qint64 countRecordsForProjectNamed(const QString& projectName);
     // A moment above 0 is taken as seconds since 2001.

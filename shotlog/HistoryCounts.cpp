@@ -125,14 +125,14 @@ qint64 History::countRecordersForUnitInProject(const QString& unit, const QStrin
 qint64 History::countShotsForUnitInProject(const QString& unit, const QString& projectName)
 {
     return countOfProjectTakes(*this, QStringLiteral("COUNT(`pk`)"), projectName,
-                               QStringLiteral("`unit` = '%1' AND IFNULL(`mastershot_id`, 0) = 0").arg(escape_str(unit)));
+                               QStringLiteral("`unit` = '%1' AND %2").arg(escape_str(unit), QLatin1String(kTopLevelTakeCondition)));
 }
 
 qint64 History::countShotsForSoundRollInProject(const QString& soundRoll, const QString& projectName)
 {
     return countOfProjectTakes(*this, QStringLiteral("COUNT(`pk`)"), projectName,
-                               QStringLiteral("`sound_roll` = '%1' AND IFNULL(`mastershot_id`, 0) = 0")
-                                   .arg(escape_str(soundRoll)));
+                               QStringLiteral("`sound_roll` = '%1' AND %2")
+                                   .arg(escape_str(soundRoll), QLatin1String(kTopLevelTakeCondition)));
 }
 
 qint64 History::countShotsCreatedAfterUntil(double from, double until)
@@ -146,8 +146,8 @@ qint64 History::countShotsForProjectWithID(qint64 projectID)
 {
     const QString projectCondition =
         projectID > 0 ? QStringLiteral(" AND `project_id` = '%1'").arg(idText(projectID)) : QString();
-    return countForQuery(QStringLiteral("SELECT COUNT(`pk`) FROM %1 WHERE IFNULL(`mastershot_id`, 0) = 0%2")
-                             .arg(myTableNameAndAlias(), projectCondition));
+    return countForQuery(QStringLiteral("SELECT COUNT(`pk`) FROM %1 WHERE %2%3")
+                             .arg(myTableNameAndAlias(), QLatin1String(kTopLevelTakeCondition), projectCondition));
 }
 
 qint64 History::countShotsForProjectNamed(const QString& projectName)

@@ -37,6 +37,10 @@ QStringList boundTextList(VellActiveRecord& record, const QString& sql, const QV
 // The integer of a one-value statement; 0 unless exactly one row came back.
 qint64 boundCount(VellActiveRecord& record, const QString& sql, const QVariantList& values);
 
+// A take that is not a camera take of a multi-camera master: its master id
+// is 0 or NULL. Every count of top-level takes uses this one condition.
+inline constexpr const char* kTopLevelTakeCondition = "IFNULL(`mastershot_id`, 0) = 0";
+
 // A list of any length as one bound value: "`pk` IN " + kBoundList takes
 // boundListValue(ids) as its parameter. Numbers stay numbers; texts stay
 // texts and compare as the column's affinity makes them.

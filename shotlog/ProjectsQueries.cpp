@@ -3,6 +3,8 @@
 
 #include "Projects.h"
 
+#include "HistoryQuerySupport.h"
+
 #include "Log.h"
 #include "LocalizedStrings.h"
 #include "VellDAO.h"
@@ -115,8 +117,8 @@ qint64 Projects::countShotsForProjectWithID(qint64 projectID)
 {
     const QString projectClause =
         projectID >= 1 ? QStringLiteral("AND `project_id` = '%1'").arg(projectID) : QString();
-    return countForQuery(
-        QStringLiteral("SELECT COUNT(`pk`) FROM `shots` WHERE IFNULL(`mastershot_id`, 0) = 0 %1").arg(projectClause));
+    return countForQuery(QStringLiteral("SELECT COUNT(`pk`) FROM `shots` WHERE %1 %2")
+                             .arg(QLatin1String(HistoryQuerySupport::kTopLevelTakeCondition), projectClause));
 }
 
 QVariantList Projects::titlesForListWhereSortByDirection(const QString& whereClause, const QString& sortKey,

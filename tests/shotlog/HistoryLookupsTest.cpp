@@ -137,6 +137,21 @@ TEST_F(LookupsTest, TakeCountsLeaveOutCameraTakes)
     EXPECT_EQ(history().countProjects(), 2);
 }
 
+// The gateway and the project record count top-level takes alike: a master
+// id of 0 or NULL is a top-level take, a camera take of a master is not.
+TEST_F(LookupsTest, TopLevelTakeCountsAgreeOnEmptyMasterIDs)
+{
+    const qint64 feature = addProject(QStringLiteral("Feature"));
+    const qint64 master = addTake(QStringLiteral("project_id, mastershot_id, cam"),
+                                  QStringLiteral("%1, 0, 'MultiCam'").arg(feature));
+    addTake(QStringLiteral("project_id, mastershot_id"), QStringLiteral("%1, %2").arg(feature).arg(master));
+    addTake(QStringLiteral("project_id, mastershot_id"), QStringLiteral("%1, NULL").arg(feature));
+
+    EXPECT_EQ(history().countShotsForProjectWithID(feature), 2);
+    EXPECT_EQ(history().myProjects()->countShotsForProjectWithID(feature), 2);
+    EXPECT_EQ(history().myProjects()->countShotsForProjectWithID(0), history().countShotsForProjectWithID(0));
+}
+
 TEST_F(LookupsTest, ProductionOfATakeWithSeveralCameraRows)
 {
     const qint64 feature = addProject(QStringLiteral("Feature"));

@@ -1,0 +1,5 @@
+vividodi_add_test(shotlog_mainlist_tests
+  SOURCES
+    ShotLogTestApp.cpp
+    HistoryMainListTest.cpp
+  LIBS shotlog fields foundation PkgConfig::SQLITE3)
