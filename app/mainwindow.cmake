@@ -1,6 +1,5 @@
-# The main window and the main view's frame.
+# The main window: its content view, sheets and dimmer.
 target_sources(appshell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/mainwindow/MainWindowController.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mainwindow/MainViewController.cpp
 )
 target_include_directories(appshell PUBLIC ${CMAKE_CURRENT_LIST_DIR}/mainwindow)

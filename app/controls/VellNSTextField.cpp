@@ -40,7 +40,10 @@ VellNSTextField::VellNSTextField(QWidget* parent)
     : QLineEdit(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_lastText = text; });
+    // The field's text as it stands, not the signal's: a delegate that
+    // rewrites the text while an edit is announced makes the signal carry
+    // the text before the rewrite.
+    connect(this, &QLineEdit::textChanged, this, [this] { m_lastText = text(); });
 }
 
 // Each user event counts as an edit of the user for the time it runs.

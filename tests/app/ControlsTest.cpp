@@ -101,6 +101,22 @@ TEST(VellNSTextField, DelegateVetoesTheUsersEditsAndWithoutOneAllIsAllowed)
     EXPECT_EQ(w.field->text(), QStringLiteral("10"));
 }
 
+// A delegate that rewrites the text while an edit is announced (keeping the
+// last digits) still has the next edit measured against the rewritten text.
+TEST(VellNSTextField, EditsAfterARewriteAreMeasuredAgainstTheNewText)
+{
+    FieldWindow w;
+    w.field->setFocus();
+    w.field->setShouldChangeText(
+        [](int, int, const QString& replacement) { return replacement.isEmpty() || replacement.at(0).isDigit(); });
+    QObject::connect(w.field, &QLineEdit::textEdited, w.field, [&w](const QString& text) {
+        if (text.size() > 2)
+            w.field->setText(text.right(2));
+    });
+    QTest::keyClicks(w.field, QStringLiteral("123x"));
+    EXPECT_EQ(w.field->text(), QStringLiteral("23"));
+}
+
 TEST(VellNSTextField, ChangeBetweenTwoTexts)
 {
     struct Case {

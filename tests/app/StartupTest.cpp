@@ -148,7 +148,10 @@ TEST(Startup, OldClipTablesAreDroppedByTheirColumnCount)
         h.launch();
         History* history = h.app().myHistory();
         EXPECT_EQ(history->countForTableNamed(QStringLiteral("clips")), row.clipRowKept ? 1 : 0);
-        EXPECT_EQ(history->countForTableNamed(QStringLiteral("clip_log_matches")), row.matchRowKept ? 1 : 0);
+        // The main view rebuilds the matches as it shows, so a kept match
+        // table is told by its own columns rather than by its row.
+        EXPECT_EQ(history->fieldNamesArrayForTableNamed(QStringLiteral("clip_log_matches")).contains(QStringLiteral("m1")),
+                  row.matchRowKept);
         // Whatever was dropped is there again, in its current form.
         EXPECT_GT(history->fieldNamesArrayForTableNamed(QStringLiteral("clip_formats")).size(), 0);
         EXPECT_GT(history->fieldNamesArrayForTableNamed(QStringLiteral("clip_tags")).size(), 0);

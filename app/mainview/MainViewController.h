@@ -1,0 +1,284 @@
+#pragma once
+
+// The main view: the log list (takes and notes of one project, optionally
+// of one day) above the clip list (the clips of the imported FCPXML
+// document), their filters and matching controls, and the hub of every
+// command of the main window. Components that finish work on the user's
+// behalf report to it by action name (ActionsDelegate), the choices sheets
+// answer it (ChoicesDelegate), and the menus ask it which commands are
+// enabled (validateMenuItem) and run them through it (performMenuCommand).
+//
+// One class, many files: each concern lives in its own source and fills its
+// own rows of the dispatcher (MainViewDispatcher) from its register...()
+// function, which the constructor calls once:
+//   MainViewController.cpp          view, set-up, appearance, the delays of the chained commands
+//   MainViewControllerDispatch.cpp  doActionNamedWithObject, choices, commands, rows of its own
+//   MainViewControllerMenus.cpp     menu validation and menu titles
+//   MainViewControllerLists.cpp     filters, matching controls, reloading, labels
+//   MainViewControllerSelection.cpp selection helpers, Select All / None, button enabling
+//   MainViewControllerTables.cpp    columns, header sorting, selection changes, row drawing
+//   MainViewControllerFCPXML.cpp, ...CompanionLog.cpp, ...Backups.cpp, ...Deletions.cpp,
+//   ...ClipEdits.cpp, ...Cloud.cpp, ...DragAndDrop.cpp, ...WatchFolder.cpp, ...TouchBar.cpp:
+//                                   the commands of those concerns
+// A concern adds its members in its own section below.
+//
+// Everything runs on the main thread. Delays go through myApp()->scheduler()
+// with the view as context, so a step never runs after the view is gone and
+// tests run them on a virtual clock. The commands the application delegate
+// starts stay virtual: tests swap in a recording main view.
+
+#include "ActionsDelegate.h"
+#include "LogListRow.h"
+#include "MainListColumns.h"
+#include "MainViewDispatcher.h"
+#include "MainViewLayout.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class ClipListModel;
+class LogListModel;
+class MainWindowController;
+class QTableView;
+class VellNSTableRowView;
+
+class MainViewController : public QObject, public ActionsDelegate, public ChoicesDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit MainViewController(QObject* parent = nullptr);
+    ~MainViewController() override;
+
+    // ---- View, window and set-up (MainViewController.cpp) -------------------------
+
+    // The view is made, and set up, on first use.
+    QWidget* view();
+    const MainViewOutlets& outlets();
+    QWidget* window() const { return m_window; }
+    void setWindow(QWidget* window) { m_window = window; }
+    MainWindowController* windowController() const;
+    void setWindowController(MainWindowController* controller);
+
+    // Runs once, when the view is made.
+    void viewDidLoad();
+    // Each time the view is about to show (and after a restore): appearance,
+    // matching controls from the settings, every popup, a full reload.
+    void viewWillAppear();
+    void viewDidAppear();
+    virtual void refreshLightOrDarkMode();
+
+    LogListModel* logsModel() const { return m_logsModel; }
+    ClipListModel* clipsModel() const { return m_clipsModel; }
+
+    // The chained command pattern: after the sheet, panel or alert that
+    // answered has closed, the work starts a moment later on the main run
+    // loop, the window dimmed with the spinner while it runs.
+    void performAfterDelay(double seconds, std::function<void()> work);
+    void dimWithSpinnerAndPerformAfterDelay(double seconds, std::function<void()> work);
+
+    // ---- Dispatch (MainViewControllerDispatch.cpp) ---------------------------------
+
+    void doActionNamedWithObject(const QString& actionName, const QVariant& object) override;
+    // {"actionName", "object"}, as the main view's open and save panels deliver.
+    void doActionForDict(const QVariantMap& dict);
+    void userChoseContext(const QVariant& choices, const QString& context) override;
+    // A button's command: runs it when a concern has registered it.
+    bool runCommand(const QString& name);
+    // The rows by name; a concern adds its own from its register...() function.
+    MainViewDispatcher& dispatcher() { return m_dispatcher; }
+
+    // ---- Menus (MainViewControllerMenus.cpp) ------------------------------------------
+
+    // Whether the menu item of a command is enabled, asked when its menu is
+    // about to show; commands are named by their action ("mergeProjects",
+    // "selectAll", "exportBtnAction", ...).
+    bool validateMenuItem(const QString& action);
+    // The title the command's item should show now, or empty to keep its
+    // own: "deleteProjectLogData" reads singular with one project.
+    QString menuItemTitleForAction(const QString& action);
+    // Validates again, then runs the command; false when it is disabled.
+    bool performMenuCommand(const QString& action);
+    // The title of an application menu item by its name ("saveBackupFileMenuItem").
+    static QString menuItemTitle(const QString& menuItemName);
+    static QStringList menuItemNames();
+    void findMenuAction();
+
+    // ---- Lists: filters, matching controls, reloading (MainViewControllerLists.cpp) ---
+
+    void projectChoiceBtnAction();
+    void dateChoiceBtnAction();
+    void shotsNotesChoiceBtnAction();
+    void clipsFilterChoiceBtnAction();
+    void ignoreEndTCMatchingCboxAction();
+    void strictShotMatchingCboxAction();
+    void shotClipMatchToleranceStepperAction();
+    void shotClipMatchToleranceChanged();
+    void refreshShotClipMatchToleranceField();
+
+    void rebuildProjectChoiceBtn();
+    void rebuildDateChoiceBtn();
+    void rebuildShotsNotesChoiceBtn();
+    void rebuildClipsFilterChoiceBtn();
+    QString currentProjectTitle() const;
+    virtual QString currentDateTitle() const;
+    void saveCurrentProjectPref();
+    void saveCurrentDatePref();
+    void saveCurrentShotsNotesPref();
+    void saveCurrentClipsFilterPref();
+    void saveCurrentClipsFilePref(const QString& fileName);
+
+    void rebuildChoicesAndReloadData();
+    // Both lists, the matches, the labels and both tables.
+    void reloadData();
+    // The clip list, the matches, the labels and both tables.
+    void reloadClipDataAndTable();
+    void reloadLogsData();
+    void reloadClipsData();
+    void refreshMatchLabels();
+
+    // The log filter (0 takes, 1 notes, 2 both) and the clip filter (0
+    // picture, 1 sound, 2 both), as the popups stand.
+    int logFilterIndex() const;
+    int clipFilterIndex() const;
+
+    // The tolerance field's editing.
+    bool textViewShouldChangeTextInRangeReplacementString(int start, int length, const QString& replacement) const;
+    bool controlTextViewDoCommandBySelector(const QString& selector);
+    void controlTextDidChange();
+    void controlTextDidEndEditing();
+    void textFieldGotFocus(QObject* field);
+    void selectAllTextInField();
+    void refreshStepperForTextField();
+
+    // The list titles: the title, a blank and the subtitle in a lighter font.
+    void localizeLabelTitleBaseSubTitleBase(QWidget* label, const QString& titleKey, const QString& subtitleKey);
+    // The split view's divider limits for a view of `height`.
+    static int splitViewConstrainMinCoordinate();
+    static int splitViewConstrainMaxCoordinate(int height);
+
+    const QStringList& shotNotesPopupTitlesArray() const { return m_shotNotesPopupTitlesArray; }
+    const QStringList& clipsFilterPopupTitlesArray() const { return m_clipsFilterPopupTitlesArray; }
+    const QStringList& noLogsDataMessagesArray() const { return m_noLogsDataMessagesArray; }
+    const QStringList& fpsTitlesArray() const { return m_fpsTitlesArray; }
+
+    // ---- Selection (MainViewControllerSelection.cpp) ---------------------------------
+
+    void enableOrDisableClipsDateBtn();
+    // Selected clip ids in ascending row order.
+    QVariantList arrayOfSelectedClipIDs() const;
+    QVariantList selectedClipsIdsForActionNamed(const QString& queryName) const;
+    bool hasSelectedVideoClips() const;
+    bool hasSelectedDateRevertableClips() const;
+    bool hasSelectedTCRevertableClips() const;
+    qint64 idForSelectedSingleShot() const;
+    QList<int> clipsTableIndexSetForClipIDsInArray(const QVariantList& clipIDs) const;
+    QList<int> selectedRows(QTableView* table) const;
+    void selectClipRows(const QList<int>& rows);
+    void deselectAllClipRows();
+    QTableView* tableViewWithFocus() const;
+    void selectAll();
+    void selectNone();
+
+    // ---- Tables (MainViewControllerTables.cpp) -------------------------------------------
+
+    void configTableViewColumnsWithTitlesArraySortArray(QTableView* table, const QStringList& headerKeys,
+                                                        const QStringList& sortKeys);
+    int numberOfRowsInTableView(QTableView* table) const;
+    // A header click: the key and direction are stored and the list is
+    // queried again in the new order (the matches stay as they are).
+    void tableViewSortDescriptorsDidChange(QTableView* table, const QString& sortKey, bool ascending);
+    void tableViewSelectionDidChange(QTableView* table);
+    void doubleClickForClipRow();
+    void reloadAllRowsForTableView(QTableView* table);
+    static QFont monospacedDigitsFont();
+    static QFont monospacedDigitsFontOfSize(int size);
+
+    // ---- FCPXML import and export (MainViewControllerFCPXML.cpp) -------------------
+    virtual void importClipsFromFilePath(const QString& path);
+
+    // ---- Companion-log import (MainViewControllerCompanionLog.cpp) -----------------
+    // Runs the upgrade test of a database file (the main database for the
+    // empty path); true when it started an upgrade.
+    virtual bool testAndUpgradeDatabaseAtPath(const QString& path);
+    virtual void chooseProjectsToImportFromDatabaseAtPath(const QString& path);
+
+    // ---- Backup and restore (MainViewControllerBackups.cpp) ------------------------
+    virtual void confirmRestoreFromFilePath(const QString& path);
+
+    // ---- Deletions and merges (MainViewControllerDeletions.cpp) --------------------
+
+    // ---- Clip date, timecode and frame-rate edits (MainViewControllerClipEdits.cpp) --
+    void rebuildLogsFpsBtn();
+    void enableOrDisableLogsFrameRateBtn();
+
+    // ---- Cloud commands (MainViewControllerCloud.cpp) --------------------------------
+
+    // ---- Drag and drop (MainViewControllerDragAndDrop.cpp) ---------------------------
+    void registerForDragAndDrop();
+
+    // ---- Watch folder (MainViewControllerWatchFolder.cpp) ----------------------------
+
+    // ---- Touch Bar strip (MainViewControllerTouchBar.cpp) ----------------------------
+    void enableTouchBarBtnWithIdentifier(bool enabled, const QString& identifierSuffix);
+    void rebuildTouchBar();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Tests may wait for the reloads the checkboxes and the tolerance start.
+    static constexpr double kControlReloadDelay = 0.1;
+
+private:
+    // One per concern, each in its concern's file; the constructor calls them in this order.
+    void registerDispatchActions(MainViewDispatcher& dispatcher);
+    void registerListActions(MainViewDispatcher& dispatcher);
+    void registerFCPXMLActions(MainViewDispatcher& dispatcher);
+    void registerCompanionLogActions(MainViewDispatcher& dispatcher);
+    void registerBackupActions(MainViewDispatcher& dispatcher);
+    void registerDeletionActions(MainViewDispatcher& dispatcher);
+    void registerClipEditActions(MainViewDispatcher& dispatcher);
+    void registerCloudActions(MainViewDispatcher& dispatcher);
+    void registerDragAndDropActions(MainViewDispatcher& dispatcher);
+    void registerWatchFolderActions(MainViewDispatcher& dispatcher);
+
+    void connectControls();
+    void connectTables();
+    void applyLogIDs(const QVariantList& rows);
+    void applyClipIDs(const QVariantList& ids);
+    void scheduleReload();
+    void reorderListsSortedByMatchCount();
+    QString storedSortKey(const QString& keyName, const QString& firstUseKey, const QList<MainListColumn>& columns);
+
+    MainViewDispatcher m_dispatcher;
+    QPointer<QWidget> m_view;
+    MainViewOutlets m_outlets;
+    bool m_viewLoaded = false;
+    QPointer<QWidget> m_window;
+    QPointer<MainWindowController> m_windowController;
+    LogListModel* m_logsModel = nullptr;
+    ClipListModel* m_clipsModel = nullptr;
+    VellNSTableRowView* m_rowView = nullptr;
+
+    QStringList m_shotNotesPopupTitlesArray;
+    QStringList m_clipsFilterPopupTitlesArray;
+    QStringList m_noLogsDataMessagesArray;
+    QStringList m_fpsTitlesArray;
+    quint64 m_focusObserver = 0;
+
+    // ---- State of the commands' concerns (each set by its own file) ----
+    QString m_pathToLogsImportDatabaseFile; // companion-log import
+    QString m_pathToExportedXML;            // FCPXML export
+    QString m_pathToBackupToRestore;        // restore
+    QVariantList m_undatedClipIDsArray;     // clip date edits
+    QString m_undatedClipsLogDateStr;
+    QString m_restoredProjectTitle;         // restore
+    QString m_restoredDateTitle;
+};
