@@ -6,6 +6,7 @@
 
 #include "BenchCompanionLog.h"
 #include "BenchDocument.h"
+#include "BenchHome.h"
 #include "BenchPlan.h"
 #include "BenchSteps.h"
 #include "ChildProcess.h"
@@ -35,28 +36,6 @@ QTextStream& out()
 {
     static QTextStream stream(stdout);
     return stream;
-}
-
-// ---- Homes ---------------------------------------------------------------------
-
-// Points HOME and the XDG folders into the folder, which is made as needed;
-// child processes started afterwards inherit them.
-bool useHomeUnder(const QString& root)
-{
-    for (const char* sub : {"home", "home/.local/share", "home/.config", "home/.cache", "home/Documents", "runtime"}) {
-        if (!QDir().mkpath(root + QLatin1Char('/') + QString::fromLatin1(sub)))
-            return false;
-    }
-    const auto set = [](const char* name, const QString& value) { qputenv(name, value.toLocal8Bit()); };
-    set("HOME", root + QStringLiteral("/home"));
-    set("XDG_DATA_HOME", root + QStringLiteral("/home/.local/share"));
-    set("XDG_CONFIG_HOME", root + QStringLiteral("/home/.config"));
-    set("XDG_CACHE_HOME", root + QStringLiteral("/home/.cache"));
-    set("XDG_DOCUMENTS_DIR", root + QStringLiteral("/home/Documents"));
-    set("XDG_RUNTIME_DIR", root + QStringLiteral("/runtime"));
-    QFile::setPermissions(root + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return true;
 }
 
 // ---- The table -------------------------------------------------------------------
@@ -275,7 +254,7 @@ int runBenchmark(const QCommandLineParser& options, const QString& root)
                       options.value(QStringLiteral("project"))};
         run.label = {QStringLiteral("own"), QString(), QString()};
         const QString runFolder = QDir(root).filePath(QStringLiteral("own"));
-        allWell = useHomeUnder(runFolder) && runRoad(run, runFolder, QString());
+        allWell = BenchHome::useHomeUnder(runFolder) && runRoad(run, runFolder, QString());
     } else {
         const std::optional<QList<int>> sizes = options.isSet(QStringLiteral("sizes"))
             ? sizesFrom(options.value(QStringLiteral("sizes")))
@@ -292,7 +271,7 @@ int runBenchmark(const QCommandLineParser& options, const QString& root)
         printHeader();
         for (const int size : *sizes) {
             const QString runFolder = QDir(root).filePath(QStringLiteral("clips-%1").arg(size));
-            if (!useHomeUnder(runFolder))
+            if (!BenchHome::useHomeUnder(runFolder))
                 return 1;
             std::optional<RunInputs> run = generatedInputs(size, runFolder);
             allWell = run && runRoad(*run, runFolder, dtdFolder) && allWell;
@@ -315,7 +294,7 @@ int main(int argc, char** argv)
     std::unique_ptr<QTemporaryDir> root;
     if (!isStep) {
         root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vividodi-bench-XXXXXX"));
-        if (!root->isValid() || !useHomeUnder(root->path())) {
+        if (!root->isValid() || !BenchHome::useHomeUnder(root->path())) {
             std::fputs("cannot make a temporary home folder\n", stderr);
             return 1;
         }

@@ -4,6 +4,9 @@
 # the launch (splash, main window, progress sheet, alert, About panel,
 # release notes, the View and Help menus open) as
 #   build/screenshots/<light|dark>-<step>.png
+# then again with a small day's work in its database (scripts/screenshot-data.sql:
+# two productions, takes, notes and matched clips) as
+#   build/screenshots/<light|dark>-filled-<step>.png
 # VIVIDODI_SKIP_BUILD=1 uses the program as it is built.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,15 +18,22 @@ out="$build/screenshots"
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-for appearance in light dark; do
+for run in light dark light-filled dark-filled; do
+  appearance="${run%-filled}"
   home="$(mktemp -d "${TMPDIR:-/tmp}/vividodi-screenshot-XXXXXX")"
   mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/Documents" "$home/runtime"
   chmod 700 "$home/runtime"
-  echo "== $appearance"
+  if [ "$run" != "$appearance" ]; then
+    data="$home/.local/share/CorvantideVividodi"
+    mkdir -p "$data"
+    cp "$build/bin/resources/divorore_zuza.zud" "$data/"
+    sqlite3 "$data/divorore_zuza.zud" < "$root/scripts/screenshot-data.sql"
+  fi
+  echo "== $run"
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime" \
-    VIVIDODI_SCREENSHOT_DIR="$out" VIVIDODI_SCREENSHOT_PREFIX="$appearance" \
+    VIVIDODI_SCREENSHOT_DIR="$out" VIVIDODI_SCREENSHOT_PREFIX="$run" \
     timeout 90 xvfb-run -a -s "-screen 0 1440x900x24" \
       "$build/bin/vividodi" --appearance "$appearance" || status=$?
   rm -rf "$home"
