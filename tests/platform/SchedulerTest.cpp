@@ -16,11 +16,15 @@ namespace {
 
 // Lets `seconds` pass for the scheduler under test.
 struct VirtualClockDriver {
+    static constexpr double unit = 1.0;
     VirtualClockScheduler scheduler;
     void pass(double seconds) { scheduler.advance(seconds); }
 };
 
 struct EventLoopDriver {
+    // Real timers on a busy machine fire late; gaps ten times wider keep the
+    // order under test from hanging on the machine's load.
+    static constexpr double unit = 10.0;
     QtScheduler scheduler;
     void pass(double seconds) { QTest::qWait(static_cast<int>(seconds * 1000) + 30); }
 };
@@ -40,16 +44,17 @@ TYPED_TEST(SchedulerContract, RunsLaterInTimeOrderWithTiesInScheduleOrder)
 {
     QStringList ran;
     Scheduler& s = this->scheduler();
-    s.performAfterDelay(0.04, [&] { ran << "late"; });
+    const double unit = TypeParam::unit;
+    s.performAfterDelay(0.04 * unit, [&] { ran << "late"; });
     s.performAfterDelay(0, [&] { ran << "first"; });
     s.performAfterDelay(0, [&] { ran << "second"; });
-    s.performAfterDelay(0.02, [&] {
+    s.performAfterDelay(0.02 * unit, [&] {
         ran << "middle";
         // A task may schedule the next step of a chain.
         s.performAfterDelay(0, [&] { ran << "chained"; });
     });
     EXPECT_TRUE(ran.isEmpty()) << "nothing runs inside the call that schedules it";
-    this->driver.pass(0.1);
+    this->driver.pass(0.1 * unit);
     EXPECT_EQ(ran, (QStringList{"first", "second", "middle", "chained", "late"}));
 }
 
@@ -64,7 +69,7 @@ TYPED_TEST(SchedulerContract, CancelledTasksAndTasksOfGoneContextsNeverRun)
     context.reset();
     s.cancel(cancelled);
     s.cancel(987654); // an unknown id is nothing to cancel
-    this->driver.pass(0.05);
+    this->driver.pass(0.05 * TypeParam::unit);
     EXPECT_EQ(ran, QStringList{"kept"});
 }
 
