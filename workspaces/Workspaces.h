@@ -362,7 +362,8 @@ private:
     using RowText = std::function<QString(int)>;
     void updateRowsInOneTransaction(const QVariantList& rows, const std::function<QString(const RowText&)>& statementForRow);
     void copySettingsTablesOutTo(const QString& fileName);
-    // Rows [field name, style] of the file's composed file-name fields.
+    // Gives the composed file-name fields (rows [field name, style]) the
+    // file's style, or composes their value again under the same style.
     void applyComposedFilenameStyles(const QVariantList& fieldsWithStyles);
     // The registry row as statement values, and its INSERT into a table.
     QString sqlForInsertIntoTable(const QString& qualifiedTable);

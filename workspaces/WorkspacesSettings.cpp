@@ -273,12 +273,20 @@ QVariantList Workspaces::importInputStyleRowsFromDB(const QString& fileName)
 
 void Workspaces::applyComposedFilenameStyles(const QVariantList& fieldsWithStyles)
 {
-    // A composed file-name field keeps its own style and value: the styles
-    // of the file are named, not composed, here.
+    if (fieldsWithStyles.isEmpty())
+        return;
+    // Through the slate-field record: a style composes the field's value
+    // from the style's elements, which only that record knows how to do.
+    std::unique_ptr<TextFields> ownTextFields;
+    TextFields* textFields = recordFor(myApp()->myTextFields(), ownTextFields);
     for (const QVariant& value : fieldsWithStyles) {
         const QVariantList row = value.toList();
-        VELL_LOG(QStringLiteral("file-name field '%1' keeps its own style instead of '%2'")
-                     .arg(row.value(0).toString(), row.value(1).toString()));
+        const QString fieldName = row.value(0).toString();
+        const QString style = row.value(1).toString();
+        if (textFields->inputStyleForFieldNamed(fieldName) == style)
+            textFields->incrementFilenameForBaseByAmount(fieldName, 0); // the style's elements may have changed
+        else
+            textFields->saveFilenameStyleInputStyleForFieldNamed(style, fieldName);
     }
 }
 

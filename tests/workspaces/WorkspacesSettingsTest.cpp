@@ -283,9 +283,23 @@ TEST_F(WorkspacesSettingsTest, InputStylesFollowTheFile)
     const QString styles = QStringLiteral("SELECT name || ':' || input_style || ':' || IFNULL(textList, '') FROM "
                                           "textfields WHERE name IN ('Scene', 'Director', 'Production') ORDER BY name");
 
+    // Composed file-name fields: one takes the file's style with its composed value; one that has the style
+    // already composes its value again; one whose style the file does not name keeps its own.
+    ASSERT_TRUE(m_file.doQuery(QStringLiteral("UPDATE textfields SET input_style = 'F_Sequential' WHERE name IN "
+                                              "('Filename', 'SoundFileOne')")));
+    ASSERT_TRUE(exec(QStringLiteral("UPDATE textfields SET input_style = 'F_Sequential', fieldsubtext = 'T:002', "
+                                    "fieldtext = 'stale' WHERE name = 'SoundFileOne'")));
+    ASSERT_TRUE(exec(QStringLiteral("UPDATE textfields SET input_style = 'ABC', fieldtext = 'own' WHERE name = 'SoundFileTwo'")));
+    ASSERT_TRUE(m_file.doQuery(QStringLiteral("UPDATE textfields SET input_style = 'L_' WHERE name = 'SoundFileTwo'")));
+    const QString composed = QStringLiteral("SELECT name || ':' || input_style || ':' || IFNULL(fieldsubtext, '') || ':' || "
+                                            "IFNULL(fieldtext, '') FROM textfields WHERE name IN ('Filename', "
+                                            "'SoundFileOne', 'SoundFileTwo') ORDER BY name");
+
     m_workspaces->importInputStylesFromDB(kFile);
 
     EXPECT_EQ(mainValues(styles), (QStringList{"Director:L_:Ana|Bo", "Production:ABC:", "Scene:123:"}));
+    EXPECT_EQ(mainValues(composed), (QStringList{"Filename:F_Sequential:A:001:A001", "SoundFileOne:F_Sequential:T:002:T002",
+                                                 "SoundFileTwo:ABC::own"}));
 }
 
 // Field values from a file never overwrite the user's own fields; the
