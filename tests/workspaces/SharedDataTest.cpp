@@ -20,8 +20,6 @@ protected:
     void SetUp() override
     {
         WorkspacesTestBase::SetUp();
-        for (const char* table : {"projects", "shots", "shotnotes", "sound_channels", "script_cameras", "workspaces"})
-            ASSERT_TRUE(exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
         // The standard log in the main database, with a sound channel and a
         // camera row for every take, and a note whose take is gone.
         const ProjectImportCounts counts = makeWorkspaces()->importProjectsFromDatabaseAtPath({}, writeLog(Log::twoProductions()));

@@ -17,8 +17,6 @@ protected:
     void SetUp() override
     {
         WorkspacesTestBase::SetUp();
-        for (const char* table : {"projects", "shots", "shotnotes", "sound_channels", "script_cameras"})
-            ASSERT_TRUE(exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
         for (const char* table : {"script_scenes", "script_breakdown_scenes", "script_breakdown_elements",
                                   "script_breakdown_shootdays"})
             exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));

@@ -33,8 +33,6 @@ protected:
     void SetUp() override
     {
         WorkspacesTestBase::SetUp();
-        for (const char* table : {"projects", "shots", "shotnotes", "sound_channels", "script_cameras", "workspaces"})
-            ASSERT_TRUE(exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
         exec(QStringLiteral("DROP TABLE IF EXISTS script_scenes"));
         Workspaces::cv_setMergeUsesSenderPages(false);
 

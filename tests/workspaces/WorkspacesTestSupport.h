@@ -26,6 +26,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_main.openDatabase(QLatin1String(VellDAO::kMainDatabaseName)));
+        // Each test starts from empty log tables and registry, also when the
+        // whole binary runs in one process.
+        for (const char* table : {"projects", "shots", "shotnotes", "sound_channels", "script_cameras"})
+            ASSERT_TRUE(exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
+        // A test may have dropped the registry; the next gateway object makes it again.
+        exec(QStringLiteral("DELETE FROM workspaces"));
         m_folder = TestEnvironment::makeTempFolder(QStringLiteral("companion"));
     }
 
