@@ -34,6 +34,7 @@ protected:
     {
         WorkspacesTestBase::SetUp();
         exec(QStringLiteral("DROP TABLE IF EXISTS script_scenes"));
+        exec(QStringLiteral("DROP TABLE IF EXISTS script_laps"));
         Workspaces::cv_setMergeUsesSenderPages(false);
 
         // The receiver: the standard log as it was logged a day earlier,
@@ -319,6 +320,50 @@ TEST_F(SharedProjectMergeTest, AFailedMergeLeavesTheMainDatabaseAndKeepsTheFile)
     const SharedProjectImportCounts none = importShared({QStringLiteral("projects_merge")});
     EXPECT_EQ(none.project_count + none.shot_count + none.notes_count + none.scene_count, 0);
     EXPECT_EQ(differences(before, dump()), QStringList());
+}
+
+// The sender's stopwatch laps come only into an empty table, never mixed
+// with laps the receiver has; an import of no production still takes the
+// slate-field values of the file, never the user's own.
+TEST_F(SharedProjectMergeTest, LapsComeOnlyIntoAnEmptyTableAndNoProductionStillTakesTheFieldValues)
+{
+    const char* laps = "CREATE TABLE IF NOT EXISTS script_laps (pk integer PRIMARY KEY AUTOINCREMENT, lapName text);";
+    const struct {
+        const char* name;
+        QStringList localLaps;
+        QStringList expectedLaps;
+    } cases[] = {
+        {"no local laps", {}, {"sender 1", "sender 2"}},
+        {"local laps", {"mine"}, {"mine"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(exec(QStringLiteral("DROP TABLE IF EXISTS script_laps")));
+        ASSERT_TRUE(exec(QLatin1String(laps)));
+        for (const QString& lap : row.localLaps)
+            ASSERT_TRUE(exec(QStringLiteral("INSERT INTO script_laps (lapName) VALUES ('%1')").arg(lap)));
+        ASSERT_TRUE(exec(QStringLiteral("UPDATE textfields SET fieldtext = 'Local' WHERE name IN ('Director', 'UserName')")));
+        writeSharedData();
+        const QByteArray more = QByteArray(laps)
+            + "INSERT INTO script_laps (lapName) VALUES ('sender 1'), ('sender 2');"
+              "CREATE TABLE textfields (pk integer PRIMARY KEY AUTOINCREMENT, name varchar(31), fieldtext text, "
+              "fieldsubtext text, textList text, valuesList text, min_value text, max_value text, category varchar(31), "
+              "label_default text, flags text);"
+              "INSERT INTO textfields (name, fieldtext, category) VALUES ('Director', 'Sender''s director', 'Slate'), "
+              "('UserName', 'Sender', 'User');";
+        DatabaseFixtures::makeDatabase(VellDAO::defaultPathForDatabase(QStringLiteral("sharedData.sql")), more.constData());
+        const QStringList before = dump();
+
+        const SharedProjectImportCounts counts = makeWorkspaces()->importSharedProjectsWorkspaceCategories({}, {});
+
+        EXPECT_EQ(counts.project_count + counts.shot_count + counts.notes_count + counts.scene_count, 0);
+        EXPECT_EQ(differences(before, dump()), QStringList());
+        EXPECT_EQ(mainValues(QStringLiteral("SELECT lapName FROM script_laps ORDER BY pk")), row.expectedLaps);
+        EXPECT_EQ(mainValues(QStringLiteral("SELECT fieldtext FROM textfields WHERE name IN ('Director', 'UserName') "
+                                            "ORDER BY name")),
+                  (QStringList{"Sender's director", "Local"}));
+        EXPECT_FALSE(QFileInfo::exists(VellDAO::defaultPathForDatabase(QStringLiteral("sharedData.sql"))));
+    }
 }
 
 } // namespace
