@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 void touch(const QString& path)
@@ -125,7 +127,12 @@ TEST_F(LookupsTest, ReportScopeNamesItsProjects)
         SCOPED_TRACE(row.name);
         prefs->setHistoryEmailScope(row.scope);
         EXPECT_EQ(history().projectIDforCurrentScope(), row.id);
-        EXPECT_EQ(history().projectIDsForCurrentScope(), row.ids);
+        // The ids come in the order the query gives them, which no index fixes.
+        QList<qint64> ids = history().projectIDsForCurrentScope();
+        QList<qint64> expected = row.ids;
+        std::sort(ids.begin(), ids.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ids, expected);
     }
 
     prefs->setHistoryEmailScope(QStringLiteral("pro_Feature"));
