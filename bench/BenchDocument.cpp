@@ -51,7 +51,7 @@ QString assetIDFor(int clipIndex)
     return QStringLiteral("r%1").arg(clipIndex + 3);
 }
 
-void writeAsset(QXmlStreamWriter& xml, const BenchClip& clip, int clipIndex)
+void writeAsset(QXmlStreamWriter& xml, const BenchClip& clip, int clipIndex, BenchDocument::MediaSignatures signatures)
 {
     const QString uid = uidFor(clip.name);
     xml.writeStartElement(QStringLiteral("asset"));
@@ -70,7 +70,8 @@ void writeAsset(QXmlStreamWriter& xml, const BenchClip& clip, int clipIndex)
 
     xml.writeEmptyElement(QStringLiteral("media-rep"));
     xml.writeAttribute(QStringLiteral("kind"), QStringLiteral("original-media"));
-    xml.writeAttribute(QStringLiteral("sig"), uid);
+    if (signatures == BenchDocument::MediaSignatures::Signed)
+        xml.writeAttribute(QStringLiteral("sig"), uid);
     xml.writeAttribute(QStringLiteral("src"), QStringLiteral("file:///Volumes/Media/Harbour%20Lights/Day%20%1/%2.mov")
                                                   .arg(clip.dayIndex + 1, 2, 10, QLatin1Char('0'))
                                                   .arg(clip.name));
@@ -103,7 +104,7 @@ void writeAssetClip(QXmlStreamWriter& xml, const BenchClip& clip, int clipIndex)
 
 namespace BenchDocument {
 
-QString writeBundle(const BenchPlan& plan, const QString& folder, const QString& name)
+QString writeBundle(const BenchPlan& plan, const QString& folder, const QString& name, MediaSignatures signatures)
 {
     const QString bundle = QDir(folder).filePath(name + QStringLiteral(".fcpxmld"));
     if (!QDir().mkpath(bundle))
@@ -125,7 +126,7 @@ QString writeBundle(const BenchPlan& plan, const QString& folder, const QString&
     writeFormat(xml, kFormat2997, QStringLiteral("FFVideoFormat1080p2997"), QStringLiteral("1001/30000s"));
     const QList<BenchClip>& clips = plan.clips();
     for (int i = 0; i < clips.size(); ++i)
-        writeAsset(xml, clips.at(i), i);
+        writeAsset(xml, clips.at(i), i, signatures);
     xml.writeEndElement(); // resources
 
     xml.writeStartElement(QStringLiteral("library"));

@@ -13,9 +13,15 @@ namespace BenchDocument {
 
 constexpr const char* kVersion = "1.13";
 
+// Whether each media-rep carries its asset's uid as its signature, as the
+// editing application writes it, or none, as older and hand-made documents
+// do (the asset's representation is then the one inside it).
+enum class MediaSignatures { Signed, Unsigned };
+
 // Makes "<folder>/<name>.fcpxmld"; answers its path, or an empty text when
 // it could not be written.
-QString writeBundle(const BenchPlan& plan, const QString& folder, const QString& name);
+QString writeBundle(const BenchPlan& plan, const QString& folder, const QString& name,
+                    MediaSignatures signatures = MediaSignatures::Signed);
 
 // The XML file of a document item: "Info.fcpxml" inside a bundle, or the
 // file itself.

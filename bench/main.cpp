@@ -181,13 +181,13 @@ bool runRoad(RunInputs& run, const QString& runFolder, const QString& dtdFolder)
 }
 
 // Generates the document and the log of one size in the run's folder.
-std::optional<RunInputs> generatedInputs(int clipCount, const QString& runFolder)
+std::optional<RunInputs> generatedInputs(int clipCount, const QString& runFolder, BenchDocument::MediaSignatures signatures)
 {
     const QString inputFolder = QDir(runFolder).filePath(QStringLiteral("input"));
     QDir().mkpath(inputFolder);
     const BenchPlan plan(clipCount);
     RunInputs run;
-    run.inputs.documentPath = BenchDocument::writeBundle(plan, inputFolder, QStringLiteral("Harbour Lights"));
+    run.inputs.documentPath = BenchDocument::writeBundle(plan, inputFolder, QStringLiteral("Harbour Lights"), signatures);
     run.inputs.logPath = QDir(inputFolder).filePath(QStringLiteral("Harbour Lights.cvlog"));
     run.inputs.projectName = BenchPlan::productionName();
     BenchCompanionLog::Counts counts;
@@ -263,8 +263,11 @@ int runBenchmark(const QCommandLineParser& options, const QString& root)
             out() << "--sizes takes clip counts separated by commas, such as 1000,2000" << Qt::endl;
             return 2;
         }
-        out() << "Main road on generated inputs: FCPXML " << BenchDocument::kVersion
-              << " bundle, one event a day of " << BenchPlan::kClipsPerDay
+        const auto signatures = options.isSet(QStringLiteral("unsigned-media")) ? BenchDocument::MediaSignatures::Unsigned
+                                                                                : BenchDocument::MediaSignatures::Signed;
+        out() << "Main road on generated inputs: FCPXML " << BenchDocument::kVersion << " bundle"
+              << (signatures == BenchDocument::MediaSignatures::Unsigned ? " with unsigned media representations" : "")
+              << ", one event a day of " << BenchPlan::kClipsPerDay
               << " clips, days alternately at 25 fps and 29.97 DF; a companion log with two takes a clip, "
                  "a text note a take and timed list notes"
               << Qt::endl;
@@ -273,7 +276,7 @@ int runBenchmark(const QCommandLineParser& options, const QString& root)
             const QString runFolder = QDir(root).filePath(QStringLiteral("clips-%1").arg(size));
             if (!BenchHome::useHomeUnder(runFolder))
                 return 1;
-            std::optional<RunInputs> run = generatedInputs(size, runFolder);
+            std::optional<RunInputs> run = generatedInputs(size, runFolder, signatures);
             allWell = run && runRoad(*run, runFolder, dtdFolder) && allWell;
         }
     }
@@ -318,6 +321,9 @@ int main(int argc, char** argv)
     options.addOption({QStringLiteral("validate"),
                        QStringLiteral("Check the generated documents against the DTDs in this folder."),
                        QStringLiteral("folder")});
+    options.addOption({QStringLiteral("unsigned-media"),
+                       QStringLiteral("Generated media representations carry no signature, so each asset's is found by "
+                                      "its place in the document.")});
     options.addOption({QStringLiteral("keep"), QStringLiteral("Keep the working folders for a look afterwards.")});
     QCommandLineOption stepOption(QStringLiteral("step"), QStringLiteral("Run one step (internal)."), QStringLiteral("name"));
     stepOption.setFlags(QCommandLineOption::HiddenFromHelp);

@@ -215,6 +215,23 @@ QVariantList ClipTags::tagIDsForTagName(const QString& tagName)
     return ids(QStringLiteral("WHERE `tag_name` = %1").arg(quoted(tagName)));
 }
 
+qint64 ClipTags::mediaRepIDInsideAssetTagID(qint64 assetTagID)
+{
+    if (assetTagID <= 0)
+        return 0;
+    // A walk along the keys from the asset that stops at the next asset or
+    // representation: the rows between two assets are the first one's own,
+    // so an export reads each row at most once for all its assets.
+    doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT `pk`, `tag_name` FROM `clip_tags` WHERE `pk` > ? "
+                                                      "AND `tag_name` IN ('asset', 'media-rep') ORDER BY `pk` LIMIT 1"),
+                                       {assetTagID}, ResultRowsAsArrays);
+    const QVariantList& results = myDao()->theResults();
+    if (results.isEmpty())
+        return 0;
+    const QVariantList row = results.first().toList();
+    return row.value(1).toString() == QLatin1String("media-rep") ? row.value(0).toLongLong() : 0;
+}
+
 QStringList ClipTags::contentsForTagName(const QString& tagName)
 {
     if (tagName.isEmpty())

@@ -54,6 +54,10 @@ public:
     QVariantList tagIDsForTagParentTypeParentID(const QString& tagName, const QString& parentType, qint64 parentID);
     QVariantList tagIDsForParentIDParentType(qint64 parentID, const QString& parentType);
     QVariantList tagIDsForTagName(const QString& tagName);
+    // The media representation read inside an asset: rows are stored in
+    // document order, so it is the first media-rep row after the asset's row
+    // and before the next asset's; 0 when there is none.
+    qint64 mediaRepIDInsideAssetTagID(qint64 assetTagID);
     QStringList contentsForTagName(const QString& tagName);
     // Text that a LIKE pattern of idForTagParentTypeAttribsSearchStr matches
     // literally: "%", "_" and the backslash escaped.

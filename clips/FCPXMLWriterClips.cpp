@@ -109,23 +109,8 @@ void FCPXMLWriter::mediaRepNodeForAssetTagID(qint64 assetTagID, const QString& u
     ClipTags* tags = myApp()->myClipTags();
     const QString role = QString::fromLatin1(ClipTags::kClipChildRole);
     qint64 repID = uid.isEmpty() ? 0 : tags->idForTagParentTypeContents(QStringLiteral("media-rep"), role, uid);
-    if (repID <= 0) {
-        // Rows are stored in document order: the asset's own media-rep is the
-        // first one after it, before the next asset.
-        qint64 nextAsset = std::numeric_limits<qint64>::max();
-        for (const QVariant& id : tags->tagIDsForTagName(QStringLiteral("asset"))) {
-            if (id.toLongLong() > assetTagID) {
-                nextAsset = std::min(nextAsset, id.toLongLong());
-            }
-        }
-        for (const QVariant& id : tags->tagIDsForTagName(QStringLiteral("media-rep"))) {
-            const qint64 candidate = id.toLongLong();
-            if (candidate > assetTagID && candidate < nextAsset) {
-                repID = candidate;
-                break;
-            }
-        }
-    }
+    if (repID <= 0)
+        repID = tags->mediaRepIDInsideAssetTagID(assetTagID);
     if (repID <= 0)
         return;
     xmlNodePtr rep = addNewNodesForClipTagIDToParentNode(repID, nullptr);

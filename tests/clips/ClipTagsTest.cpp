@@ -49,6 +49,28 @@ TEST_F(ClipTagsTest, FindsParentsChildrenAndRootsInDocumentOrder)
     EXPECT_EQ(tags.tagIDsForParentIDParentType(clipRow, QStringLiteral("t")), keys({keyword}));
 }
 
+// An asset's representation is the one read inside it, never the next
+// asset's, however many rows lie between them.
+TEST_F(ClipTagsTest, FindsTheRepresentationReadInsideEachAsset)
+{
+    ClipTags& tags = *app.tags;
+    const qint64 first = addTag(tags, "asset", "a", 1);
+    addTag(tags, "md", "t", first);
+    const qint64 firstRep = addTag(tags, "media-rep", "c", 0, QString());
+    const qint64 bare = addTag(tags, "asset", "a", 2); // an older document's asset: no representation
+    addTag(tags, "metadata", "t", bare);
+    const qint64 last = addTag(tags, "asset", "a", 3);
+    const qint64 lastRep = addTag(tags, "media-rep", "c", 3, QStringLiteral("UID3"));
+    const qint64 trailing = addTag(tags, "asset", "a", 4);
+    addTag(tags, "asset-clip", "clip", 0);
+
+    EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(first), firstRep);
+    EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(bare), 0);
+    EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(last), lastRep);
+    EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(trailing), 0);
+    EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(0), 0);
+}
+
 // Every new row is stored later than every row before it, so siblings keep
 // the order they were read in even when the clock steps back or rows arrive
 // faster than it ticks.
