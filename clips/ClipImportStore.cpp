@@ -90,8 +90,15 @@ std::unique_ptr<ClipImportStore> ClipImportStore::createBeside(Clips& store, QSt
     importStore->m_clips = VellActiveRecord::makeWithDatabasePath<Clips>(path);
     importStore->m_formats = VellActiveRecord::makeWithDatabasePath<ClipFormats>(path);
     importStore->m_tags = VellActiveRecord::makeWithDatabasePath<ClipTags>(path);
-    if (importStore->m_clips->myDao()->isOpen())
+    if (importStore->m_clips->myDao()->isOpen()) {
+        // One connection and one transaction for the whole read: nothing
+        // else opens the file, and a commit per row would cost a write of
+        // the log each time.
+        importStore->m_formats->shareConnectionOf(*importStore->m_clips);
+        importStore->m_tags->shareConnectionOf(*importStore->m_clips);
         importStore->continueKeysOf(store);
+        importStore->m_clips->beginTransaction();
+    }
     if (!importStore->m_clips->myDao()->isOpen() || importStore->hasFailed()) {
         *error = importStore->hasFailed() ? importStore->failureMessage()
                                           : QStringLiteral("The file %1 cannot be made.").arg(path);
@@ -137,6 +144,11 @@ bool ClipImportStore::replaceClipStore(Clips& store, QString* error)
 {
     if (hasFailed()) {
         *error = failureMessage();
+        return false;
+    }
+    if (m_clips->isInTransaction() && !m_clips->endTransaction()) {
+        const QString message = m_clips->myDao()->lastFailureMessage();
+        *error = message.isEmpty() ? QStringLiteral("the read clips could not be committed") : message;
         return false;
     }
     const auto failed = [&store, error]() {

@@ -143,6 +143,9 @@ void ClipLogMatches::wakeFromInit()
     VellActiveRecord::wakeFromInit();
     wakeTable(QString::fromLatin1(kTableName), createTableSql(), ConnectionSettings::SQLiteDefaults);
     ClipStoreSupport::addIndexes(*this, QString::fromLatin1(kTableName), columnNames());
+    // The export asks for one clip's notes of one kind, clip by clip: with
+    // the kind's index alone every call reads all rows of that kind.
+    doQuery(QStringLiteral("CREATE INDEX IF NOT EXISTS clip_log_matches_clip_type ON clip_log_matches(clip_id, matchType)"));
     m_matchTypeDict = makeMatchTypeDict();
 }
 

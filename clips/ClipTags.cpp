@@ -39,6 +39,15 @@ QString quoted(const QString& text)
     return QLatin1Char('\'') + VellActiveRecord::escape_str(text) + QLatin1Char('\'');
 }
 
+// The value a quoted() literal stands for, to be bound in its place: the
+// look-ups the reader and the writer make once per element then compile
+// their statement once. Tag names and roles stay in the text, where the
+// planner sees them (the media representations' index is for one tag).
+QVariant bound(const QString& text)
+{
+    return VellActiveRecord::sqlLiteralText(text);
+}
+
 } // namespace
 
 const QStringList& ClipTags::columnNames()
@@ -123,19 +132,19 @@ void ClipTags::save()
     saveRowValues(columnNames(), {m_createDate, m_parent_id, m_parent_type, m_tag_name, m_contents, attribs});
 }
 
-qint64 ClipTags::firstID(const QString& where, bool newestFirst)
+qint64 ClipTags::firstID(const QString& where, bool newestFirst, const QVariantList& values)
 {
-    doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clip_tags` %1 %2 LIMIT 1")
-                                 .arg(where, newestFirst ? kNewestFirst : kSiblingOrder),
-                             ResultSingleColumnValues);
+    doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clip_tags` %1 %2 LIMIT 1")
+                                           .arg(where, newestFirst ? kNewestFirst : kSiblingOrder),
+                                       values, ResultSingleColumnValues);
     const QVariantList& results = myDao()->theResults();
     return results.isEmpty() ? 0 : results.first().toLongLong();
 }
 
-QVariantList ClipTags::ids(const QString& where)
+QVariantList ClipTags::ids(const QString& where, const QVariantList& values)
 {
-    doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clip_tags` %1 %2").arg(where, kSiblingOrder),
-                             ResultSingleColumnValues);
+    doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clip_tags` %1 %2").arg(where, kSiblingOrder),
+                                       values, ResultSingleColumnValues);
     return myDao()->theResults();
 }
 
@@ -143,8 +152,9 @@ qint64 ClipTags::idForTagParentTypeParentID(const QString& tagName, const QStrin
 {
     if (tagName.isEmpty())
         return 0;
-    return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_type` = %2 AND `parent_id` = '%3'")
-                       .arg(quoted(tagName), quoted(parentType), keyText(parentID)));
+    return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_type` = %2 AND `parent_id` = ?")
+                       .arg(quoted(tagName), quoted(parentType)),
+                   false, {keyText(parentID)});
 }
 
 qint64 ClipTags::idForOldestTagParentID(const QString& tagName, qint64 parentID)
@@ -161,16 +171,17 @@ qint64 ClipTags::idForTagParentIDSortDateDescending(const QString& tagName, qint
 {
     if (tagName.isEmpty() || parentID <= 0)
         return 0;
-    return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_id` = '%2'").arg(quoted(tagName), keyText(parentID)),
-                   descending);
+    return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_id` = ?").arg(quoted(tagName)), descending,
+                   {keyText(parentID)});
 }
 
 qint64 ClipTags::idForTagParentTypeContents(const QString& tagName, const QString& parentType, const QString& contents)
 {
     if (tagName.isEmpty())
         return 0;
-    return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_type` = %2 AND `contents` = %3")
-                       .arg(quoted(tagName), quoted(parentType), quoted(contents)));
+    return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_type` = %2 AND `contents` = ?")
+                       .arg(quoted(tagName), quoted(parentType)),
+                   false, {bound(contents)});
 }
 
 qint64 ClipTags::idForTagParentTypeAttribsSearchStr(const QString& tagName, const QString& parentType, const QString& pattern)
@@ -197,15 +208,16 @@ QVariantList ClipTags::tagIDsForTagParentTypeParentID(const QString& tagName, co
 {
     if (parentType.isEmpty())
         return {};
-    return ids(QStringLiteral("WHERE `parent_id` = '%1' AND `parent_type` = %2 AND `tag_name` = %3")
-                   .arg(keyText(parentID), quoted(parentType), quoted(tagName)));
+    return ids(QStringLiteral("WHERE `parent_id` = ? AND `parent_type` = %1 AND `tag_name` = %2")
+                   .arg(quoted(parentType), quoted(tagName)),
+               {keyText(parentID)});
 }
 
 QVariantList ClipTags::tagIDsForParentIDParentType(qint64 parentID, const QString& parentType)
 {
     if (parentType.isEmpty())
         return {};
-    return ids(QStringLiteral("WHERE `parent_id` = '%1' AND `parent_type` = %2").arg(keyText(parentID), quoted(parentType)));
+    return ids(QStringLiteral("WHERE `parent_id` = ? AND `parent_type` = %1").arg(quoted(parentType)), {keyText(parentID)});
 }
 
 QVariantList ClipTags::tagIDsForTagName(const QString& tagName)

@@ -82,8 +82,8 @@ public:
     static double nextCreateDate(double now, double latestStored);
 
 private:
-    qint64 firstID(const QString& where, bool newestFirst = false);
-    QVariantList ids(const QString& where);
+    qint64 firstID(const QString& where, bool newestFirst = false, const QVariantList& values = {});
+    QVariantList ids(const QString& where, const QVariantList& values = {});
 
     double m_createDate = 0;
     qint64 m_parent_id = 0;

@@ -9,9 +9,11 @@
 #include "Clips.h"
 #include "FCPXMLParser.h"
 #include "FileReplacement.h"
+#include "History.h"
 #include "LocalizedStrings.h"
 #include "Log.h"
 #include "Resources.h"
+#include "ShotNotes.h"
 #include "StandardFolders.h"
 #include "VividodiPrefs.h"
 
@@ -391,7 +393,22 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
         NSLocalizedString(QStringLiteral("SavingFCPXXML")), NSLocalizedString(QStringLiteral("SavingFCPXXMLmsg")),
         true, false, 0, nullptr);
 
-    buildDocumentForLabel(label);
+    {
+        // The export asks tens of questions per clip; each table's reads
+        // share one transaction instead of taking the file's locks anew.
+        QList<VellActiveRecord*> snapshots;
+        const QList<VellActiveRecord*> read = {clips, formats, myApp()->myClipTags(), myApp()->myClipLogMatches(),
+                                               myApp()->myHistory(), myApp()->myShotNotes()};
+        for (VellActiveRecord* record : read) {
+            if (record && record->beginReadSnapshot())
+                snapshots << record;
+        }
+        buildDocumentForLabel(label);
+        // The clips' own writes (angle indexes) commit last, once no other
+        // connection holds the file.
+        for (auto record = snapshots.crbegin(); record != snapshots.crend(); ++record)
+            (*record)->endReadSnapshot();
+    }
     QString error;
     const bool written = saveDocument(path, &error);
     myApp()->closeProgressWindow();

@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 QString keyText(qint64 value)
@@ -25,7 +27,7 @@ QString keyText(qint64 value)
 } // namespace
 
 VellActiveRecord::VellActiveRecord()
-    : m_myDao(std::make_unique<VellDAO>())
+    : m_myDao(std::make_shared<VellDAO>())
 {
 }
 
@@ -39,6 +41,17 @@ VellActiveRecord::~VellActiveRecord()
 
 // ---------------------------------------------------------------------------
 // Construction and connection
+
+void VellActiveRecord::shareConnectionOf(const VellActiveRecord& other)
+{
+    if (other.m_myDao == m_myDao)
+        return;
+    if (m_batchDepth > 0) {
+        VELL_LOG(QStringLiteral("'%1' keeps its connection: a batch is open on it").arg(m_myTableName));
+        return;
+    }
+    m_myDao = other.m_myDao;
+}
 
 void VellActiveRecord::init()
 {
@@ -238,11 +251,18 @@ bool VellActiveRecord::beginTransaction()
     if (m_batchDepth++ > 0)
         return !m_batchFailed;
     m_batchFailed = false;
-    if (!m_myDao->doQuery(QStringLiteral("BEGIN IMMEDIATE TRANSACTION;"))) {
+    // Inside a transaction that is not this batch's own (a read snapshot, or
+    // a batch of another record on the same connection) the batch is a
+    // savepoint, which commits or rolls back its own statements only.
+    m_batchIsSavepoint = m_myDao->heldTransactions() > 0 && !isConnectionInAutocommit();
+    if (!m_myDao->doQuery(m_batchIsSavepoint ? QStringLiteral("SAVEPOINT vell_batch")
+                                             : QStringLiteral("BEGIN IMMEDIATE TRANSACTION;"))) {
         VELL_LOG(QStringLiteral("could not begin a batch on '%1'; its statements are skipped").arg(m_myTableName));
         m_batchFailed = true;
         return false;
     }
+    m_myDao->setHeldTransactions(m_myDao->heldTransactions() + 1);
+    m_batchHeld = true;
     return true;
 }
 
@@ -254,13 +274,17 @@ bool VellActiveRecord::endTransaction()
     }
     if (--m_batchDepth > 0)
         return !m_batchFailed;
+    if (m_batchHeld) {
+        m_batchHeld = false;
+        m_myDao->setHeldTransactions(std::max(0, m_myDao->heldTransactions() - 1));
+    }
     if (m_batchFailed) {
         rollbackTransaction();
         VELL_LOG(QStringLiteral("batch on '%1' rolled back: a statement failed").arg(m_myTableName));
         m_batchFailed = false;
         return false;
     }
-    if (!m_myDao->doQuery(QStringLiteral("COMMIT;"))) {
+    if (!m_myDao->doQuery(m_batchIsSavepoint ? QStringLiteral("RELEASE vell_batch") : QStringLiteral("COMMIT;"))) {
         rollbackTransaction();
         VELL_LOG(QStringLiteral("batch on '%1' rolled back: COMMIT failed").arg(m_myTableName));
         return false;
@@ -270,13 +294,46 @@ bool VellActiveRecord::endTransaction()
 
 void VellActiveRecord::rollbackTransaction()
 {
-    bool open = false;
-    {
-        auto guard = m_myDao->lock();
-        open = m_myDao->handle() && sqlite3_get_autocommit(m_myDao->handle()) == 0;
-    }
-    if (open)
+    if (isConnectionInAutocommit())
+        return;
+    if (m_batchIsSavepoint) {
+        m_myDao->doQuery(QStringLiteral("ROLLBACK TO vell_batch"));
+        m_myDao->doQuery(QStringLiteral("RELEASE vell_batch"));
+    } else {
         m_myDao->doQuery(QStringLiteral("ROLLBACK;"));
+    }
+}
+
+bool VellActiveRecord::isConnectionInAutocommit() const
+{
+    auto guard = m_myDao->lock();
+    return !m_myDao->handle() || sqlite3_get_autocommit(m_myDao->handle()) != 0;
+}
+
+bool VellActiveRecord::beginReadSnapshot()
+{
+    if (m_inReadSnapshot || !m_myDao->isOpen() || !isConnectionInAutocommit())
+        return false;
+    m_inReadSnapshot = m_myDao->doQuery(QStringLiteral("BEGIN DEFERRED TRANSACTION"));
+    if (m_inReadSnapshot)
+        m_myDao->setHeldTransactions(m_myDao->heldTransactions() + 1);
+    return m_inReadSnapshot;
+}
+
+bool VellActiveRecord::endReadSnapshot()
+{
+    if (!m_inReadSnapshot)
+        return false;
+    m_inReadSnapshot = false;
+    m_myDao->setHeldTransactions(std::max(0, m_myDao->heldTransactions() - 1));
+    if (isConnectionInAutocommit())
+        return true;
+    if (m_myDao->doQuery(QStringLiteral("COMMIT")))
+        return true;
+    VELL_LOG(QStringLiteral("the writes on '%1' during a read snapshot are rolled back: %2")
+                 .arg(m_myTableName, m_myDao->lastFailureMessage()));
+    m_myDao->doQuery(QStringLiteral("ROLLBACK"));
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -284,9 +341,9 @@ void VellActiveRecord::rollbackTransaction()
 
 void VellActiveRecord::open(qint64 pk)
 {
-    doQueryAndFetchResultsAs(QStringLiteral("SELECT * FROM `%1` WHERE `pk` = '%2' LIMIT 1")
-                                 .arg(m_myTableName, keyText(pk)),
-                             ResultRowsAsArrays);
+    // The key is bound, so the statement is compiled once per table.
+    doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT * FROM `%1` WHERE `pk` = ? LIMIT 1").arg(m_myTableName),
+                                       {pk}, ResultRowsAsArrays);
     loadFromResults();
 }
 
@@ -384,31 +441,40 @@ bool VellActiveRecord::saveRowValues(const QStringList& columns, const QVariantL
         VELL_LOG(QStringLiteral("'%1': %2 columns but %3 values").arg(m_myTableName).arg(columns.size()).arg(values.size()));
         return false;
     }
+    // The values are bound as the texts their literals would spell, so a
+    // row is stored exactly as before, and each table's statement text is
+    // the same for every row and compiled once.
+    QVariantList texts;
+    texts.reserve(columns.size() + 1);
+    for (const QVariant& value : values)
+        texts << sqlLiteralText(value);
     if (m_pk != 0) {
         if (columns.isEmpty())
             return true;
         QStringList assignments;
         assignments.reserve(columns.size());
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            assignments << QStringLiteral("`%1` = %2").arg(columns.at(i), sqlLiteral(values.at(i)));
-        return doQuery(QStringLiteral("UPDATE `%1` SET %2 WHERE `pk` = '%3'")
-                           .arg(m_myTableName, assignments.join(QLatin1String(", ")), keyText(m_pk)));
+        for (const QString& column : columns)
+            assignments << QStringLiteral("`%1` = ?").arg(column);
+        texts << keyText(m_pk);
+        return runStatement(QStringLiteral("UPDATE `%1` SET %2 WHERE `pk` = ?")
+                                .arg(m_myTableName, assignments.join(QLatin1String(", "))),
+                            &texts, m_myDao->resultFormat(), false);
     }
     QString sql;
     if (columns.isEmpty()) {
         sql = QStringLiteral("INSERT INTO `%1` DEFAULT VALUES").arg(m_myTableName);
     } else {
         QStringList names;
-        QStringList literals;
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            names << QLatin1Char('`') + columns.at(i) + QLatin1Char('`');
-            literals << sqlLiteral(values.at(i));
+        QStringList parameters;
+        for (const QString& column : columns) {
+            names << QLatin1Char('`') + column + QLatin1Char('`');
+            parameters << QStringLiteral("?");
         }
         sql = QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
-                  .arg(m_myTableName, names.join(QLatin1String(", ")), literals.join(QLatin1String(", ")));
+                  .arg(m_myTableName, names.join(QLatin1String(", ")), parameters.join(QLatin1String(", ")));
     }
     // The last insert id of a failed insert is another row's: never adopt it.
-    if (!doQuery(sql)) {
+    if (!runStatement(sql, &texts, m_myDao->resultFormat(), false)) {
         VELL_LOG(QStringLiteral("insert into '%1' failed; the row stays unsaved").arg(m_myTableName));
         m_pk = 0;
         return false;
@@ -438,28 +504,37 @@ QString VellActiveRecord::escape_str(const QVariant& value)
     return VellDAO::escape_str(text);
 }
 
-QString VellActiveRecord::sqlLiteral(const QVariant& value)
+QString VellActiveRecord::sqlLiteralText(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("'1'") : QStringLiteral("'0'");
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::Long:
-        return QLatin1Char('\'') + QString::number(value.toLongLong()) + QLatin1Char('\'');
+        return QString::number(value.toLongLong());
     case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::UShort:
     case QMetaType::ULong:
-        return QLatin1Char('\'') + QString::number(value.toULongLong()) + QLatin1Char('\'');
+        return QString::number(value.toULongLong());
     case QMetaType::Double:
     case QMetaType::Float:
-        return QLatin1Char('\'') + QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest)
-            + QLatin1Char('\'');
-    default:
-        return QLatin1Char('\'') + escape_str(value) + QLatin1Char('\'');
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default: {
+        // escape_str's text with its quotes single again: the null
+        // spellings and non-texts empty, zero characters removed.
+        QString text = escape_str(value);
+        return text.replace(QLatin1String("''"), QLatin1String("'"));
     }
+    }
+}
+
+QString VellActiveRecord::sqlLiteral(const QVariant& value)
+{
+    return QLatin1Char('\'') + QString(sqlLiteralText(value)).replace(QLatin1Char('\''), QLatin1String("''"))
+        + QLatin1Char('\'');
 }
 
 // ---------------------------------------------------------------------------

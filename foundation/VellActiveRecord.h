@@ -116,6 +116,10 @@ public:
     void init();
     void initWithDatabasePath(const QString& path);
     bool isInitialised() const { return m_initialised; }
+    // Runs this record's statements on another record's connection to the
+    // same file from now on (its own closes), so that one transaction covers
+    // both and a commit of one never empties the other's page cache.
+    void shareConnectionOf(const VellActiveRecord& other);
 
     virtual void wakeFromInit();
     void wakeMyDAO();
@@ -174,6 +178,10 @@ public:
     // "<nil>", "<null>", "NULL" and "nil".
     static QString escape_str(const QVariant& value);
     static QString mysql_real_escape_string(const QVariant& value) { return escape_str(value); }
+    // The text that a value's quoted SQL literal stands for, to bind in its
+    // place: a statement then keeps one text for every value and is
+    // compiled once, and stores or finds exactly what the literal did.
+    static QString sqlLiteralText(const QVariant& value);
 
     // ---- Single-column writers and reads -----------------------------------
     // The writers also overwrite a NULL cell.
@@ -228,6 +236,15 @@ public:
     bool endTransaction();
     void rollbackTransaction();
     bool isInTransaction() const { return m_batchDepth > 0; }
+    // A deferred transaction on the connection, so that a long run of reads
+    // (an export) takes the file's locks once and keeps its page cache, and
+    // sees one state of the file throughout; a batch begun inside it is a
+    // savepoint. Answers false, and begins nothing, when the connection is
+    // already in a transaction.
+    bool beginReadSnapshot();
+    // Commits what was written inside it; answers false when that failed
+    // (it is then rolled back).
+    bool endReadSnapshot();
 
     // ---- Default records ----------------------------------------------------
     quint64 countBundleRecords();
@@ -326,6 +343,7 @@ protected:
 
 private:
     void observeRestoreNotifications();
+    bool isConnectionInAutocommit() const;
     void stopObservingNotifications();
     bool runStatement(const QString& sql, const QVariantList* values, qint64 shape, bool fetch);
     void applyConnectionSettings();
@@ -333,7 +351,7 @@ private:
     bool isDamageError() const;
     QStringList integrityFindings(bool* checkRan, bool* damagedFile);
 
-    std::unique_ptr<VellDAO> m_myDao;
+    std::shared_ptr<VellDAO> m_myDao;
     QString m_myTableName;
     QString m_myDatabaseName;
     QString m_myDatabasePath;
@@ -349,5 +367,8 @@ private:
     ConnectionSettings m_connectionSettings = ConnectionSettings::SQLiteDefaults;
     int m_batchDepth = 0;
     bool m_batchFailed = false;
+    bool m_batchIsSavepoint = false;
+    bool m_batchHeld = false;
+    bool m_inReadSnapshot = false;
     QList<quint64> m_observerTokens;
 };

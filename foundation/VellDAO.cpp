@@ -213,9 +213,33 @@ bool VellDAO::openDatabaseForQuery()
     return true;
 }
 
+sqlite3_stmt* VellDAO::cachedStatement(const QByteArray& utf8, int* rc)
+{
+    *rc = SQLITE_OK;
+    if (sqlite3_stmt* kept = m_statementCache.value(utf8))
+        return kept;
+    // Texts that carry their own values would fill the cache without end.
+    constexpr qsizetype kMostKept = 256;
+    if (m_statementCache.size() >= kMostKept)
+        finalizeCachedStatements();
+    sqlite3_stmt* raw = nullptr;
+    *rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr);
+    if (*rc == SQLITE_OK && raw)
+        m_statementCache.insert(utf8, raw);
+    return raw;
+}
+
+void VellDAO::finalizeCachedStatements()
+{
+    for (sqlite3_stmt* statement : std::as_const(m_statementCache))
+        sqlite3_finalize(statement);
+    m_statementCache.clear();
+}
+
 void VellDAO::closeDatabaseAfterQuery()
 {
     std::lock_guard guard(m_mutex);
+    finalizeCachedStatements();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -393,22 +417,42 @@ bool VellDAO::runStatementText(const QString& sql, const QVariantList& values)
     if (!m_db)
         return false;
 
-    // Only the first statement of the text is compiled and run.
+    // Only the first statement of the text is compiled and run. A text with
+    // bound values is compiled once and kept; any other is compiled anew.
     const QByteArray utf8 = sql.toUtf8();
+    int rc = SQLITE_OK;
+    StatementPtr owned;
     sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr);
-    StatementPtr statement(raw);
-    if (rc == SQLITE_OK && statement) {
-        if (!bindValues(statement.get(), values))
-            return false;
-        const bool wrapped = needsOwnWriteTransaction(statement.get(), sql);
-        if (wrapped && !beginImmediate())
-            return false;
-        bool succeeded = performStatementQuery(statement.get());
-        if (wrapped) {
-            statement.reset();
-            succeeded = endImmediate(succeeded) && succeeded;
+    if (values.isEmpty()) {
+        rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr);
+        owned.reset(raw);
+    } else {
+        raw = cachedStatement(utf8, &rc);
+    }
+    // A kept statement is reset after its run, so it holds no lock and its
+    // values are gone before the next.
+    const auto release = [&owned, raw]() {
+        if (owned) {
+            owned.reset();
+        } else if (raw) {
+            sqlite3_reset(raw);
+            sqlite3_clear_bindings(raw);
         }
+    };
+    if (rc == SQLITE_OK && raw) {
+        if (!bindValues(raw, values)) {
+            release();
+            return false;
+        }
+        const bool wrapped = needsOwnWriteTransaction(raw, sql);
+        if (wrapped && !beginImmediate()) {
+            release();
+            return false;
+        }
+        bool succeeded = performStatementQuery(raw);
+        release();
+        if (wrapped)
+            succeeded = endImmediate(succeeded) && succeeded;
         // A change that did not happen must not be replayed elsewhere.
         if (succeeded)
             logRERizivQuery(sql);

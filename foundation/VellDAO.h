@@ -19,6 +19,8 @@
 // log, shared data, a backup) is opened with openOutsideDatabaseAtPath, which
 // adds SQLite's defensive mode and never creates or installs a file.
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -105,6 +107,10 @@ public:
     qint64 failedStatementCount() const { return m_failedStatementCount; }
     QString firstFailureMessage() const { return m_firstFailureMessage; }
     QString lastFailureMessage() const { return m_lastFailureMessage; }
+    // Transactions that records hold open on this connection (batches and
+    // read snapshots): a record's batch inside one of them is a savepoint.
+    int heldTransactions() const { return m_heldTransactions; }
+    void setHeldTransactions(int count) { m_heldTransactions = count; }
 
     // Fields with their accessors.
     QString databaseName() const { return m_databaseName; }
@@ -138,6 +144,10 @@ private:
     bool beginImmediate();
     bool endImmediate(bool commit);
     QVariant columnValue(sqlite3_stmt* statement, int column) const;
+    // A compiled statement of a text with bound values, kept for its next
+    // use: an import sends the same INSERT text thousands of times.
+    sqlite3_stmt* cachedStatement(const QByteArray& utf8, int* rc);
+    void finalizeCachedStatements();
 
     QString m_databaseName;
     QString m_databasePath;
@@ -149,10 +159,12 @@ private:
     bool m_defensive = false;
     qint64 m_resultFormat = ResultRowsAsArrays;
     qint64 m_failedStatementCount = 0;
+    int m_heldTransactions = 0;
     QString m_firstFailureMessage;
     QString m_lastFailureMessage;
     QString m_pendingFailureMessage;
     sqlite3* m_db = nullptr;
+    QHash<QByteArray, sqlite3_stmt*> m_statementCache;
     ActionsDelegate* m_actionsDelegate = nullptr;
     mutable std::recursive_mutex m_mutex;
 };

@@ -290,3 +290,74 @@ TEST(VellActiveRecord, BatchWhoseBeginFailsWritesNothing)
     auto other = VellActiveRecord::make<Takes>();
     EXPECT_EQ(other->count(), 1u);
 }
+
+// Rows are written with bound values that spell what the literals did: each
+// value keeps the type its column gives it, and a statement compiled once
+// serves every row, also after the connection was closed and opened again.
+TEST(VellActiveRecord, BoundRowWritesStoreWhatLiteralsStored)
+{
+    auto takes = VellActiveRecord::make<Takes>();
+    for (int i = 0; i < 3; ++i) {
+        takes->nuInstance();
+        takes->name = QStringLiteral("it's %1").arg(i);
+        takes->rating = 0.1 * i;
+        takes->circled = i == 1;
+        takes->note = i == 2 ? QStringLiteral("nil") : QString::fromUtf8("a\0b", 3);
+        takes->markerNumber = -i;
+        takes->save();
+        ASSERT_EQ(takes->pk(), i + 1);
+    }
+    takes->closeMyDatabase();
+    ASSERT_TRUE(takes->openMyDatabase());
+    takes->open(2);
+    takes->name = QStringLiteral("moved");
+    takes->save();
+
+    EXPECT_EQ(cell(*takes, "SELECT group_concat(typeof(rating) || ',' || typeof(circled) || ',' || typeof(markerNumber) "
+                           "|| ',' || typeof(note), ';') FROM takes")
+                  .toString(),
+              "real,integer,integer,text;real,integer,integer,text;real,integer,integer,text");
+    EXPECT_EQ(cell(*takes, "SELECT group_concat(name || '|' || note || '|' || rating || '|' || markerNumber, ';') FROM "
+                           "(SELECT * FROM takes ORDER BY pk)")
+                  .toString(),
+              "it's 0|ab|0.0|0;moved|ab|0.1|-1;it's 2||0.2|-2");
+}
+
+// Records that share a connection share its transaction: a batch of one
+// covers the other's writes, and a batch begun inside a read snapshot is a
+// savepoint that undoes only its own statements when one fails.
+TEST(VellActiveRecord, SharedConnectionsAndSnapshotsHoldOneTransaction)
+{
+    auto takes = VellActiveRecord::make<Takes>();
+    auto other = VellActiveRecord::make<Takes>();
+    other->shareConnectionOf(*takes);
+    EXPECT_EQ(other->myDao(), takes->myDao());
+    LogCapture log;
+
+    ASSERT_TRUE(takes->beginTransaction());
+    EXPECT_TRUE(other->doQuery("INSERT INTO takes (name) VALUES ('a')"));
+    EXPECT_FALSE(takes->doQuery("INSERT INTO takes (name) VALUES ('a')")); // UNIQUE
+    EXPECT_FALSE(takes->endTransaction());
+    EXPECT_EQ(other->count(), 0u);
+
+    ASSERT_TRUE(takes->beginReadSnapshot());
+    EXPECT_FALSE(other->beginReadSnapshot()); // one transaction at a time
+    EXPECT_TRUE(other->doQuery("INSERT INTO takes (name) VALUES ('kept')"));
+    ASSERT_TRUE(other->beginTransaction());
+    EXPECT_TRUE(other->doQuery("INSERT INTO takes (name) VALUES ('b')"));
+    EXPECT_FALSE(other->doQuery("INSERT INTO takes (name) VALUES ('b')"));
+    EXPECT_FALSE(other->endTransaction());
+    ASSERT_TRUE(other->beginTransaction());
+    EXPECT_TRUE(other->doQuery("INSERT INTO takes (name) VALUES ('c')"));
+    EXPECT_TRUE(other->endTransaction());
+    EXPECT_TRUE(takes->endReadSnapshot());
+
+    auto reader = VellActiveRecord::make<Takes>();
+    EXPECT_EQ(cell(*reader, "SELECT group_concat(name, ',') FROM (SELECT name FROM takes ORDER BY pk)").toString(),
+              "kept,c");
+    // Nothing is left open: a batch of its own commits again.
+    ASSERT_TRUE(takes->beginTransaction());
+    EXPECT_TRUE(takes->doQuery("INSERT INTO takes (name) VALUES ('d')"));
+    EXPECT_TRUE(takes->endTransaction());
+    EXPECT_EQ(reader->count(), 3u);
+}
