@@ -1,6 +1,7 @@
 #include "TimedNoteSpans.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -36,6 +37,8 @@ TimedNoteSpans::TimedNoteSpans(QList<TimedNoteMatchRow> notes)
 {
     std::sort(notes.begin(), notes.end(), earlier);
     for (const TimedNoteMatchRow& note : std::as_const(notes)) {
+        if (isUndated(note))
+            continue;
         if (note.dateOut != 0) {
             m_withEnd.append(note);
             m_longestSpan = std::max(m_longestSpan, note.dateOut - note.dateCreated);
@@ -52,9 +55,14 @@ bool TimedNoteSpans::isPointMarkerKind(const QString& kind)
     return kind == QLatin1String("marker") || kind == QLatin1String("tolvane_M");
 }
 
+bool TimedNoteSpans::isUndated(const TimedNoteMatchRow& note)
+{
+    return note.dateOut == 0 && !(note.dateCreated > 0 && std::isfinite(note.dateCreated));
+}
+
 bool TimedNoteSpans::noteMeetsClip(const TimedNoteMatchRow& note, double clipStart, double clipEnd)
 {
-    return note.dateCreated <= clipEnd
+    return !isUndated(note) && note.dateCreated <= clipEnd
         && (note.dateOut > clipStart
             || (note.dateOut == 0 && (!isPointMarkerKind(note.kind) || note.dateCreated >= clipStart)));
 }

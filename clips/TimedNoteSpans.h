@@ -10,6 +10,10 @@
 // "tolvane_M") or, being a point marker, starts inside the clip. The notes
 // that meet a clip come earliest first, notes with the same start by key.
 //
+// An undated note, one without an end whose start is not a moment after
+// 1970 (0, negative or not a number), meets no clip: taken at its word it
+// would run from the start of the era and attach to every clip.
+//
 // Finding them: notes with an end can only meet a clip when they start no
 // earlier than its start less the longest span of any note, so only those
 // starting in that stretch are tested; notes that run on without an end
@@ -22,10 +26,11 @@
 class TimedNoteSpans
 {
 public:
-    // Notes with finite times, in any order.
+    // Notes in any order; undated ones are left out.
     explicit TimedNoteSpans(QList<TimedNoteMatchRow> notes);
 
     static bool isPointMarkerKind(const QString& kind);
+    static bool isUndated(const TimedNoteMatchRow& note);
     // The rule above for one note.
     static bool noteMeetsClip(const TimedNoteMatchRow& note, double clipStart, double clipEnd);
 

@@ -235,6 +235,14 @@ public:
     bool beginTransaction();
     bool endTransaction();
     void rollbackTransaction();
+    // Marks the open batch failed without a failing statement (a check of
+    // the caller's own refused what the batch did): endTransaction then rolls
+    // it back.
+    void abandonTransaction()
+    {
+        if (m_batchDepth > 0)
+            m_batchFailed = true;
+    }
     bool isInTransaction() const { return m_batchDepth > 0; }
     // A deferred transaction on the connection, so that a long run of reads
     // (an export) takes the file's locks once and keeps its page cache, and

@@ -51,8 +51,11 @@ QString ShotNotes::whereStrForTolvaneListKind(const QString& listKind)
 // The window is the clip's own span, both ends included for a note's start
 // and the clip's start excluded for a note's end: a note that ends exactly
 // where the clip starts did not run during it. An open note (end 0) still
-// runs; a point marker without end counts only inside the span. The clip's
-// moments are written exactly, so touching spans are decided by value.
+// runs; a point marker without end counts only inside the span. A note
+// without end whose start is 0 or before (or not a number) is undated and
+// meets nothing: read as a moment it would run from 1970 and reach every
+// clip. The clip's moments are written exactly, so touching spans are
+// decided by value.
 QList<TimedNoteMatchRow> ShotNotes::tolvaneNotesWithProjectIDClipStartDateTimeClipEndDateTime(qint64 projectID,
                                                                                               double clipStart,
                                                                                               double clipEnd)
@@ -60,7 +63,7 @@ QList<TimedNoteMatchRow> ShotNotes::tolvaneNotesWithProjectIDClipStartDateTimeCl
     const QString start = SqlMoments::exactText(clipStart);
     const QString end = SqlMoments::exactText(clipEnd);
     const QString window =
-        QStringLiteral("n.`dateCreated` <= '%1' AND (n.`dateOut` > '%2' OR (n.`dateOut` == 0 AND "
+        QStringLiteral("n.`dateCreated` <= '%1' AND (n.`dateOut` > '%2' OR (n.`dateOut` == 0 AND n.`dateCreated` > 0 AND "
                        "(n.`kind` NOT IN ('marker', 'tolvane_M') OR n.`dateCreated` >= '%2')))")
             .arg(end, start);
     doQueryAndFetchResultsAs(QStringLiteral("SELECT n.`pk`, n.`dateCreated`, n.`dateOut`, n.`kind` FROM %1 AND "

@@ -32,10 +32,13 @@
 // that replaces rows is one transaction.
 //
 // The import adds only rows whose identifier (project_uuid, shot_uuid,
-// note_uuid) the main database does not hold yet; every link between the
-// tables is rebuilt from the identifiers afterwards. It is not one
-// transaction: rows copied before an interruption stay, and the next import
-// skips them by identifier and relinks them.
+// note_uuid) the main database does not hold yet, and of rows that share an
+// identifier inside the file only the first by key; every link between the
+// tables is rebuilt from the identifiers afterwards. It is all or nothing:
+// the private copy is checked first (PRAGMA quick_check and the tables and
+// identifier columns the import needs), and every copy and relink runs in
+// one transaction on the main database that any failing statement rolls
+// back. A refused import answers why in words the user can act on.
 
 #include "SharedProjectRecords.h"
 #include "VellActiveRecord.h"
@@ -48,12 +51,16 @@
 #include <functional>
 
 // What one import added: the growth of the main database's `projects`,
-// `shots` and `shotnotes` tables over their copy steps.
+// `shots` and `shotnotes` tables over their copy steps. A refused import
+// added nothing and says why in `failure`, a localized sentence naming the
+// file and the cause, ready for one alert.
 struct ProjectImportCounts {
     qint64 project_count = 0;
     qint64 shot_count = 0;
     qint64 notes_count = 0;
+    QString failure;
 
+    bool failed() const { return !failure.isEmpty(); }
     bool addedNothing() const { return project_count == 0 && shot_count == 0 && notes_count == 0; }
 };
 
@@ -287,7 +294,10 @@ public:
     static QString fpsStringForRateWithDropSuffix(const QString& rateWithDropDigit);
 
     // Copies the chosen productions (all named ones for an empty list) with
-    // their takes and notes into the main database and relinks them.
+    // their takes and notes into the main database and relinks them, all or
+    // nothing. A missing, unreadable, damaged or incomplete file, a failing
+    // statement, or a file whose chosen takes none arrive from, leaves the
+    // main database as it was and answers zero counts with the failure set.
     ProjectImportCounts importProjectsFromDatabaseAtPath(const QStringList& projectNames, const QString& path);
     // Copies the new rows of one table from the file; the condition starts
     // with "WHERE" or a join and may use the source alias f.
@@ -388,8 +398,20 @@ private:
     QString detailTextForProjectNamedInAttachedDatabase(const QString& projectName);
     void importRecordsFromAttachablePath(const QString& path, const QString& table, const QString& uuidField,
                                          const QString& condition);
-    void ensureIdentifierIndexes();
-    void relinkShotsAndNotes();
+    // The copy of one table from the attached file, without the detach;
+    // answers false and the cause when it copied nothing.
+    bool copyAttachedRecordsForTableUUIDfieldWhere(const QString& table, const QString& uuidField,
+                                                  const QString& condition, QString* cause);
+    // Why the attached companion log cannot be imported; empty when it can.
+    QString problemOfAttachedLog(const QString& fileName);
+    QString damageOfAttachedLog(const QString& fileName, const QString& firstProblem);
+    // The copies and relinks of the import, inside its transaction; answers
+    // the failure, empty when every step did its part.
+    QString copyChosenProjectsOfAttachedLog(const QString& uuidList, const QString& fileName,
+                                            ProjectImportCounts& counts);
+    QString relinkProjectIDStatementForTableNamed(const QString& table);
+    bool ensureIdentifierIndexes();
+    bool relinkShotsAndNotes();
 
     double m_createDate = 0;
     QString m_uuid;

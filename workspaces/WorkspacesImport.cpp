@@ -27,6 +27,18 @@ bool skipsDuplicateGuard(const QString& table, const QString& uuidField)
         || (uuidField == QLatin1String("shot_uuid") && table != QLatin1String("shots"));
 }
 
+// The identifier that names a row of the table itself (not its owner's).
+QString ownIdentifierOfTable(const QString& table)
+{
+    if (table == QLatin1String("projects"))
+        return QStringLiteral("project_uuid");
+    if (table == QLatin1String("shots"))
+        return QStringLiteral("shot_uuid");
+    if (table == QLatin1String("shotnotes"))
+        return QStringLiteral("note_uuid");
+    return QString();
+}
+
 } // namespace
 
 using WorkspacesSupport::asVariantList;
@@ -150,55 +162,197 @@ QString Workspaces::fpsStringForRateWithDropSuffix(const QString& rateWithDropDi
 // ---------------------------------------------------------------------------
 // Import
 
+namespace {
+
+// A table the import copies, the identifier columns it cannot do without,
+// and the key of the noun that names its rows to the user.
+struct ImportedTable {
+    const char* table;
+    const char* identifier;
+    const char* link;
+    const char* nounKey;
+};
+
+constexpr ImportedTable kImportedTables[] = {
+    {"projects", "project_uuid", "production", "ImportTableProjects"},
+    {"shots", "shot_uuid", "project_uuid", "ImportTableShots"},
+    {"shotnotes", "note_uuid", "shot_uuid", "ImportTableNotes"},
+};
+
+QString localized(const char* key)
+{
+    return NSLocalizedString(QLatin1String(key));
+}
+
+QString nounOfTable(const QString& table)
+{
+    for (const ImportedTable& imported : kImportedTables) {
+        if (table == QLatin1String(imported.table))
+            return localized(imported.nounKey);
+    }
+    return table;
+}
+
+// The answer of an import that added nothing, and the line it leaves in the log.
+ProjectImportCounts refusedImport(const QString& failure)
+{
+    VELL_LOG(failure);
+    ProjectImportCounts nothing;
+    nothing.failure = failure;
+    return nothing;
+}
+
+// Leaves nothing attached however the import ends.
+class DetachWhenDone
+{
+public:
+    explicit DetachWhenDone(Workspaces& workspaces) : m_workspaces(workspaces) {}
+    ~DetachWhenDone() { m_workspaces.detachExternalDatabaseAlias(kAlias); }
+    DetachWhenDone(const DetachWhenDone&) = delete;
+    DetachWhenDone& operator=(const DetachWhenDone&) = delete;
+
+private:
+    Workspaces& m_workspaces;
+};
+
+} // namespace
+
 ProjectImportCounts Workspaces::importProjectsFromDatabaseAtPath(const QStringList& projectNames, const QString& path)
 {
-    ProjectImportCounts counts;
+    const QString fileName = QFileInfo(path).fileName();
     if (!QFileInfo::exists(path))
-        return counts;
+        return refusedImport(localized("ImportFailedMissingFile").arg(fileName));
     const CompanionDatabaseCopy copy(path);
     if (!copy.isValid())
-        return counts;
-    ensureIdentifierIndexes();
+        return refusedImport(localized("ImportFailedUnreadable").arg(fileName));
+    if (!attachDatabaseAtPath(copy.path()))
+        return refusedImport(localized("ImportFailedNotALog").arg(fileName, myDao()->lastErrorMessage()));
+    const DetachWhenDone detach(*this);
+    const QString problem = problemOfAttachedLog(fileName);
+    if (!problem.isEmpty())
+        return refusedImport(problem);
 
-    QStringList projectUUIDs;
-    if (attachDatabaseAtPath(copy.path())) {
-        const QString chosen = projectNames.isEmpty()
-            ? QStringLiteral("`production` != ''")
-            : QStringLiteral("`production` IN (%1)").arg(quoteDelimitedStringForComponentsInArray(asVariantList(projectNames)));
-        doQueryAndFetchResultsAs(QStringLiteral("SELECT `project_uuid` FROM `%1`.`projects` WHERE %2 "
-                                                "GROUP BY `project_uuid` ORDER BY `project_uuid`")
-                                     .arg(kAlias, chosen),
-                                 ResultSingleColumnValues);
-        for (const QVariant& value : myDao()->theResults())
-            projectUUIDs << value.toString();
-        detachExternalDatabaseAlias(kAlias);
+    const QString chosen = projectNames.isEmpty()
+        ? QStringLiteral("`production` != ''")
+        : QStringLiteral("`production` IN (%1)").arg(quoteDelimitedStringForComponentsInArray(asVariantList(projectNames)));
+    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT `project_uuid` FROM `%1`.`projects` WHERE %2 "
+                                                 "GROUP BY `project_uuid` ORDER BY `project_uuid`")
+                                      .arg(kAlias, chosen),
+                                  ResultSingleColumnValues)) {
+        return refusedImport(localized("ImportFailedCopy")
+                           .arg(fileName, nounOfTable(QStringLiteral("projects")), myDao()->lastErrorMessage()));
     }
-    const QString uuidList = quoteDelimitedStringForComponentsInArray(asVariantList(projectUUIDs));
-    const QString ofChosenProjects = QStringLiteral("WHERE f.`project_uuid` IN (%1)").arg(uuidList);
+    const QString uuidList = quoteDelimitedStringForComponentsInArray(myDao()->theResults());
 
-    const auto growth = [this](const char* table, const auto& copyStep) {
-        const qint64 before = static_cast<qint64>(countForTableNamed(QLatin1String(table)));
-        copyStep();
-        return static_cast<qint64>(countForTableNamed(QLatin1String(table))) - before;
+    if (!beginTransaction()) {
+        const QString cause = myDao()->lastErrorMessage();
+        endTransaction();
+        return refusedImport(localized("ImportFailedMainDatabase").arg(fileName, cause));
+    }
+    ProjectImportCounts counts;
+    QString failure = copyChosenProjectsOfAttachedLog(uuidList, fileName, counts);
+    if (!failure.isEmpty())
+        abandonTransaction();
+    if (!endTransaction() && failure.isEmpty())
+        failure = localized("ImportFailedMainDatabase").arg(fileName, myDao()->lastErrorMessage());
+    return failure.isEmpty() ? counts : refusedImport(failure);
+}
+
+QString Workspaces::copyChosenProjectsOfAttachedLog(const QString& uuidList, const QString& fileName,
+                                                    ProjectImportCounts& counts)
+{
+    if (!ensureIdentifierIndexes())
+        return localized("ImportFailedMainDatabase").arg(fileName, myDao()->lastErrorMessage());
+
+    QString failure;
+    const auto copyStep = [&](const char* table, const char* uuidField, const QString& condition, qint64& growth) {
+        const QString name = QLatin1String(table);
+        const qint64 before = static_cast<qint64>(countForTableNamed(name));
+        QString cause;
+        if (!copyAttachedRecordsForTableUUIDfieldWhere(name, QLatin1String(uuidField), condition, &cause)) {
+            failure = localized("ImportFailedCopy").arg(fileName, nounOfTable(name), cause);
+            return false;
+        }
+        growth = static_cast<qint64>(countForTableNamed(name)) - before;
+        return true;
     };
-    counts.project_count = growth("projects", [&] {
-        importRecordsFromAttachablePath(copy.path(), QStringLiteral("projects"), QStringLiteral("project_uuid"),
-                                        ofChosenProjects);
-    });
-    counts.shot_count = growth("shots", [&] {
-        importRecordsFromAttachablePath(copy.path(), QStringLiteral("shots"), QStringLiteral("shot_uuid"),
-                                        ofChosenProjects);
-    });
-    // A note comes along only with a take of a chosen project in the file.
-    counts.notes_count = growth("shotnotes", [&] {
-        importRecordsFromAttachablePath(copy.path(), QStringLiteral("shotnotes"), QStringLiteral("note_uuid"),
-                                        QStringLiteral("LEFT JOIN `%1`.`shots` AS s on f.shot_uuid=s.shot_uuid "
-                                                       "WHERE s.project_uuid IN (%2)")
-                                            .arg(kAlias, uuidList));
-    });
+    const QString ofChosenProjects = QStringLiteral("WHERE f.`project_uuid` IN (%1)").arg(uuidList);
+    if (!copyStep("projects", "project_uuid", ofChosenProjects, counts.project_count)
+        || !copyStep("shots", "shot_uuid", ofChosenProjects, counts.shot_count))
+        return failure;
 
-    relinkShotsAndNotes();
-    return counts;
+    // A file whose chosen takes none arrive from, although the main database
+    // holds none of them either, did not give what it has.
+    const QString chosenTakes =
+        QStringLiteral("SELECT `shot_uuid` FROM `%1`.`shots` WHERE `project_uuid` IN (%2)").arg(kAlias, uuidList);
+    if (counts.shot_count == 0) {
+        const qint64 takesInFile = countForQuery(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(chosenTakes));
+        if (takesInFile > 0
+            && countForQuery(QStringLiteral("SELECT COUNT(*) FROM `main`.`shots` WHERE `shot_uuid` IN (%1)").arg(chosenTakes))
+                == 0)
+            return localized("ImportFailedNoTakes").arg(fileName, QString::number(takesInFile));
+    }
+
+    // A note comes along only with a take of a chosen project in the file;
+    // asked by existence, so a take the file repeats does not repeat its notes.
+    if (!copyStep("shotnotes", "note_uuid",
+                  QStringLiteral("WHERE EXISTS (SELECT 1 FROM `%1`.`shots` AS s WHERE s.`shot_uuid` = f.`shot_uuid` "
+                                 "AND s.`project_uuid` IN (%2))")
+                      .arg(kAlias, uuidList),
+                  counts.notes_count))
+        return failure;
+
+    if (!relinkShotsAndNotes())
+        return localized("ImportFailedMainDatabase").arg(fileName, myDao()->lastErrorMessage());
+    return QString();
+}
+
+QString Workspaces::problemOfAttachedLog(const QString& fileName)
+{
+    // The check reads every page of the copy: a damaged one stops the
+    // import before a single row is copied.
+    const bool checked = doQueryAndFetchResultsAs(QStringLiteral("PRAGMA `%1`.quick_check").arg(kAlias),
+                                                  ResultSingleColumnValues);
+    QStringList problems;
+    for (const QVariant& line : myDao()->theResults()) {
+        if (!line.toString().startsWith(QLatin1String("*** in database")))
+            problems << line.toString();
+    }
+    if (!checked)
+        return damageOfAttachedLog(fileName, myDao()->lastErrorMessage());
+    if (problems != QStringList{QStringLiteral("ok")})
+        return damageOfAttachedLog(fileName, problems.value(0));
+
+    for (const ImportedTable& imported : kImportedTables) {
+        const QString table = QLatin1String(imported.table);
+        const QStringList columns = fieldNamesArrayForTableNamedDatabaseAlias(table, kAlias);
+        if (columns.isEmpty())
+            return localized("ImportFailedMissingTable").arg(fileName, localized(imported.nounKey), table);
+        for (const char* column : {imported.identifier, imported.link}) {
+            if (!columns.contains(QLatin1String(column))) {
+                return localized("ImportFailedMissingColumn")
+                    .arg(fileName, localized(imported.nounKey), table, QLatin1String(column));
+            }
+        }
+    }
+    return QString();
+}
+
+QString Workspaces::damageOfAttachedLog(const QString& fileName, const QString& firstProblem)
+{
+    VELL_LOG(QStringLiteral("%1 failed its check: %2").arg(fileName, firstProblem));
+    // The check speaks of pages; reading each table names the one the user
+    // would miss. The table itself, not an index that would count for it.
+    for (const ImportedTable& imported : kImportedTables) {
+        const QString table = QLatin1String(imported.table);
+        if (fieldNamesArrayForTableNamedDatabaseAlias(table, kAlias).isEmpty())
+            continue;
+        if (!doQuery(QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2` NOT INDEXED").arg(kAlias, table))) {
+            return localized("ImportFailedDamagedTable")
+                .arg(fileName, localized(imported.nounKey), table, myDao()->lastErrorMessage());
+        }
+    }
+    return localized("ImportFailedDamaged").arg(fileName, firstProblem);
 }
 
 void Workspaces::importRecordsFromDatabaseAtPathForTableUUIDfieldWhere(const QString& path, const QString& table,
@@ -224,37 +378,62 @@ void Workspaces::importRecordsFromAttachablePath(const QString& path, const QStr
 void Workspaces::importDataRecordsForTableUUIDfieldWhere(const QString& table, const QString& uuidField,
                                                          const QString& condition)
 {
+    copyAttachedRecordsForTableUUIDfieldWhere(table, uuidField, condition, nullptr);
+    detachExternalDatabaseAlias(kAlias);
+}
+
+bool Workspaces::copyAttachedRecordsForTableUUIDfieldWhere(const QString& table, const QString& uuidField,
+                                                           const QString& condition, QString* cause)
+{
+    const auto fail = [cause](const QString& why) {
+        VELL_LOG(why);
+        if (cause)
+            *cause = why;
+        return false;
+    };
     // Only columns that both tables' descriptions list reach the statement;
     // the names of the file's own table are never used on their own.
     const QStringList mainColumns = fieldNamesArrayForTableNamed(table);
+    const QStringList fileColumns = fieldNamesArrayForTableNamedDatabaseAlias(table, kAlias);
+    if (!mainColumns.contains(uuidField))
+        return fail(QStringLiteral("table %1 has no column %2").arg(table, uuidField));
     QStringList insertList;
     QStringList selectList;
-    for (const QString& column : fieldNamesArrayForTableNamedDatabaseAlias(table, kAlias)) {
+    for (const QString& column : fileColumns) {
         if (column == QLatin1String("pk") || !mainColumns.contains(column))
             continue;
         insertList << QStringLiteral("`%1`").arg(column);
         selectList << copiedColumnExpression(table, column);
     }
-    if (!mainColumns.contains(uuidField)) {
-        VELL_LOG(QStringLiteral("table %1 has no column %2").arg(table, uuidField));
-        insertList.clear();
-    }
+    if (insertList.isEmpty())
+        return fail(QStringLiteral("nothing to copy into %1").arg(table));
 
-    if (!insertList.isEmpty()) {
-        QString where = condition;
-        if (!skipsDuplicateGuard(table, uuidField)) {
-            where += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.`%2` = f.`%2`)").arg(table, uuidField);
-        }
-        doQuery(QStringLiteral("INSERT INTO `main`.`%1` (%2) SELECT %3 FROM `%4`.`%1` AS f %5")
-                    .arg(table, insertList.join(QStringLiteral(", ")), selectList.join(QStringLiteral(", ")), kAlias,
-                         where));
-    } else {
-        VELL_LOG(QStringLiteral("nothing to copy into %1").arg(table));
+    QString where = condition;
+    // A row repeated inside the file (the same take twice) comes once: the
+    // first by the file's key, whose pk is its row id.
+    const QString identity = ownIdentifierOfTable(table);
+    if (!identity.isEmpty() && fileColumns.contains(identity)) {
+        where += QStringLiteral(" AND f.rowid IN (SELECT MIN(d.rowid) FROM `%1`.`%2` AS d GROUP BY d.`%3`)")
+                     .arg(kAlias, table, identity);
     }
-    detachExternalDatabaseAlias(kAlias);
+    if (!skipsDuplicateGuard(table, uuidField))
+        where += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.`%2` = f.`%2`)").arg(table, uuidField);
+    if (!doQuery(QStringLiteral("INSERT INTO `main`.`%1` (%2) SELECT %3 FROM `%4`.`%1` AS f %5")
+                     .arg(table, insertList.join(QStringLiteral(", ")), selectList.join(QStringLiteral(", ")), kAlias,
+                          where))) {
+        if (cause)
+            *cause = myDao()->lastErrorMessage();
+        return false;
+    }
+    return true;
 }
 
 void Workspaces::updateProjectIDinTableNamed(const QString& table)
+{
+    doQuery(relinkProjectIDStatementForTableNamed(table));
+}
+
+QString Workspaces::relinkProjectIDStatementForTableNamed(const QString& table)
 {
     // A row without an identifier keeps the project it has: there is
     // nothing to relink it by.
@@ -267,10 +446,10 @@ void Workspaces::updateProjectIDinTableNamed(const QString& table)
         sql += QStringLiteral(" AND `%1`.`project_uuid` IN (%2)")
                    .arg(table, quoteDelimitedStringForComponentsInArray(asVariantList(filter)));
     }
-    doQuery(sql);
+    return sql;
 }
 
-void Workspaces::ensureIdentifierIndexes()
+bool Workspaces::ensureIdentifierIndexes()
 {
     // The duplicate tests and the relinks look rows up by identifier, once
     // per copied or relinked row; without these indexes an import into a
@@ -279,16 +458,16 @@ void Workspaces::ensureIdentifierIndexes()
     addIndexToTableForFieldNamed(QStringLiteral("projects"), QStringLiteral("project_uuid"));
     addIndexToTableForFieldNamed(QStringLiteral("shots"), QStringLiteral("shot_uuid"));
     addIndexToTableForFieldNamed(QStringLiteral("shotnotes"), QStringLiteral("note_uuid"));
-    endTransaction();
+    return endTransaction();
 }
 
-void Workspaces::relinkShotsAndNotes()
+bool Workspaces::relinkShotsAndNotes()
 {
-    updateProjectIDinTableNamed(QStringLiteral("shots"));
-    doQuery(QStringLiteral("UPDATE `shots` SET `mastershot_id` = (SELECT `pk` FROM `shots` s WHERE "
-                           "s.shot_uuid=`shots`.`mastershot_uuid`) WHERE `shots`.`mastershot_uuid` <> '' AND "
-                           "`shots`.`mastershot_uuid` IS NOT NULL"));
-    doQuery(QStringLiteral("UPDATE `shotnotes` SET `history_id` = (SELECT `pk` FROM `shots` s WHERE "
-                           "s.shot_uuid=`shotnotes`.shot_uuid) WHERE `shotnotes`.`shot_uuid` <> '' AND "
-                           "`shotnotes`.`shot_uuid` IS NOT NULL"));
+    return doQuery(relinkProjectIDStatementForTableNamed(QStringLiteral("shots")))
+        && doQuery(QStringLiteral("UPDATE `shots` SET `mastershot_id` = (SELECT `pk` FROM `shots` s WHERE "
+                                  "s.shot_uuid=`shots`.`mastershot_uuid`) WHERE `shots`.`mastershot_uuid` <> '' AND "
+                                  "`shots`.`mastershot_uuid` IS NOT NULL"))
+        && doQuery(QStringLiteral("UPDATE `shotnotes` SET `history_id` = (SELECT `pk` FROM `shots` s WHERE "
+                                  "s.shot_uuid=`shotnotes`.shot_uuid) WHERE `shotnotes`.`shot_uuid` <> '' AND "
+                                  "`shotnotes`.`shot_uuid` IS NOT NULL"));
 }

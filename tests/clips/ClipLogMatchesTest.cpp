@@ -187,6 +187,25 @@ TEST_F(ClipLogMatchesTest, NoteMatchesTakeTheStretchInsideTheClipAndTheTypeOfThe
     }
 }
 
+// A note without an end whose start is no moment after 1970 is undated: it
+// meets no clip, on any day, though read as a moment it would run from 1970
+// to every clip there is.
+TEST_F(ClipLogMatchesTest, UndatedNotesMeetNoClip)
+{
+    const double s = at(kDays[0], 10, 0);
+    const qint64 early = addClip({.matchDate = morning(kDays[0]), .startTC = 36000, .duration = 60});
+    const qint64 late = addClip({.matchDate = morning(kDays[2]), .startTC = 36000, .duration = 60});
+    addNote({"tolvane_A", "Dated 0", 0, 0});
+    addNote({"tolvane_P", "Before 1970", -5, 0});
+    addNote({"marker", "Marker at 0", 0, 0});
+    const qint64 dated = addNote({"tolvane_A", "Running", s - 10, 0});
+    rebuild({early, late});
+    const QString running = QStringLiteral("/0/%1/3 ").arg(dated);
+    EXPECT_EQ(storedRows(s), (QStringList{QString::number(early) + running + QStringLiteral("0-60"),
+                                          QString::number(late) + running
+                                              + QStringLiteral("%1-%2").arg(at(kDays[2], 10, 0) - s).arg(at(kDays[2], 10, 1) - s)}));
+}
+
 // The day of the day list runs from its local midnight to the next one:
 // a clip must lie wholly inside it for take matches, a note must start in
 // it and, when it has an end, end in it.

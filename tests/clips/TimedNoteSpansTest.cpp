@@ -57,6 +57,11 @@ TEST(TimedNoteSpans, NotesMeetAClipByTheirSpanOrAsOpenNotesOrPointMarkers)
         {"point marker at the clip's end", kEnd, 0, "tolvane_M", true},
         {"point marker after the clip", kEnd + 1, 0, "tolvane_M", false},
         {"marker with an end, from before the clip", kStart - 20, kStart + 1, "marker", true},
+        {"undated: start 0, no end", 0, 0, "tolvane_L", false},
+        {"undated: negative start, no end", -5, 0, "tolvane_A", false},
+        {"undated: start minus infinity, no end", -INFINITY, 0, "tolvane_P", false},
+        {"undated: start not a number, no end", NAN, 0, "tolvane_T", false},
+        {"undated point marker at 0", 0, 0, "marker", false},
     };
     QList<TimedNoteMatchRow> notes;
     QList<qint64> expected;

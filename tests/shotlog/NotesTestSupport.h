@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace NotesTest {
@@ -42,6 +44,9 @@ inline QString sqlValue(const QVariant& value)
         return QStringLiteral("NULL");
     if (value.typeId() == QMetaType::QString)
         return QLatin1Char('\'') + VellDAO::escape_str(value.toString()) + QLatin1Char('\'');
+    // SQL has no word for infinity; a literal too large for a double reads as one.
+    if (std::isinf(value.toDouble()))
+        return value.toDouble() < 0 ? QStringLiteral("-1e999") : QStringLiteral("1e999");
     return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
 }
 

@@ -65,6 +65,10 @@ TEST_F(TimedNotes, ClipToNoteWindowIsTheClipsOwnSpan)
         {"timed marker at the end", "tolvane_M", 200, 0, true},
         {"timed marker after the end", "tolvane_M", 201, 0, false},
         {"marker with an end across the start", "marker", 99, 101, true},
+        {"undated: start 0, no end", "tolvane_L", 0, 0, false},
+        {"undated: negative start, no end", "tolvane_A", -5, 0, false},
+        {"undated: start minus infinity, no end", "tolvane_F", -INFINITY, 0, false},
+        {"undated marker", "marker", 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

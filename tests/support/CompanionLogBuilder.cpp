@@ -4,6 +4,7 @@
 #include "VellUtils.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -150,6 +152,19 @@ void addMoments(QVariantMap& row, const QDate& day, const QString& in, const QSt
     }
 }
 
+// The key of the first row with each identifier: rows are keyed 1, 2, ...
+// in the order they were added.
+template<typename Row>
+QHash<QString, qint64> firstKeys(const QList<Row>& rows)
+{
+    QHash<QString, qint64> keys;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!keys.contains(rows.at(i).uuid))
+            keys.insert(rows.at(i).uuid, i + 1);
+    }
+    return keys;
+}
+
 void insertMore(QVariantMap& row, const QVariantMap& more)
 {
     for (auto it = more.cbegin(); it != more.cend(); ++it)
@@ -276,6 +291,43 @@ void CompanionLogBuilder::omitColumn(const QString& table, const QString& column
     m_columnChanges.append(ColumnChange{table, column, QString()});
 }
 
+void CompanionLogBuilder::omitTable(const QString& table)
+{
+    m_omittedTables << table;
+}
+
+bool CompanionLogBuilder::damageTablePage(const QString& path, const QString& table)
+{
+    qint64 rootPage = 0;
+    {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        ConnectionPtr db(raw);
+        sqlite3_stmt* rawStatement = nullptr;
+        if (rc == SQLITE_OK)
+            sqlite3_prepare_v2(db.get(), "SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?", -1,
+                               &rawStatement, nullptr);
+        StatementPtr statement(rawStatement);
+        const QByteArray name = table.toUtf8();
+        if (statement) {
+            sqlite3_bind_text(statement.get(), 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(statement.get()) == SQLITE_ROW)
+                rootPage = sqlite3_column_int64(statement.get(), 0);
+        }
+    }
+    QFile file(path);
+    if (rootPage < 2 || !file.open(QIODevice::ReadWrite)) {
+        ADD_FAILURE() << "no page of " << table.toStdString() << " to damage in " << path.toStdString();
+        return false;
+    }
+    // The page size is the big-endian number at offset 16 of the header; 1 means 65536.
+    const QByteArray header = file.read(100);
+    const int sizeField = (quint8(header.at(16)) << 8) | quint8(header.at(17));
+    const qint64 pageSize = sizeField == 1 ? 65536 : sizeField;
+    file.seek((rootPage - 1) * pageSize);
+    return file.write(QByteArray(int(pageSize), '\x42')) == pageSize;
+}
+
 void CompanionLogBuilder::addColumn(const QString& table, const QString& column, const QString& type)
 {
     m_columnChanges.append(ColumnChange{table, column, type});
@@ -313,19 +365,16 @@ QList<QVariantMap> CompanionLogBuilder::projectRows() const
 
 QList<QVariantMap> CompanionLogBuilder::takeRows() const
 {
-    QHash<QString, qint64> projectKeys;
-    for (int i = 0; i < m_projects.size(); ++i)
-        projectKeys.insert(m_projects.at(i).uuid, i + 1);
-    QHash<QString, qint64> takeKeys;
-    for (int i = 0; i < m_takes.size(); ++i)
-        takeKeys.insert(m_takes.at(i).uuid, i + 1);
+    const QHash<QString, qint64> projectKeys = firstKeys(m_projects);
+    const QHash<QString, qint64> takeKeys = firstKeys(m_takes);
     QHash<QString, qint64> noteCounts;
     for (const Note& note : m_notes)
         ++noteCounts[note.shot_uuid];
 
     QList<QVariantMap> rows;
+    qint64 pk = 0;
     for (const Take& take : m_takes) {
-        QVariantMap row{{QStringLiteral("pk"), takeKeys.value(take.uuid)},
+        QVariantMap row{{QStringLiteral("pk"), ++pk},
                         {QStringLiteral("shot_uuid"), take.uuid},
                         {QStringLiteral("project_uuid"), take.project_uuid},
                         {QStringLiteral("project_id"), projectKeys.value(take.project_uuid)},
@@ -348,9 +397,7 @@ QList<QVariantMap> CompanionLogBuilder::takeRows() const
 
 QList<QVariantMap> CompanionLogBuilder::noteRows() const
 {
-    QHash<QString, qint64> takeKeys;
-    for (int i = 0; i < m_takes.size(); ++i)
-        takeKeys.insert(m_takes.at(i).uuid, i + 1);
+    const QHash<QString, qint64> takeKeys = firstKeys(m_takes);
 
     QList<QVariantMap> rows;
     qint64 pk = 0;
@@ -397,7 +444,11 @@ bool CompanionLogBuilder::writeTo(const QString& path, Journal journal) const
             return false;
     }
     for (const QString& statement : schema) {
-        if (!exec(db.get(), statement))
+        const bool omitted = std::any_of(m_omittedTables.cbegin(), m_omittedTables.cend(), [&](const QString& table) {
+            return statement.contains(QStringLiteral("`%1`").arg(table))
+                || statement.contains(QStringLiteral(" ON %1(").arg(table));
+        });
+        if (!omitted && !exec(db.get(), statement))
             return false;
     }
     for (const ColumnChange& change : m_columnChanges) {
@@ -407,8 +458,9 @@ bool CompanionLogBuilder::writeTo(const QString& path, Journal journal) const
         if (!exec(db.get(), sql))
             return false;
     }
-    return exec(db.get(), QStringLiteral("BEGIN")) && insertRows(db.get(), QStringLiteral("projects"), projectRows())
-        && insertRows(db.get(), QStringLiteral("shots"), takeRows())
-        && insertRows(db.get(), QStringLiteral("shotnotes"), noteRows())
-        && exec(db.get(), QStringLiteral("COMMIT"));
+    const auto fill = [&](const char* table, const QList<QVariantMap>& rows) {
+        return m_omittedTables.contains(QLatin1String(table)) || insertRows(db.get(), QLatin1String(table), rows);
+    };
+    return exec(db.get(), QStringLiteral("BEGIN")) && fill("projects", projectRows()) && fill("shots", takeRows())
+        && fill("shotnotes", noteRows()) && exec(db.get(), QStringLiteral("COMMIT"));
 }

@@ -7,6 +7,9 @@
 // `mastershot_id`, `history_id`, `notesCount`) are worked out from the
 // identifiers, as the companion app keeps them.
 //
+// Rows that share an identifier (a take logged twice) are all written, each
+// with a key of its own; links point at the first.
+//
 // Times: a take or note is placed on its `day` at its timecode, read at its
 // take's frame rate; `dateCreated` and `dateOut` are the local midnight of
 // the day plus the timecode's seconds. A test that lines takes up with clips
@@ -102,6 +105,12 @@ public:
     // The file's table lacks the column, or has one the application's lacks.
     void omitColumn(const QString& table, const QString& column);
     void addColumn(const QString& table, const QString& column, const QString& type);
+    // The file has no such table at all.
+    void omitTable(const QString& table);
+
+    // Overwrites the first page of the table in the written file with bytes
+    // that are no page, as a failing disk or an interrupted copy leaves it.
+    static bool damageTablePage(const QString& path, const QString& table);
 
     // Writes a new file at the path (an existing one is an error); fails the
     // test and answers false when the file cannot be made.
@@ -126,4 +135,5 @@ private:
     QList<Take> m_takes;
     QList<Note> m_notes;
     QList<ColumnChange> m_columnChanges;
+    QStringList m_omittedTables;
 };

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 using Log = CompanionLogBuilder;
@@ -62,6 +64,7 @@ TEST_F(ProjectImportTest, ImportsEveryNamedProductionAndRelinksItToTheMainDataba
 
     // Two productions, eight takes; the note whose take is not in the file stays behind.
     expectCounts(counts, 2, 8, 5);
+    EXPECT_FALSE(counts.failed()) << counts.failure.toStdString();
     EXPECT_TRUE(note(QLatin1String(Log::kNoteWithoutTake)).isEmpty());
 
     const qint64 harbour = projectKey(QLatin1String(Log::kHarbourProjectUUID));
@@ -102,7 +105,10 @@ TEST_F(ProjectImportTest, SecondImportOfTheSameFileAddsNothing)
     const QString path = writeLog(Log::twoProductions());
     expectCounts(makeWorkspaces()->importProjectsFromDatabaseAtPath({}, path), 2, 8, 5);
 
-    expectCounts(makeWorkspaces()->importProjectsFromDatabaseAtPath({}, path), 0, 0, 0);
+    // Takes the main database already holds are not a failure to import them.
+    const ProjectImportCounts again = makeWorkspaces()->importProjectsFromDatabaseAtPath({}, path);
+    expectCounts(again, 0, 0, 0);
+    EXPECT_FALSE(again.failed()) << again.failure.toStdString();
     EXPECT_EQ(count(QStringLiteral("projects")), 2);
     EXPECT_EQ(count(QStringLiteral("shots")), 8);
     EXPECT_EQ(count(QStringLiteral("shotnotes")), 5);
@@ -234,8 +240,14 @@ TEST_F(ProjectImportTest, FileThatIsNotALogImportsNothingAndKeepsTheMainDatabase
     junk.close();
 
     auto workspaces = makeWorkspaces();
-    expectCounts(workspaces->importProjectsFromDatabaseAtPath({}, junk.fileName()), 0, 0, 0);
-    expectCounts(workspaces->importProjectsFromDatabaseAtPath({}, companionPath(QStringLiteral("missing.cvlog"))), 0, 0, 0);
+    const ProjectImportCounts junkImport = workspaces->importProjectsFromDatabaseAtPath({}, junk.fileName());
+    expectCounts(junkImport, 0, 0, 0);
+    EXPECT_TRUE(junkImport.failure.contains(QStringLiteral("“broken.cvlog” is not a companion log database")))
+        << junkImport.failure.toStdString();
+    const ProjectImportCounts missing =
+        workspaces->importProjectsFromDatabaseAtPath({}, companionPath(QStringLiteral("missing.cvlog")));
+    expectCounts(missing, 0, 0, 0);
+    EXPECT_TRUE(missing.failure.contains(QStringLiteral("“missing.cvlog” could not be found"))) << missing.failure.toStdString();
     EXPECT_TRUE(workspaces->projectNamesForDatabaseAtPath(junk.fileName()).isEmpty());
 
     EXPECT_EQ(count(QStringLiteral("shots")), takesBefore);
@@ -259,6 +271,104 @@ TEST_F(ProjectImportTest, PathsAndNamesWithQuotesReachTheStatementsAsValues)
     expectCounts(workspaces->importProjectsFromDatabaseAtPath({quoted}, path), 1, 1, 0);
     EXPECT_EQ(take(QStringLiteral("TAKE-Q-1")).value(QStringLiteral("project_id")).toLongLong(),
               projectKey(QStringLiteral("PROJ-QUOTE")));
+}
+
+// A log the import cannot take whole is refused whole: the main database
+// keeps exactly what it held (its own rows, counters and indexes), the
+// user's file keeps every byte, and the one message names the file and what
+// was wrong with it.
+TEST_F(ProjectImportTest, LogThatCannotBeImportedWholeChangesNothingAndSaysWhy)
+{
+    seedLocalProject();
+    struct Case {
+        const char* name;
+        std::function<void(Log&)> changeLog;
+        std::function<void(const QString& path)> changeFile;
+        const char* mainDatabaseSQL; // run before the import, undone after it; "" for none
+        QStringList messageWords;
+    };
+    const auto none = [](auto&&...) {};
+    const Case cases[] = {
+        {"a damaged take page", none, [](const QString& path) { EXPECT_TRUE(Log::damageTablePage(path, QStringLiteral("shots"))); },
+         "", {QStringLiteral("is damaged"), QStringLiteral("takes"), QStringLiteral("“shots”")}},
+        {"no takes table", [](Log& log) { log.omitTable(QStringLiteral("shots")); }, none, "",
+         {QStringLiteral("has no table of takes"), QStringLiteral("“shots”")}},
+        {"takes without their identifier", [](Log& log) { log.omitColumn(QStringLiteral("shots"), QStringLiteral("shot_uuid")); },
+         none, "", {QStringLiteral("takes"), QStringLiteral("“shot_uuid”")}},
+        {"notes without their take's identifier",
+         [](Log& log) { log.omitColumn(QStringLiteral("shotnotes"), QStringLiteral("shot_uuid")); }, none, "",
+         {QStringLiteral("notes"), QStringLiteral("“shot_uuid”")}},
+        // After the productions and takes went in, a statement fails.
+        {"a statement failing midway", none, none,
+         "CREATE TRIGGER refuse_notes BEFORE INSERT ON shotnotes BEGIN SELECT RAISE(ABORT, 'notes are locked'); END",
+         {QStringLiteral("notes"), QStringLiteral("notes are locked")}},
+        // Every statement succeeds, yet not one take arrives.
+        {"takes that never arrive", none, none,
+         "CREATE TRIGGER drop_takes BEFORE INSERT ON shots BEGIN SELECT RAISE(IGNORE); END",
+         {QStringLiteral("holds 8 takes"), QStringLiteral("none of them could be imported")}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log log = Log::twoProductions();
+        c.changeLog(log);
+        const QString fileName = QStringLiteral("Refused %1.cvlog").arg(++number);
+        const QString path = writeLog(log, fileName);
+        c.changeFile(path);
+        const QString mainDatabaseSQL = QString::fromLatin1(c.mainDatabaseSQL);
+        if (!mainDatabaseSQL.isEmpty()) {
+            ASSERT_TRUE(exec(mainDatabaseSQL));
+        }
+        const QStringList dumpBefore = dumpOfMainDatabase();
+        const QByteArray fileBefore = digestOf(path);
+
+        const ProjectImportCounts counts = makeWorkspaces()->importProjectsFromDatabaseAtPath({}, path);
+
+        expectCounts(counts, 0, 0, 0);
+        ASSERT_TRUE(counts.failed());
+        EXPECT_TRUE(counts.failure.contains(QStringLiteral("“%1”").arg(fileName))) << counts.failure.toStdString();
+        for (const QString& word : c.messageWords)
+            EXPECT_TRUE(counts.failure.contains(word)) << counts.failure.toStdString() << " lacks " << word.toStdString();
+        EXPECT_EQ(dumpOfMainDatabase(), dumpBefore);
+        EXPECT_EQ(digestOf(path), fileBefore);
+        EXPECT_TRUE(dataFolderEntriesStartingWith(QStringLiteral("companion-import")).isEmpty());
+        if (!mainDatabaseSQL.isEmpty()) {
+            ASSERT_TRUE(exec(QStringLiteral("DROP TRIGGER %1").arg(mainDatabaseSQL.section(QLatin1Char(' '), 2, 2))));
+        }
+    }
+    // The same main database takes a sound log afterwards.
+    expectCounts(makeWorkspaces()->importProjectsFromDatabaseAtPath({}, writeLog(Log::twoProductions())), 2, 8, 5);
+}
+
+// A take logged twice in one file (and a note and a production likewise)
+// arrives once, as the file first has it, and its notes arrive once each.
+TEST_F(ProjectImportTest, RowsRepeatedInTheFileArriveOnceAsFirstLogged)
+{
+    Log log = Log::twoProductions();
+    Log::Project projectTwin = log.projects().first();
+    projectTwin.project_name = QStringLiteral("Second copy");
+    log.projects().append(projectTwin);
+    for (const char* uuid : {Log::kHarbourListCarrier, Log::kHarbourTake1}) {
+        Log::Take twin = log.take(QLatin1String(uuid));
+        twin.timecodeIn = QStringLiteral("11:00:00:00");
+        log.takes().append(twin);
+    }
+    Log::Note noteTwin = log.note(QLatin1String(Log::kPeopleNote));
+    noteTwin.note = QStringLiteral("Ana, second copy");
+    log.notes().append(noteTwin);
+    const QString path = writeLog(log);
+
+    expectCounts(makeWorkspaces()->importProjectsFromDatabaseAtPath({}, path), 2, 8, 5);
+
+    EXPECT_EQ(take(QLatin1String(Log::kHarbourListCarrier)).value(QStringLiteral("timecodeIn")).toString(),
+              QStringLiteral("10:00:00:00"));
+    EXPECT_EQ(note(QLatin1String(Log::kPeopleNote)).value(QStringLiteral("note")).toString(), QStringLiteral("Ana"));
+    EXPECT_EQ(value(QStringLiteral("SELECT project_name FROM projects WHERE project_uuid = '%1'")
+                        .arg(QLatin1String(Log::kHarbourProjectUUID))).toString(),
+              QStringLiteral("Harbour Lights Unit A"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM shotnotes WHERE history_id = '%1'")
+                        .arg(takeKey(QLatin1String(Log::kHarbourListCarrier)))).toLongLong(),
+              3);
 }
 
 } // namespace

@@ -94,6 +94,27 @@ protected:
         return value(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table)).toLongLong();
     }
 
+    // Every schema entry and every row of the main database, in a fixed
+    // order, each value with its type: two dumps are equal only when the
+    // database holds the same.
+    QStringList dumpOfMainDatabase()
+    {
+        QStringList dump;
+        for (const QVariantMap& entry : rows(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"))) {
+            dump << entry.value(QStringLiteral("sql")).toString();
+            if (entry.value(QStringLiteral("type")).toString() != QLatin1String("table"))
+                continue;
+            const QString table = entry.value(QStringLiteral("name")).toString();
+            for (const QVariantMap& row : rows(QStringLiteral("SELECT * FROM `%1` ORDER BY rowid").arg(table))) {
+                QStringList fields{table};
+                for (auto it = row.cbegin(); it != row.cend(); ++it)
+                    fields << QStringLiteral("%1=%2:%3").arg(it.key(), QLatin1String(it.value().typeName()), it.value().toString());
+                dump << fields.join(QLatin1Char('|'));
+            }
+        }
+        return dump;
+    }
+
     static QByteArray digestOf(const QString& path)
     {
         QFile file(path);
