@@ -109,7 +109,7 @@ Outcome importLog(const Inputs& inputs, StepClock& clock)
                           .arg(counts.shot_count)
                           .arg(counts.notes_count);
     if (!outcome.ok)
-        outcome.message = QStringLiteral("the import added nothing");
+        outcome.message = counts.failed() ? counts.failure : QStringLiteral("the import added nothing");
     return outcome;
 }
 
