@@ -292,10 +292,18 @@ void FCPXMLParser::exit()
     if (!replaceClipStoreWithImport())
         return;
     sendActionDelegateActionWithObject(QStringLiteral("reloadClipDataAndTable"), QString());
-    copyImportedItemIntoImportFolder();
+    const QString notKept = copyImportedItemIntoImportFolder();
     sendActionDelegateActionWithObject(m_didAutoImport ? QStringLiteral("fcpxmlParseCompleteDidAutoImport")
                                                        : QStringLiteral("fcpxmlParseComplete"),
                                        m_fcpxFilePathStr);
+    // The clips are in; the user still learns that the kept copy is missing.
+    if (!notKept.isEmpty()) {
+        doAlertWithTitleMessageDict({
+            {QStringLiteral("title"), NSLocalizedString(QStringLiteral("ImportCopyNotKept"))},
+            {QStringLiteral("message"), NSLocalizedString(QStringLiteral("ImportCopyNotKeptMsg"))
+                                            .arg(QFileInfo(QDir::cleanPath(m_fcpxFilePathStr)).fileName(), notKept)},
+        });
+    }
 }
 
 // The one moment the clip store changes: the whole import replaces it, or,
@@ -346,17 +354,20 @@ void FCPXMLParser::exitWhenImportStoreFailed()
 // new copy goes in first and the rest is cleared afterwards, so an item that
 // already lies in the folder (a re-import of the kept copy) is never deleted
 // before it has been read and kept.
-void FCPXMLParser::copyImportedItemIntoImportFolder()
+QString FCPXMLParser::copyImportedItemIntoImportFolder()
 {
-    const QString folder = HistoryUtils::fcpxImportFolderPath();
-    if (folder.isEmpty() || m_fcpxFilePathStr.isEmpty())
-        return;
+    if (m_fcpxFilePathStr.isEmpty())
+        return QString();
     const QString itemPath = QDir::cleanPath(m_fcpxFilePathStr);
     const QString itemName = QFileInfo(itemPath).fileName();
     if (itemName.isEmpty())
-        return;
+        return QString();
+    const QString folder = HistoryUtils::fcpxImportFolderPath();
+    if (folder.isEmpty())
+        return NSLocalizedString(QStringLiteral("ImportFolderNotMade"));
     const QString destination = QDir(folder).filePath(itemName);
-    const bool copied = HistoryUtils::copyItemAtPathToDestPath(itemPath, destination);
+    QString error;
+    const bool copied = HistoryUtils::copyItemAtPathToDestPath(itemPath, destination, &error);
     const QStringList items =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& item : items) {
@@ -364,6 +375,9 @@ void FCPXMLParser::copyImportedItemIntoImportFolder()
             continue;
         HistoryUtils::deleteFileAtPath(QDir(folder).filePath(item));
     }
+    if (copied)
+        return QString();
+    return error.isEmpty() ? NSLocalizedString(QStringLiteral("ImportItemGone")) : error;
 }
 
 // ---- Delivery ------------------------------------------------------------------------

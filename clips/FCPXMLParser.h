@@ -135,7 +135,9 @@ private:
     void exitWhenImportStoreFailed();
     bool replaceClipStoreWithImport();
     void postProcessImportedData();
-    void copyImportedItemIntoImportFolder();
+    // Keeps the imported item in "FCPX Import"; answers why it could not,
+    // empty when it was kept.
+    QString copyImportedItemIntoImportFolder();
 
     // Post-processing steps (FCPXMLParserPostProcess.cpp).
     void rateClipsByTheirAssetFormat();

@@ -108,6 +108,13 @@ bool copyTree(const QString& sourcePath, const QString& destPath, QString* error
     return true;
 }
 
+// The longest name, in bytes, that the folder's file system takes.
+qsizetype nameLengthLimit(const QString& folder)
+{
+    const long limit = ::pathconf(encoded(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<qsizetype>(limit) : 255;
+}
+
 // A folder copied or moved into itself would never end.
 bool isInside(const QString& path, const QString& folder)
 {
@@ -121,8 +128,20 @@ bool isInside(const QString& path, const QString& folder)
 QString siblingPathFor(const QString& destPath)
 {
     const QFileInfo info(destPath);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".vividodi-")
-        + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString folder = info.absolutePath();
+    const QString unique = QStringLiteral(".vividodi-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    // The unique part makes the name unique; the kept name only helps a
+    // person tell what the sibling is. A kept name near the folder's limit
+    // would push the sibling past it, so the kept name gives way, whole
+    // characters at a time.
+    const qsizetype room = nameLengthLimit(folder) - 1 - encoded(unique).size();
+    QString name = info.fileName();
+    while (!name.isEmpty() && encoded(name).size() > room) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    return folder + QStringLiteral("/.") + name + unique;
 }
 
 bool flushToDisk(const QString& path, QString* error)

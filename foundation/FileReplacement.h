@@ -15,7 +15,8 @@
 
 namespace FileReplacement {
 
-// A unique hidden name in the destination's folder.
+// A unique hidden name in the destination's folder, no longer than the
+// folder's file system takes however long the destination's own name is.
 QString siblingPathFor(const QString& destPath);
 
 // Renames the finished sibling over destPath (file or folder).

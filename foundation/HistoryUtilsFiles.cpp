@@ -529,12 +529,13 @@ bool sourceAndDestinationUsable(const QString& sourcePath, const QString& destPa
 
 } // namespace
 
-bool copyItemAtPathToDestPath(const QString& sourcePath, const QString& destPath)
+bool copyItemAtPathToDestPath(const QString& sourcePath, const QString& destPath, QString* error)
 {
-    return copyItemAtPathToDestPathUpdateDate(sourcePath, destPath, CopyDates::Keep);
+    return copyItemAtPathToDestPathUpdateDate(sourcePath, destPath, CopyDates::Keep, error);
 }
 
-bool copyItemAtPathToDestPathUpdateDate(const QString& sourcePath, const QString& destPath, CopyDates dates)
+bool copyItemAtPathToDestPathUpdateDate(const QString& sourcePath, const QString& destPath, CopyDates dates,
+                                        QString* errorOut)
 {
     if (sourcePath.isEmpty() || destPath.isEmpty())
         return false;
@@ -550,6 +551,8 @@ bool copyItemAtPathToDestPathUpdateDate(const QString& sourcePath, const QString
     if (!FileReplacement::copyReplacing(sourcePath, destPath, &error)) {
         VELL_LOG(QStringLiteral("File (%1) move error: %2").arg(QFileInfo(sourcePath).fileName(),
                                                                 error.isEmpty() ? QStringLiteral("nil") : error));
+        if (errorOut)
+            *errorOut = error;
         return false;
     }
     if (dates == CopyDates::SetToNow)

@@ -123,8 +123,10 @@ void deleteFileAtURL(const QUrl& url);
 
 enum class CopyDates { Keep, SetToNow };
 
-bool copyItemAtPathToDestPath(const QString& sourcePath, const QString& destPath);
-bool copyItemAtPathToDestPathUpdateDate(const QString& sourcePath, const QString& destPath, CopyDates dates);
+// A failed copy answers false and, when asked, why (empty for a missing path).
+bool copyItemAtPathToDestPath(const QString& sourcePath, const QString& destPath, QString* error = nullptr);
+bool copyItemAtPathToDestPathUpdateDate(const QString& sourcePath, const QString& destPath, CopyDates dates,
+                                        QString* error = nullptr);
 bool moveItemAtPathToDestPath(const QString& sourcePath, const QString& destPath);
 bool renameItemAtPathToNewName(const QString& path, const QString& newName);
 

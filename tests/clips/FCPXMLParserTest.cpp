@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kComplete = QStringLiteral("fcpxmlParseComplete");
@@ -406,4 +408,34 @@ TEST_F(ReaderTest, ReimportingTheKeptCopyKeepsIt)
     QFile file(kept);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), document);
+}
+
+// The imported item is kept in "FCPX Import" even when its name fills most of
+// what the file system takes; an item that cannot be copied is reported
+// once the clips are in, and nothing half-copied stays behind.
+TEST_F(ReaderTest, TheImportedItemIsKeptWhateverItsNameAndAFailedCopyIsReported)
+{
+    const QString importFolder = HistoryUtils::fcpxImportFolderPath();
+    const auto kept = [&importFolder] {
+        return QDir(importFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    // 230 characters, 250 bytes.
+    const QString longName = QString(20, QChar(0xFC)) + QString(203, QLatin1Char('x')) + QStringLiteral(".fcpxml");
+    ASSERT_EQ(longName.size(), 230);
+    const ImportResult plain = importPath(writeDocument(fcpxml("1.9", kOneClipBody), longName));
+    EXPECT_EQ(plain.actions, (QStringList{kReload, kComplete}));
+    EXPECT_EQ(kept(), QStringList{longName});
+
+    // A pipe has no data to copy, so the bundle holding one cannot be kept.
+    const QString bundle = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("Day 2.fcpxmld"));
+    writeFile(QDir(bundle).filePath(QStringLiteral("Info.fcpxml")), fcpxml("1.9", kOneClipBody));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(bundle).filePath(QStringLiteral("z.pipe"))).constData(), 0600), 0);
+    const ImportResult piped = importPath(bundle, Alert::Expected);
+    EXPECT_EQ(piped.actions, (QStringList{kReload, kComplete, kAlert}));
+    EXPECT_GT(clipForAsset(QStringLiteral("r2")), 0);
+    EXPECT_EQ(piped.alert.value(QStringLiteral("title")).toString(), NSLocalizedString(QStringLiteral("ImportCopyNotKept")));
+    const QString message = piped.alert.value(QStringLiteral("message")).toString();
+    EXPECT_TRUE(message.contains(QStringLiteral("“Day 2.fcpxmld”")) && message.contains(QStringLiteral("z.pipe")))
+        << message.toStdString();
+    EXPECT_TRUE(kept().isEmpty()) << kept().join(QLatin1Char(' ')).toStdString();
 }

@@ -1,5 +1,6 @@
 #include "HistoryUtilsFiles.h"
 
+#include "FileReplacement.h"
 #include "LogCapture.h"
 #include "PlistFile.h"
 #include "TestEnvironment.h"
@@ -176,6 +177,35 @@ TEST(HistoryUtilsFiles, CopyAndMoveReplaceTheDestination)
     EXPECT_FALSE(HistoryUtils::copyItemAtPathToDestPath(folder + QStringLiteral("/dst"), folder + QStringLiteral("/dst/inner/copy")));
     EXPECT_FALSE(HistoryUtils::moveItemAtPathToDestPath(folder + QStringLiteral("/dst"), folder + QStringLiteral("/dst/inner/moved")));
     EXPECT_TRUE(hiddenItems(folder).isEmpty());
+}
+
+// The staged sibling of a name near the file system's limit shortens its
+// copy of the name, never the kept name, and never splits a character.
+TEST(HistoryUtilsFiles, NamesNearTheLengthLimitAreCopiedWhole)
+{
+    const QString folder = TestEnvironment::makeTempFolder();
+    const QString names[] = {
+        QString(20, QChar(0xFC)) + QString(203, QLatin1Char('x')) + QStringLiteral(".fcpxml"), // 230 characters, 250 bytes
+        QString(248, QLatin1Char('y')) + QStringLiteral(".fcpxml"),                             // 255 bytes
+        QString::fromUtf8(QByteArray("\xF0\x9F\x8E\xAC").repeated(62)) + QStringLiteral(".mov"), // 4-byte characters
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString sibling = QFileInfo(FileReplacement::siblingPathFor(QDir(folder).filePath(name))).fileName();
+        EXPECT_LE(QFile::encodeName(sibling).size(), 255);
+        EXPECT_EQ(QFile::decodeName(QFile::encodeName(sibling)), sibling);
+
+        const QString source = QDir(folder).filePath(QStringLiteral("source/") + name);
+        const QString dest = QDir(folder).filePath(QStringLiteral("dest/") + name);
+        writeFile(source, "new");
+        QDir().mkpath(QFileInfo(dest).absolutePath());
+        EXPECT_TRUE(HistoryUtils::copyItemAtPathToDestPath(source, dest));
+        writeFile(source, "newer");
+        QString error;
+        EXPECT_TRUE(HistoryUtils::copyItemAtPathToDestPath(source, dest, &error)) << error.toStdString();
+        EXPECT_EQ(readFile(dest), QByteArray("newer"));
+        EXPECT_TRUE(hiddenItems(QDir(folder).filePath(QStringLiteral("dest"))).isEmpty());
+    }
 }
 
 TEST(HistoryUtilsFiles, FailedCopyLeavesTheOldItem)
