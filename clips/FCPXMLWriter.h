@@ -82,7 +82,12 @@ public:
     // ---- Elements of the imported document ----
 
     xmlNodePtr addNewNodesForClipTagIDToParentNode(qint64 tagID, xmlNodePtr parent);
+    // The clip as the event shows it: its own element (a clip, else an
+    // asset-clip) or, for a multicam clip, an mc-clip of its current angle.
     xmlNodePtr nodeForClipID(qint64 clipID);
+    // Every element of the document that shows the clip, in document order:
+    // two clips of one asset are both written back.
+    QList<xmlNodePtr> nodesForClipID(qint64 clipID);
 
     // ---- Annotations ----
 
@@ -262,8 +267,12 @@ private:
     // The clip's own element (a clip, else an asset-clip) rebuilt without a
     // parent; nothing when the clip has none.
     xmlNodePtr clipElementForClipID(qint64 clipID);
+    // The element-tree rows of every clip and asset-clip element linked to
+    // the clip, in document order.
+    QList<qint64> clipElementTagIDsForClipID(qint64 clipID);
+    xmlNodePtr placedClipElement(xmlNodePtr node, const QString& offset);
     void addClipPassesToEventNode(xmlNodePtr event);
-    xmlNodePtr takePassNodeForClipID(qint64 clipID);
+    QList<xmlNodePtr> takePassNodesForClipID(qint64 clipID);
     void addTakeKeywordsToClipNode(qint64 shotID, xmlNodePtr clipNode, ClipRange& range);
     // Whether a take's camera values go on the clip.
     enum class TakeMetadataUse { Write, Skip };

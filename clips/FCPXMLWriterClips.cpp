@@ -133,6 +133,22 @@ QString FCPXMLWriter::startOffsetForClip(qint64 clipID)
     return FinalCutFormats::durationStrForFrameCountFPS(static_cast<double>(frames), rate);
 }
 
+QList<qint64> FCPXMLWriter::clipElementTagIDsForClipID(qint64 clipID)
+{
+    ClipTags* tags = myApp()->myClipTags();
+    if (!tags || clipID < 1)
+        return {};
+    const QString role = QString::fromLatin1(ClipTags::kClipChildRole);
+    QList<qint64> rowIDs;
+    for (const char* name : {"clip", "asset-clip"}) {
+        for (const QVariant& id : tags->tagIDsForTagParentTypeParentID(QLatin1String(name), role, clipID))
+            rowIDs.append(id.toLongLong());
+    }
+    // Keys follow the document.
+    std::sort(rowIDs.begin(), rowIDs.end());
+    return rowIDs;
+}
+
 xmlNodePtr FCPXMLWriter::clipElementForClipID(qint64 clipID)
 {
     ClipTags* tags = myApp()->myClipTags();
@@ -143,6 +159,39 @@ xmlNodePtr FCPXMLWriter::clipElementForClipID(qint64 clipID)
     if (rowID <= 0)
         rowID = tags->idForTagParentTypeParentID(QStringLiteral("asset-clip"), role, clipID);
     return addNewNodesForClipTagIDToParentNode(rowID, nullptr);
+}
+
+// The element placed at the clip's start timecode on the event's timeline.
+xmlNodePtr FCPXMLWriter::placedClipElement(xmlNodePtr node, const QString& offset)
+{
+    if (!node)
+        return nullptr;
+    if (xmlNodePtr video = findNodeNamedInNode(QStringLiteral("video"), node))
+        addAttributeToNode(QStringLiteral("offset"), offset, video);
+    else if (nameOf(node) == QLatin1String("asset-clip"))
+        addAttributeToNode(QStringLiteral("offset"), offset, node);
+    return node;
+}
+
+QList<xmlNodePtr> FCPXMLWriter::nodesForClipID(qint64 clipID)
+{
+    Clips* clips = myApp()->myClips();
+    if (clipID < 1 || !clips)
+        return {};
+    clips->openWithIntegerID(clipID);
+    if (clips->pk() != clipID)
+        return {};
+    if (clips->multicamType() == Clips::MulticamClip) {
+        xmlNodePtr node = nodeForClipID(clipID);
+        return node ? QList<xmlNodePtr>{node} : QList<xmlNodePtr>{};
+    }
+    const QString offset = startOffsetForClip(clipID);
+    QList<xmlNodePtr> nodes;
+    for (const qint64 rowID : clipElementTagIDsForClipID(clipID)) {
+        if (xmlNodePtr node = placedClipElement(addNewNodesForClipTagIDToParentNode(rowID, nullptr), offset))
+            nodes.append(node);
+    }
+    return nodes;
 }
 
 xmlNodePtr FCPXMLWriter::nodeForClipID(qint64 clipID)
@@ -157,14 +206,7 @@ xmlNodePtr FCPXMLWriter::nodeForClipID(qint64 clipID)
 
     if (clips->multicamType() != Clips::MulticamClip) {
         const QString offset = startOffsetForClip(clipID);
-        xmlNodePtr node = clipElementForClipID(clipID);
-        if (!node)
-            return nullptr;
-        if (xmlNodePtr video = findNodeNamedInNode(QStringLiteral("video"), node))
-            addAttributeToNode(QStringLiteral("offset"), offset, video);
-        else if (nameOf(node) == QLatin1String("asset-clip"))
-            addAttributeToNode(QStringLiteral("offset"), offset, node);
-        return node;
+        return placedClipElement(clipElementForClipID(clipID), offset);
     }
 
     const qint64 angleIndex = clips->angleIndex();

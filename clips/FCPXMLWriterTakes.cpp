@@ -41,106 +41,124 @@ QString attributeOf(const char* name, xmlNodePtr node)
 
 void FCPXMLWriter::addClipPassesToEventNode(xmlNodePtr event)
 {
+    const auto addAll = [this, event](const QList<xmlNodePtr>& nodes) {
+        for (xmlNodePtr node : nodes)
+            addChildNodeToParentNode(node, event);
+    };
     ClipLogMatches* matches = myApp()->myClipLogMatches();
     if (!matches) {
         // Without matches every clip is unmatched.
         if (Clips* clips = myApp()->myClips()) {
             for (const QVariant& id : clips->allRecordIDs())
-                addChildNodeToParentNode(nodeForClipID(id.toLongLong()), event);
+                addAll(nodesForClipID(id.toLongLong()));
         }
         return;
     }
 
     QSet<qint64> written;
     for (const qint64 clipID : matches->clipIDsForShotsNotNotes()) {
-        if (xmlNodePtr clip = takePassNodeForClipID(clipID)) {
-            addChildNodeToParentNode(clip, event);
-            written.insert(clipID);
-        }
+        const QList<xmlNodePtr> nodes = takePassNodesForClipID(clipID);
+        if (nodes.isEmpty())
+            continue;
+        addAll(nodes);
+        written.insert(clipID);
     }
     for (const qint64 clipID : matches->clipIDsForNotesNotShots()) {
         if (written.contains(clipID))
             continue;
-        xmlNodePtr clip = nodeForClipID(clipID);
-        if (!clip)
-            continue;
-        addChildNodeToParentNode(clip, event);
-        m_markerPrefixInt = 1;
-        addKeywordRangesForClipIDToParentNode(clipID, clip);
-        moveMetadataToEndOfClipNode(clip);
+        for (xmlNodePtr clip : nodesForClipID(clipID)) {
+            addChildNodeToParentNode(clip, event);
+            m_markerPrefixInt = 1;
+            addKeywordRangesForClipIDToParentNode(clipID, clip);
+            moveMetadataToEndOfClipNode(clip);
+        }
     }
     for (const qint64 clipID : matches->clipIDsForUnmatchedClips())
-        addChildNodeToParentNode(nodeForClipID(clipID), event);
+        addAll(nodesForClipID(clipID));
 }
 
-xmlNodePtr FCPXMLWriter::takePassNodeForClipID(qint64 clipID)
+// Every element of the clip (an asset can be shown by several clips of the
+// document) carries the clip's takes; each take counts once.
+QList<xmlNodePtr> FCPXMLWriter::takePassNodesForClipID(qint64 clipID)
 {
     Clips* clips = myApp()->myClips();
     ClipLogMatches* matches = myApp()->myClipLogMatches();
     if (clipID < 1 || !clips || !matches)
-        return nullptr;
+        return {};
     clips->openWithIntegerID(clipID);
     if (clips->pk() != clipID || clips->multicamType() != Clips::OrdinaryAsset)
-        return nullptr;
+        return {};
     const bool audio = clips->isAudioClip();
     const bool dropFrame = clips->dropFrame();
     const double fps = clips->fps();
     const double startTC = clips->startTC();
+    const QString mediaFilename = clips->mediaFilename();
 
-    xmlNodePtr node = clipElementForClipID(clipID);
-    if (!node)
-        return nullptr;
-
+    const QList<qint64> elementIDs = clipElementTagIDsForClipID(clipID);
+    if (elementIDs.isEmpty())
+        return {};
     const QString offset = startOffsetForClip(clipID);
-    QString clipDuration;
-    if (xmlNodePtr video = findNodeNamedInNode(QStringLiteral("video"), node)) {
-        clipDuration = attributeOf("duration", video);
-        addAttributeToNode(QStringLiteral("offset"), offset, video);
-    } else if (xmlStrEqual(node->name, BAD_CAST "asset-clip")) {
-        clipDuration = attributeOf("duration", node);
-        if (stringForAttributeNameInNode(QStringLiteral("start"), node))
-            addAttributeToNode(QStringLiteral("offset"), offset, node);
-    }
-    const double timelineStart = timelineStartForClipNodeClipIDClipTimecode(node, clipID, startTC);
-    if (audio)
-        return node;
 
     // A clip with note matches lists take 0 among its takes; it is no take.
-    QList<qint64> shotIDs = matches->shotIDsForClipID(clipID);
-    shotIDs.removeAll(0);
-    m_exportedShotsCount += shotIDs.size();
-
-    QString rangeStart = attributeOf("start", node);
-    if (rangeStart.isEmpty())
-        rangeStart = fcpxStringForSecondsFPSDropFrame(timelineStart, fps, dropFrame);
-    const QString rangeDuration = clipDuration.isEmpty() ? attributeOf("duration", node) : clipDuration;
-    m_markerPrefixInt = 1;
-    if (!dropFrame && attributeOf("tcFormat", node) == QLatin1String("DF"))
-        replaceAttributeInNode(QStringLiteral("tcFormat"), QStringLiteral("NDF"), node);
-
-    ClipRange range{rangeStart,
-                    rangeDuration,
-                    startTC,
-                    timelineStart,
-                    mediaStartForClipNodeClipIDClipTimecode(node, clipID, startTC),
-                    fps,
-                    dropFrame,
-                    {}};
-    // The takes of the other cameras of a multi-camera set-up run at the same
-    // time and match too; the camera values come from the one that recorded
-    // this clip's media, when it can be told.
-    const qsizetype ownTake = takeOfClipMedia(clips->valueFromColumnForRecordWithID(QStringLiteral("mediaFilename"),
-                                                                                     clipID).toString(),
-                                              takeMediaForShotIDs(shotIDs));
-    for (qsizetype i = 0; i < shotIDs.size(); ++i) {
-        addTakeKeywordsToClipNode(shotIDs.at(i), node, range);
-        // The timed notes belong to the clip, not to a take: once.
-        if (i == 0)
-            addKeywordRangesForClipIDToParentNode(clipID, node);
-        addTakeNotesAndMetadataToClipNode(shotIDs.at(i), node, range,
-                                          ownTake < 0 || ownTake == i ? TakeMetadataUse::Write : TakeMetadataUse::Skip);
+    QList<qint64> shotIDs;
+    qsizetype ownTake = -1;
+    if (!audio) {
+        shotIDs = matches->shotIDsForClipID(clipID);
+        shotIDs.removeAll(0);
+        // The takes of the other cameras of a multi-camera set-up run at the
+        // same time and match too; the camera values come from the one that
+        // recorded this clip's media, when it can be told.
+        ownTake = takeOfClipMedia(mediaFilename, takeMediaForShotIDs(shotIDs));
     }
-    return node;
+
+    QList<xmlNodePtr> nodes;
+    for (const qint64 elementID : elementIDs) {
+        xmlNodePtr node = addNewNodesForClipTagIDToParentNode(elementID, nullptr);
+        if (!node)
+            continue;
+        nodes.append(node);
+        QString clipDuration;
+        if (xmlNodePtr video = findNodeNamedInNode(QStringLiteral("video"), node)) {
+            clipDuration = attributeOf("duration", video);
+            addAttributeToNode(QStringLiteral("offset"), offset, video);
+        } else if (xmlStrEqual(node->name, BAD_CAST "asset-clip")) {
+            clipDuration = attributeOf("duration", node);
+            if (stringForAttributeNameInNode(QStringLiteral("start"), node))
+                addAttributeToNode(QStringLiteral("offset"), offset, node);
+        }
+        const double timelineStart = timelineStartForClipNodeClipIDClipTimecode(node, clipID, startTC);
+        if (audio)
+            continue;
+
+        QString rangeStart = attributeOf("start", node);
+        if (rangeStart.isEmpty())
+            rangeStart = fcpxStringForSecondsFPSDropFrame(timelineStart, fps, dropFrame);
+        const QString rangeDuration = clipDuration.isEmpty() ? attributeOf("duration", node) : clipDuration;
+        m_markerPrefixInt = 1;
+        if (!dropFrame && attributeOf("tcFormat", node) == QLatin1String("DF"))
+            replaceAttributeInNode(QStringLiteral("tcFormat"), QStringLiteral("NDF"), node);
+
+        ClipRange range{rangeStart,
+                        rangeDuration,
+                        startTC,
+                        timelineStart,
+                        mediaStartForClipNodeClipIDClipTimecode(node, clipID, startTC),
+                        fps,
+                        dropFrame,
+                        {}};
+        for (qsizetype i = 0; i < shotIDs.size(); ++i) {
+            addTakeKeywordsToClipNode(shotIDs.at(i), node, range);
+            // The timed notes belong to the clip, not to a take: once.
+            if (i == 0)
+                addKeywordRangesForClipIDToParentNode(clipID, node);
+            addTakeNotesAndMetadataToClipNode(shotIDs.at(i), node, range,
+                                              ownTake < 0 || ownTake == i ? TakeMetadataUse::Write
+                                                                          : TakeMetadataUse::Skip);
+        }
+    }
+    if (!nodes.isEmpty())
+        m_exportedShotsCount += shotIDs.size();
+    return nodes;
 }
 
 qsizetype FCPXMLWriter::takeOfClipMedia(const QString& mediaFilename, const QList<TakeMedia>& takes)

@@ -213,7 +213,7 @@ TEST_F(FCPXMLWriterLogSamplesTest, EverySampleWithALogWritesValidAnnotatedDocume
         {
             FCPXMLWriter probe;
             for (const QVariant& id : allClipIDs())
-                buildable += probe.nodeForClipID(id.toLongLong()) ? 1 : 0;
+                buildable += probe.nodesForClipID(id.toLongLong()).size();
         }
         {
             FCPXMLWriter writer;

@@ -56,7 +56,7 @@ TEST_F(FCPXMLWriterSamplesTest, EverySampleWritesBackValid)
         {
             FCPXMLWriter probe;
             for (const QVariant& id : app.clips->allRecordIDs())
-                expectedClips += probe.nodeForClipID(id.toLongLong()) ? 1 : 0;
+                expectedClips += probe.nodesForClipID(id.toLongLong()).size();
         }
 
         FCPXMLWriter writer;

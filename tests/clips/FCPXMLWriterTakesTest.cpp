@@ -351,3 +351,65 @@ TEST_F(FCPXMLWriterTakesTest, ANoteOfATakeAtAnotherRateLandsAtTheMomentItNames)
 }
 
 } // namespace
+
+// Two clips of the document that show one asset share its one clip row (its
+// entry in the clip list, matched once), and both come back: each with its
+// own keyword, and, once a take matches, each with the take's keywords over
+// its own range. The take counts once.
+TEST_F(FCPXMLWriterTakesTest, TwoClipsOfOneAssetAreBothWrittenBack)
+{
+    enableKeywordFields({QStringLiteral("k_Scene")});
+    const QByteArray document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.8\">"
+        "<resources>"
+        "<format id=\"r1\" name=\"FFVideoFormat1080p25\" frameDuration=\"100/2500s\" width=\"1920\" height=\"1080\"/>"
+        "<asset id=\"r2\" name=\"A001\" uid=\"U2\" src=\"file:///nowhere/A001.mov\" start=\"36000s\" duration=\"60s\" "
+        "hasVideo=\"1\" format=\"r1\"/>"
+        "</resources>"
+        "<library><event name=\"Day 1\">"
+        "<asset-clip ref=\"r2\" name=\"Answer\" start=\"36000s\" duration=\"20s\" format=\"r1\" tcFormat=\"NDF\">"
+        "<keyword start=\"36000s\" duration=\"20s\" value=\"Interview\"/></asset-clip>"
+        "<asset-clip ref=\"r2\" name=\"Cutaway\" start=\"36030s\" duration=\"30s\" format=\"r1\" tcFormat=\"NDF\">"
+        "<keyword start=\"36030s\" duration=\"30s\" value=\"B-roll\"/></asset-clip>"
+        "</event></library></fcpxml>\n";
+    const QString source = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("Day1.fcpxml"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(document);
+    }
+    ASSERT_TRUE(importDocument(source));
+    ASSERT_EQ(allClipIDs().size(), 1);
+    const qint64 clipID = allClipIDs().first().toLongLong();
+    app.clips->openWithIntegerID(clipID);
+    app.clips->setMatchDate(morning);
+    app.clips->save();
+
+    const auto writeBack = [&](const QStringList& firstLines, const QStringList& secondLines, qint64 takes) {
+        const QString path = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("Day1-Corvantide.fcpxml"));
+        FCPXMLWriter writer;
+        ASSERT_TRUE(writer.writeDocumentToPathForDelegateAutoExport(path, nullptr, false));
+        EXPECT_EQ(dtdErrorsForVersion(path, QStringLiteral("1.8")), QString());
+        EXPECT_EQ(writer.exportedShotsCount(), takes);
+        const WrittenDocument written(path);
+        const QList<xmlNodePtr> clips = written.clips();
+        ASSERT_EQ(clips.size(), 2);
+        EXPECT_EQ(attribute("name", clips.at(0)), QStringLiteral("Answer"));
+        EXPECT_EQ(attribute("name", clips.at(1)), QStringLiteral("Cutaway"));
+        EXPECT_EQ(annotationLines(clips.at(0)), firstLines);
+        EXPECT_EQ(annotationLines(clips.at(1)), secondLines);
+    };
+
+    {
+        SCOPED_TRACE("unmatched");
+        rebuild(allClipIDs());
+        writeBack({"keyword 36000s 20s Interview"}, {"keyword 36030s 30s B-roll"}, 0);
+    }
+    {
+        SCOPED_TRACE("matched to a take");
+        addTakeWith(36000, 36060, {{QStringLiteral("scene"), QStringLiteral("12A")}});
+        rebuild(allClipIDs());
+        writeBack({"keyword 36000s 20s Interview", "keyword 36000s 20s \u25AB Scene: 12A"},
+                  {"keyword 36030s 30s B-roll", "keyword 36030s 30s \u25AB Scene: 12A"}, 1);
+    }
+}
