@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -448,7 +449,15 @@ bool CompanionLogBuilder::writeTo(const QString& path, Journal journal) const
             return statement.contains(QStringLiteral("`%1`").arg(table))
                 || statement.contains(QStringLiteral(" ON %1(").arg(table));
         });
-        if (!omitted && !exec(db.get(), statement))
+        // An index on a column the file lacks would keep the column from being dropped.
+        const bool indexesOmittedColumn =
+            std::any_of(m_columnChanges.cbegin(), m_columnChanges.cend(), [&](const ColumnChange& change) {
+                return change.type.isEmpty() && statement.startsWith(QLatin1String("CREATE INDEX"))
+                    && statement.contains(QStringLiteral(" ON %1(").arg(change.table))
+                    && statement.contains(QRegularExpression(QStringLiteral("[(,\\s`]%1[),\\s`]")
+                                                                 .arg(QRegularExpression::escape(change.column))));
+            });
+        if (!omitted && !indexesOmittedColumn && !exec(db.get(), statement))
             return false;
     }
     for (const ColumnChange& change : m_columnChanges) {
