@@ -1,8 +1,10 @@
 #include "CloudServiceSettings.h"
 
 #include "CloudBuildSettings.h"
+#include "AppServices.h"
 #include "Log.h"
 #include "VellUtilsKeys.h"
+#include "VividodiPrefs.h"
 
 #include <QHostAddress>
 #include <QUrl>
@@ -10,7 +12,26 @@
 CloudServiceSettings CloudServiceSettings::fromBuild()
 {
     return {QString::fromLatin1(CloudBuildSettings::kServiceBaseURL),
-            QString::fromLatin1(CloudBuildSettings::kDevServiceBaseURL), VellUtils::keyForContext(QStringLiteral("c"))};
+            QString::fromLatin1(CloudBuildSettings::kDevServiceBaseURL), VellUtils::keyForContext(QStringLiteral("c")),
+            QString::fromLatin1(CloudBuildSettings::kCloudWebSiteURL),
+            QString::fromLatin1(CloudBuildSettings::kBreachedPasswordServiceURL),
+            QString::fromLatin1(CloudBuildSettings::kMakerWebPageURL)};
+}
+
+QString CloudServiceSettings::breachedPasswordServiceAddress()
+{
+    if (VividodiPrefs* settings = myApp()->prefs()) {
+        const QString stored = settings->stringForKey(breachServiceURLOverrideKey());
+        const QString override = baseURLOverride(stored);
+        if (!override.isEmpty())
+            return override;
+    }
+    return QString::fromLatin1(CloudBuildSettings::kBreachedPasswordServiceURL);
+}
+
+QString CloudServiceSettings::breachServiceURLOverrideKey()
+{
+    return QStringLiteral("breachedPasswordServiceURLOverride");
 }
 
 QString CloudServiceSettings::baseURLOverrideKey()

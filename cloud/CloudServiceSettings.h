@@ -1,9 +1,10 @@
 #pragma once
 
-// Where the cloud client sends its requests and the key it signs them with.
-// The build supplies the values (cvcServiceBaseURL, cvcDevServiceBaseURL,
-// cvcAPIKey); a client can be given others, which is how the tests sign with
-// a key of their own.
+// Where the cloud client sends its requests and the key it signs them with,
+// the service's web site and the breached-password range service. The build
+// supplies the values (cvcServiceBaseURL, cvcDevServiceBaseURL, cvcAPIKey,
+// cloudWebSiteURL, breachedPasswordServiceURL, makerWebPageURL); a client can be given others,
+// which is how the tests sign with a key of their own.
 
 #include <QString>
 
@@ -13,8 +14,16 @@ struct CloudServiceSettings {
     QString serviceBaseURL;
     QString devServiceBaseURL;
     QString apiKey;
+    QString cloudWebSiteURL;
+    QString breachedPasswordServiceURL;
+    QString makerWebPageURL;
 
     static CloudServiceSettings fromBuild();
+
+    // The range service's base address in use: the build's, unless the
+    // settings point at a loopback test service (breachServiceURLOverrideKey).
+    static QString breachedPasswordServiceAddress();
+    static QString breachServiceURLOverrideKey();
 
     // The settings key that points the client at a test service on this
     // machine; honoured only for a loopback host (see baseURLOverride).

@@ -144,8 +144,7 @@ void RERiziv::useDevServer(bool on)
 
 void RERiziv::sendAction(const QString& actionName, const QVariant& object)
 {
-    if (m_actionsDelegate)
-        m_actionsDelegate->doActionNamedWithObject(actionName, object);
+    m_actionsDelegate.send(actionName, object);
 }
 
 void RERiziv::logIfEnabled(const QString& line) const

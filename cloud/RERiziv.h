@@ -20,6 +20,7 @@
 // operation adds its own without the dispatcher knowing it; a reply that
 // fails its signature never reaches one.
 
+#include "ActionsDelegateHandle.h"
 #include "CloudReply.h"
 #include "CloudServiceSettings.h"
 #include "VellServerSessionDelegate.h"
@@ -171,9 +172,67 @@ public:
                                  const VellServerBodyPtr& body) override;
 
     VellServerSession* vellServer() const { return m_vellServer; }
-    ActionsDelegate* actionsDelegate() const { return m_actionsDelegate; }
-    // Not owned.
-    void setActionsDelegate(ActionsDelegate* delegate) { m_actionsDelegate = delegate; }
+    // Not owned; a receiver that is a QObject is forgotten once destroyed.
+    ActionsDelegate* actionsDelegate() const { return m_actionsDelegate.get(); }
+    void setActionsDelegate(ActionsDelegate* delegate) { m_actionsDelegate = ActionsDelegateHandle(delegate); }
+
+    // ---- Account (RERizivAccount.cpp) -------------------------------------------
+    // The password lives only in the keychain, as the item of this service
+    // for the account's e-mail address, and only while it is to be remembered.
+    static QString passwordKeychainService() { return QStringLiteral("reriziv"); }
+    // Seconds: the expiry a sign-in sets before its reply; the wait before a
+    // re-login after a dropped or stale token; the wait before the group
+    // list follows a sign-in.
+    static constexpr double kSignInExpiryLead = 300;
+    static constexpr double kReloginDelay = 1.0;
+    static constexpr double kGroupsListAfterSignInDelay = 0.25;
+    // Token errors in a row after which the client stops signing in again.
+    static constexpr qint64 kMaxFailedLogins = 3;
+
+    void signupWithUsernamePassword(const QString& username, const QString& password);
+    void signupResponse(const CloudReply& reply);
+    void sendSignupActivationEmail();
+    void showAccountActivationAlert();
+    // Always moves the token expiry 300 s ahead; sends nothing without an
+    // account or a password. Only the password's digest is sent.
+    void loginWithPassword(const QString& password);
+    // True when a sign-in request was sent with the remembered password.
+    bool loginSilentlyWithSavedCredentials();
+    bool loginSilentlyWithSimulatorCredentials() const { return false; }
+    void logout();
+    void logoutWithRef(const QString& ref);
+    void logoutDoneWithRef(const QString& ref);
+    // The remembered password of the account; empty when there is none.
+    QString password() const;
+    // Stored only while remembering is on; keychain errors are ignored.
+    void savePassword(const QString& password);
+    void forgetPassword();
+    void loginForCurrentServiceAndFilePath();
+    void loginForServiceFilePath(const QString& service, const QString& filePath);
+    void promptForLogin();
+    // Drops the token and opens the account sheet; the texts are not shown.
+    void showUsernamePasswordAlertWithTitleMessageBtnTitle(const QString& title, const QString& message,
+                                                           const QString& buttonTitle);
+    void promptForPasswordRecovery();
+    // Operations that no command of the application reaches.
+    void manageAccount();
+    void resetAccount();
+    void requestNewPassword();
+    void sendPasswordSecurityAnswer(const QString& answer);
+    void promptForPasswordReset();
+    void registerNewAccount();
+    void resetForNewAccount();
+    void promptForNewAccountUsername();
+    void createNewAccount() {}
+    static bool isAdminUserAccount(const QString& text);
+
+    // Operations of the group, workspace, backup and repair features that the
+    // account operations and the account sheet start (a sign-in resumes the
+    // request a token error interrupted, then fetches the group list). Each
+    // feature registers its own by name; an unknown name is logged.
+    using Operation = std::function<void(const QVariant& argument)>;
+    void setOperation(const QString& name, Operation operation);
+    void runOperation(const QString& name, const QVariant& argument = QVariant());
 
     RERIZIV_PROPERTY(QString, currentServiceStr, CurrentServiceStr)
     RERIZIV_PROPERTY(QString, currentServiceFilePathStr, CurrentServiceFilePathStr)
@@ -215,6 +274,19 @@ public:
 
 private:
     void registerReplyHandlers();
+    void registerAccountReplyHandlers();
+    void loginResponse(const CloudReply& reply);
+    void loginTokenError(const CloudReply& reply);
+    void signupActivationMailResponse(const CloudReply& reply);
+    void requestNewPasswordResponse(const CloudReply& reply);
+    void sendPasswordSecurityAnswerResponse(const CloudReply& reply);
+    // False when the remembered service is not one a sign-in resumes.
+    bool resumeServiceAfterSignIn();
+    // The signed-in state this machine keeps, cleared.
+    void clearSignedInState();
+    // A reply of the request whose token error started the re-logins: once
+    // it succeeds, the count of failed logins starts again.
+    void noteRecoveredRequest(const CloudReply& reply);
     void runReplySteps(const CloudReply& reply);
     void runReplyHandler(const QString& name, const CloudReply& reply);
     // Moves the token expiry by a valid reply's exp element.
@@ -239,10 +311,18 @@ private:
     CloudServiceSettings m_serviceSettings;
     std::function<double()> m_absoluteTimeSource;
     VellServerSession* m_vellServer = nullptr;
-    ActionsDelegate* m_actionsDelegate = nullptr;
+    ActionsDelegateHandle m_actionsDelegate;
     QTimer* m_cvcTimer = nullptr;
     QHash<QString, ReplyHandler> m_replyHandlers;
     QHash<QString, DownloadHandler> m_downloadHandlers;
+    QHash<QString, Operation> m_operations;
+    // A sign-in sent to resume an interrupted request: its success does not
+    // count as the end of the token errors, so a service that keeps refusing
+    // the resumed request cannot make the client sign in forever.
+    bool m_reloginPending = false;
+    QString m_tokenErrorMethod;
+    // The reference of the sign-out under way.
+    QString m_signOutRef;
 };
 
 #undef RERIZIV_PROPERTY

@@ -96,7 +96,7 @@ void RERiziv::gotoURLstr(const QString& urlString)
 
 void RERiziv::showGroupsAlertWithTitleMessage(const QString& title, const QString& message)
 {
-    VELL_LOG(QStringLiteral("groups alert, actions delegate %1").arg(m_actionsDelegate ? QStringLiteral("set") : QStringLiteral("not set")));
+    VELL_LOG(QStringLiteral("groups alert, actions delegate %1").arg(m_actionsDelegate.get() ? QStringLiteral("set") : QStringLiteral("not set")));
     sendAction(QStringLiteral("showGroupsAlert"),
                QVariantMap{{QStringLiteral("title"), title}, {QStringLiteral("message"), message}});
 }

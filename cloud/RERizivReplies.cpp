@@ -23,6 +23,7 @@ void RERiziv::registerReplyHandlers()
     // effect in this application; their replies end here.
     for (const char* name : {"upsyncQueryLog", "upsyncQueryLogResponse", "sendSharedDataResponse"})
         setReplyHandler(QString::fromLatin1(name), [](const CloudReply&) {});
+    registerAccountReplyHandlers();
 }
 
 void RERiziv::setReplyHandler(const QString& name, ReplyHandler handler)
@@ -81,6 +82,7 @@ void RERiziv::connectionReturnedStr(const QString& replyText)
     const CloudReply reply = CloudReply::fromInnerText(inner);
     logIfEnabled(QStringLiteral("reply %1 %2 of %3").arg(reply.method, reply.status, reply.requestTime));
     recordTokenExpiration(reply);
+    noteRecoveredRequest(reply);
     runReplySteps(reply);
 }
 

@@ -101,6 +101,8 @@ public:
     virtual void openURLInDefaultBrowser(const QString& urlString);
     // Activates the application, ignoring other applications.
     virtual void bringAppToFront() {}
+    // Opens the cloud account sheet, where the user signs in.
+    virtual void showRERizivLoginAlert() {}
 
     // ActionsDelegate: the delegate answers nothing and does nothing by default.
     void doActionNamedWithObject(const QString& actionName, const QVariant& object) override

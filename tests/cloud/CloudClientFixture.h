@@ -33,8 +33,11 @@ protected:
         m_client = std::make_unique<RERiziv>();
         // A base address that cannot resolve: only the settings' loopback
         // override may send anything anywhere.
-        m_client->setServiceSettings({QStringLiteral("https://cloud.corvantide.invalid"),
-                                      QStringLiteral("https://cloud-dev.corvantide.invalid"), kTestAPIKey});
+        CloudServiceSettings settings = CloudServiceSettings::fromBuild();
+        settings.serviceBaseURL = QStringLiteral("https://cloud.corvantide.invalid");
+        settings.devServiceBaseURL = QStringLiteral("https://cloud-dev.corvantide.invalid");
+        settings.apiKey = kTestAPIKey;
+        m_client->setServiceSettings(settings);
         m_client->setAbsoluteTimeSource([] { return kTestRequestTime; });
         m_client->setActionsDelegate(&m_actions);
     }

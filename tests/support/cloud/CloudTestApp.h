@@ -45,6 +45,8 @@ public:
     QList<Progress> progressShown;
     int progressClosed = 0;
     QStringList openedURLs;
+    // How often the account sheet was asked to open.
+    int loginSheetRequests = 0;
 
     void doAlertWithLocalizedTitleLocalizedMessage(const QString& titleKey, const QString& messageKey) override;
     void doAlertWithTitleMessage(const QString& title, const QString& message) override;
@@ -59,6 +61,7 @@ public:
                                                                                    ActionsDelegate* delegate) override;
     void closeProgressWindow() override { ++progressClosed; }
     void openURLInDefaultBrowser(const QString& urlString) override { openedURLs.append(urlString); }
+    void showRERizivLoginAlert() override { ++loginSheetRequests; }
 
 private:
     std::unique_ptr<UserDefaults> m_store;

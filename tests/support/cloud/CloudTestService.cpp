@@ -172,6 +172,8 @@ struct CloudTestService::Impl {
     QHash<QString, int> delays;
     QHash<QString, File> files;
     QHash<QString, int> fileRequests;
+    QHash<QString, RangeAnswer> rangeAnswers;
+    QList<CloudTestRangeRequest> rangeRequests;
     QStringList tokens;
     QList<CloudTestRequest> requests;
     int tokenCounter = 0;
@@ -201,7 +203,36 @@ struct CloudTestService::Impl {
     CloudTestRequest parseRequest(const httplib::Request& request, const std::string& body, const QString& service);
     void answer(const httplib::Request& request, httplib::Response& response, const std::string& body);
     void serveFile(const QString& name, httplib::Response& response);
+    void answerRange(const httplib::Request& request, httplib::Response& response);
 };
+
+void CloudTestService::Impl::answerRange(const httplib::Request& request, httplib::Response& response)
+{
+    CloudTestRangeRequest asked;
+    asked.path = QString::fromStdString(request.path);
+    asked.prefix = QString::fromStdString(request.matches[1]);
+    QStringList query;
+    for (const auto& [name, value] : request.params)
+        query << QString::fromStdString(name + "=" + value);
+    asked.query = query.join(QLatin1Char('&'));
+    asked.addPadding = QString::fromStdString(request.get_header_value("Add-Padding"));
+    asked.userAgent = QString::fromStdString(request.get_header_value("User-Agent"));
+    std::optional<RangeAnswer> answer;
+    {
+        std::lock_guard lock(mutex);
+        rangeRequests.append(asked);
+        answer = switchFor(rangeAnswers, asked.prefix);
+    }
+    if (!answer) {
+        response.status = 404;
+        response.set_content("no such range", "text/plain");
+        return;
+    }
+    if (answer->delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(answer->delayMs));
+    response.status = answer->status;
+    response.set_content(answer->body.toStdString(), "text/plain");
+}
 
 CloudTestRequest CloudTestService::Impl::parseRequest(const httplib::Request& request, const std::string& body,
                                                      const QString& service)
@@ -366,6 +397,9 @@ CloudTestService::CloudTestService(const QString& apiKey)
     d->server.Get(R"(/files/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
         d->serveFile(QString::fromStdString(request.matches[1]), response);
     });
+    d->server.Get(R"(/range/([^/?]*))", [this](const httplib::Request& request, httplib::Response& response) {
+        d->answerRange(request, response);
+    });
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     for (int waited = 0; d->port > 0 && !d->server.is_running() && waited < 5000; ++waited)
@@ -436,6 +470,18 @@ void CloudTestService::setDelayMs(const QString& service, int delayMs)
 {
     std::lock_guard lock(d->mutex);
     d->delays.insert(service, delayMs);
+}
+
+void CloudTestService::setRangeAnswer(const QString& prefix, const RangeAnswer& answer)
+{
+    std::lock_guard lock(d->mutex);
+    d->rangeAnswers.insert(prefix, answer);
+}
+
+QList<CloudTestRangeRequest> CloudTestService::rangeRequests() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->rangeRequests;
 }
 
 QString CloudTestService::addFile(const QString& name, const File& file)

@@ -19,6 +19,9 @@
 // request's element values in order (everything before ref, session_token,
 // request_time and cvcKey), as they stand in the envelope.
 //
+// It also plays the breached-password range service: GET /range/<prefix>
+// answers what setRangeAnswer gave for that prefix (or for every prefix).
+//
 // Answers are made on the server's threads: an operation may use only its
 // arguments and the service (which locks itself), never the test's objects.
 
@@ -50,6 +53,15 @@ struct CloudTestRequest {
     bool hasElement(const QString& tag) const { return !element(tag).isNull(); }
     // The element values before ref, session_token, request_time and cvcKey.
     QStringList dataValues() const;
+};
+
+// One question to the range service, as it arrived.
+struct CloudTestRangeRequest {
+    QString path;       // "/range/ABCDE"
+    QString prefix;     // "ABCDE"
+    QString query;      // anything after "?"
+    QString addPadding; // the "Add-Padding" header
+    QString userAgent;
 };
 
 class CloudTestService
@@ -101,6 +113,16 @@ public:
     void setFault(const QString& service, Fault fault);
     void failNext(const QString& service, qint64 errorNumber, const QString& message = QString());
     void setDelayMs(const QString& service, int delayMs);
+
+    // The range service's answer to a prefix ("" for every prefix); 404
+    // without one. delayMs holds the answer back, for time-outs.
+    struct RangeAnswer {
+        int status = 200;
+        QByteArray body;
+        int delayMs = 0;
+    };
+    void setRangeAnswer(const QString& prefix, const RangeAnswer& answer);
+    QList<CloudTestRangeRequest> rangeRequests() const;
 
     // Serves the file at fileURL(name).
     QString addFile(const QString& name, const File& file);
