@@ -4,6 +4,7 @@ target_sources(appshell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/shell/VividodiAppDelegateLaunch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/VividodiAppDelegateLifecycle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/VividodiAppDelegateSheets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell/VividodiAppDelegateCloud.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/VividodiAppDelegateSeams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/VividodiAppDelegateMenus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/ApplicationMain.cpp

@@ -14,8 +14,7 @@ CloudServiceSettings CloudServiceSettings::fromBuild()
     return {QString::fromLatin1(CloudBuildSettings::kServiceBaseURL),
             QString::fromLatin1(CloudBuildSettings::kDevServiceBaseURL), VellUtils::keyForContext(QStringLiteral("c")),
             QString::fromLatin1(CloudBuildSettings::kCloudWebSiteURL),
-            QString::fromLatin1(CloudBuildSettings::kBreachedPasswordServiceURL),
-            QString::fromLatin1(CloudBuildSettings::kMakerWebPageURL)};
+            QString::fromLatin1(CloudBuildSettings::kBreachedPasswordServiceURL)};
 }
 
 QString CloudServiceSettings::breachedPasswordServiceAddress()

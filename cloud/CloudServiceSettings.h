@@ -3,8 +3,8 @@
 // Where the cloud client sends its requests and the key it signs them with,
 // the service's web site and the breached-password range service. The build
 // supplies the values (cvcServiceBaseURL, cvcDevServiceBaseURL, cvcAPIKey,
-// cloudWebSiteURL, breachedPasswordServiceURL, makerWebPageURL); a client can be given others,
-// which is how the tests sign with a key of their own.
+// cloudWebSiteURL, breachedPasswordServiceURL); a client can be given
+// others, which is how the tests sign with a key of their own.
 
 #include <QString>
 
@@ -16,7 +16,6 @@ struct CloudServiceSettings {
     QString apiKey;
     QString cloudWebSiteURL;
     QString breachedPasswordServiceURL;
-    QString makerWebPageURL;
 
     static CloudServiceSettings fromBuild();
 

@@ -19,9 +19,12 @@
 #include "MainMenu.h"
 #include "MessageBoxAlertPresenter.h"
 #include "PortalColorScheme.h"
+#include "PrefsViewController.h"
+#include "PrefsWindowController.h"
 #include "ProgressViewController.h"
 #include "ProgressWindowController.h"
 #include "QtScheduler.h"
+#include "RERiziv.h"
 #include "ReleaseNotesViewController.h"
 #include "ReleaseNotesWindowController.h"
 #include "ScriptCameraData.h"
@@ -62,6 +65,12 @@ VividodiAppDelegate::~VividodiAppDelegate()
     m_watchFolderTimer.reset();
     m_updaterController.reset();
     // Windows first: they may still ask for the records while they close.
+    // The account sheet goes before the cloud client that reports to it, its
+    // window (whose fields still report as they lose the focus) before its
+    // controller.
+    m_prefsWindowController.reset();
+    m_prefsViewController.reset();
+    m_myRERiziv.reset();
     m_releaseNotesViewController.reset();
     m_releaseNotesWindowController.reset();
     m_progressViewController.reset();

@@ -18,8 +18,9 @@
 // ...Lifecycle.cpp (activation, open requests, quitting), ...Sheets.cpp
 // (alerts, progress, dimmer, launcher), ...Menus.cpp (the menu bar and
 // the application's commands: appearance, help, mail, updates, the release
-// notes), ...Seams.cpp (what later parts fill: watch folder, repair,
-// network).
+// notes), ...Cloud.cpp (the cloud client, the signed-in test and the
+// account sheet), ...Seams.cpp (what later parts fill: watch folder,
+// repair, network).
 
 #include "ActionsDelegateHandle.h"
 #include "AlertPresenter.h"
@@ -43,6 +44,8 @@ class FilePanels;
 class MainMenu;
 class MainViewController;
 class MainWindowController;
+class PrefsViewController;
+class PrefsWindowController;
 class ProgressViewController;
 class ProgressWindowController;
 class QAction;
@@ -52,6 +55,7 @@ class QWidget;
 class ReleaseNotesViewController;
 class ReleaseNotesWindowController;
 class RepeatingTimer;
+class RERiziv;
 class SheetHost;
 class SoftwareUpdateController;
 class SystemColorScheme;
@@ -238,6 +242,30 @@ public:
     void testForDatabaseDamage();
     void startTestingNetworkConnectivity();
 
+    // ---- Cloud account (VividodiAppDelegateCloud.cpp) -----------------------------------
+
+    // The internet monitor's last status; 0 means not reachable. Until a
+    // monitor reports, the network counts as reachable.
+    qint64 networkStatus() const override { return m_networkStatus; }
+    void setNetworkStatus(qint64 status) { m_networkStatus = status; }
+    // The one cloud client; null until first loaded.
+    RERiziv* myRERiziv() const { return m_myRERiziv.get(); }
+    // Makes the client once; a receiver given becomes its actions delegate
+    // (the last one given hears every later report).
+    RERiziv* loadRERizivWithDelegate(ActionsDelegate* delegate);
+    // The network is up and an account is stored that signed in on this
+    // machine before; with `show`, says what is missing.
+    bool isRERizivAvailableShowAlerts(bool show);
+    // ... and its token is there and has not expired.
+    bool isLoggedIntoRERiziv();
+    void showRERizivLoginAlert() override;
+    void loginSilentlyWithSavedRERizivCredentials();
+    PrefsViewController* prefsViewController() const { return m_prefsViewController.get(); }
+    PrefsWindowController* prefsWindowController() const { return m_prefsWindowController.get(); }
+    // The account sheet shows the password in clear; never stored.
+    bool cvcRevealPassword() const { return m_cvcRevealPassword; }
+    void setCvcRevealPassword(bool reveal) { m_cvcRevealPassword = reveal; }
+
     // ---- ActionsDelegate ---------------------------------------------------------------
 
     void doActionNamedWithObject(const QString& actionName, const QVariant& object) override;
@@ -330,6 +358,9 @@ private:
     std::unique_ptr<MainMenu> m_mainMenu;
     std::unique_ptr<SoftwareUpdateController> m_updaterController;
     std::function<void(const QString&)> m_problemReportBackupWriter;
+    std::unique_ptr<PrefsWindowController> m_prefsWindowController;
+    std::unique_ptr<PrefsViewController> m_prefsViewController;
+    std::unique_ptr<RERiziv> m_myRERiziv;
 
     QPointer<QDialog> m_alertSheet;
     AlertContent m_alertContent;
@@ -339,4 +370,6 @@ private:
     bool m_launchedToImportFile = false;
     bool m_restoringFromBackup = false;
     bool m_okToQuit = false;
+    bool m_cvcRevealPassword = false;
+    qint64 m_networkStatus = 1;
 };

@@ -7,6 +7,7 @@
 #include "MainWindowController.h"
 #include "NotificationCenter.h"
 #include "OpenRequests.h"
+#include "RERiziv.h"
 #include "Scheduler.h"
 #include "SheetHost.h"
 
@@ -103,6 +104,9 @@ void VividodiAppDelegate::bringAppToFront()
 
 void VividodiAppDelegate::doActionNamedWithObject(const QString& actionName, const QVariant& object)
 {
-    Q_UNUSED(actionName);
     Q_UNUSED(object);
+    if (actionName == QLatin1String("sendCloudActivationAgain"))
+        loadRERizivWithDelegate(nullptr)->sendSignupActivationEmail();
+    else if (actionName == QLatin1String("showPrefsWindow"))
+        showPrefsWindow();
 }

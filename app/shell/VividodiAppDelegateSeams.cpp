@@ -18,11 +18,10 @@ void VividodiAppDelegate::stopWatchFolderTimer()
 // The damage test of the main database, and its repair.
 void VividodiAppDelegate::testForDatabaseDamage() {}
 
-// The internet and local-network monitors and the silent cloud sign-in.
-void VividodiAppDelegate::startTestingNetworkConnectivity() {}
-
-// The account sheet, opened by Preferences.
-bool VividodiAppDelegate::showPrefsWindow()
+// The internet and local-network monitors, then the silent cloud sign-in.
+// Until the monitors exist the last known status stands.
+void VividodiAppDelegate::startTestingNetworkConnectivity()
 {
-    return false;
+    if (networkStatus() != 0)
+        loginSilentlyWithSavedRERizivCredentials();
 }
