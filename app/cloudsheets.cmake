@@ -5,6 +5,7 @@ target_sources(appshell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cloudsheets/PrefsViewControllerCreateAccount.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cloudsheets/PrefsView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cloudsheets/PrefsWindowController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cloudsheets/ScreenshotSessionAccount.cpp
 )
 target_include_directories(appshell PUBLIC ${CMAKE_CURRENT_LIST_DIR}/cloudsheets)
 target_link_libraries(appshell PUBLIC cloud)

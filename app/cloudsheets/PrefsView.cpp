@@ -346,6 +346,7 @@ void PrefsView::buildCreateAccountView()
     grid->addWidget(m_createAccountErrorLabel, 5, 1, 1, 2);
 
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
     m_createAccountBtn = new QPushButton(NSLocalizedString(QStringLiteral("CreateAccount")), m_createAccountView);
     m_createAccountBtn->setObjectName(QStringLiteral("createAccountBtn"));
     m_createAccountBtn->setMinimumWidth(130);

@@ -105,7 +105,7 @@ void ScreenshotSession::showReleaseNotesAndMenus()
             openMenu(QStringLiteral("HelpMenu"));
             later.performAfterDelay(kSettle, [this] {
                 shoot(QStringLiteral("menu-help"));
-                QCoreApplication::quit();
+                showAccountSheet();
             }, this);
         }, this);
     }, this);

@@ -3,10 +3,11 @@
 // Pictures of the screen while the program starts, for anyone checking what
 // it shows: the splash, the main window, the main window under the progress
 // sheet and under an alert, the About panel, the release notes, the main
-// window with its View and Help menus open; then the run ends. It runs
-// only when the environment names a folder (VIVIDODI_SCREENSHOT_DIR; the
-// files are "<prefix>-<step>.png" with VIVIDODI_SCREENSHOT_PREFIX), which
-// scripts/screenshot.sh does under a virtual display.
+// window with its View and Help menus open, the account sheet; then the
+// run ends. It runs only when the environment names a folder
+// (VIVIDODI_SCREENSHOT_DIR; the files are "<prefix>-<step>.png" with
+// VIVIDODI_SCREENSHOT_PREFIX), which scripts/screenshot.sh does under a
+// virtual display.
 
 #include <QObject>
 #include <QString>
@@ -32,6 +33,9 @@ private:
     void showSheets();
     void showReleaseNotesAndMenus();
     void openMenu(const QString& titleKey);
+    // The account sheet signed out, its create-account pane with a check
+    // refusing, and the sheet signed in (ScreenshotSessionAccount.cpp).
+    void showAccountSheet();
     void shoot(const QString& step);
 
     VividodiAppDelegate& m_app;
