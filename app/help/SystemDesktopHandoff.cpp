@@ -44,7 +44,6 @@ bool SystemDesktopHandoff::composeMail(const MailMessage& message)
     const QStringList arguments = xdgEmailArguments(message);
     if (QProcess::startDetached(QStringLiteral("xdg-email"), arguments))
         return true;
-    VELL_LOG(QStringLiteral("error = '%1'").arg(QStringLiteral("xdg-email could not be started")));
-    VELL_LOG(QStringLiteral("items = '%1'").arg(message.attachmentPath));
+    VELL_LOG(QStringLiteral("xdg-email could not be started"));
     return false;
 }

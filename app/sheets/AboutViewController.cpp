@@ -119,12 +119,12 @@ AboutViewController::AboutViewController(QObject* parent)
 
     connect(m_close1Btn, &QToolButton::clicked, this, &AboutViewController::closeBtnAction);
     connect(m_close2Btn, &QPushButton::clicked, this, &AboutViewController::closeBtnAction);
-    connect(m_vividodiIconBtn, &QToolButton::clicked, this, &AboutViewController::vividodiIconBtnClicked);
-    connect(m_corvantideLogoBtn, &QToolButton::clicked, this, &AboutViewController::corvantideLogoBtnClicked);
-    connect(m_websiteBtn, &QPushButton::clicked, this, &AboutViewController::vividodiIconBtnClicked);
-    connect(m_releaseNotesBtn, &QPushButton::clicked, this, &AboutViewController::releaseNotesBtnClicked);
-    connect(m_userGuideBtn, &QPushButton::clicked, this, &AboutViewController::userGuideBtnClicked);
-    connect(m_privacyPolicyBtn, &QPushButton::clicked, this, &AboutViewController::privacyPolicyBtnClicked);
+    connect(m_vividodiIconBtn, &QToolButton::clicked, this, &AboutViewController::vividodiIconBtnAction);
+    connect(m_corvantideLogoBtn, &QToolButton::clicked, this, &AboutViewController::corvantideLogoBtnAction);
+    connect(m_websiteBtn, &QPushButton::clicked, this, &AboutViewController::vividodiIconBtnAction);
+    connect(m_releaseNotesBtn, &QPushButton::clicked, this, &AboutViewController::releaseNotesBtnAction);
+    connect(m_userGuideBtn, &QPushButton::clicked, this, &AboutViewController::userGuideBtnAction);
+    connect(m_privacyPolicyBtn, &QPushButton::clicked, this, &AboutViewController::showPrivacyPolicy);
     refreshLightOrDarkMode();
 }
 

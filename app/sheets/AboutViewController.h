@@ -46,6 +46,12 @@ public:
     void setButtonsShown(bool shown);
 
     void closeBtnAction();
+    // The buttons' actions: each tells which page or window was asked for.
+    void corvantideLogoBtnAction() { emit corvantideLogoBtnClicked(); }
+    void vividodiIconBtnAction() { emit vividodiIconBtnClicked(); }
+    void releaseNotesBtnAction() { emit releaseNotesBtnClicked(); }
+    void userGuideBtnAction() { emit userGuideBtnClicked(); }
+    void showPrivacyPolicy() { emit privacyPolicyBtnClicked(); }
     void refreshLightOrDarkMode();
 
 signals:

@@ -219,6 +219,8 @@ public:
     void sendEmailToSubjectMessageAttachFilesAtPath(const QString& recipient, const QString& subject,
                                                     const QString& message, const QString& path);
     void sendUrlEmailToSubjectMessage(const QString& recipient, const QString& subject, const QString& message);
+    // A message the mail program did not take: logged, nothing shown.
+    void sharingServiceDidFailToShareItemsError(const QStringList& items, const QString& error);
     // Writes the problem-report backup folder at the path it is given. Set
     // by the backup command; without one no data is attached.
     void setProblemReportBackupWriter(std::function<void(const QString& path)> writer);

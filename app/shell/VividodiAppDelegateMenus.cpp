@@ -263,7 +263,7 @@ void VividodiAppDelegate::sendEmailToSubjectMessageAttachFilesAtPath(const QStri
         attachment = path + QStringLiteral(".zip");
         HistoryUtils::deleteFileAtPath(attachment);
         if (!createZipFileAtPathWithFilePathsInArrayWithPassword(attachment, {path}, QString())) {
-            VELL_LOG(QStringLiteral("items = '%1'").arg(path));
+            sharingServiceDidFailToShareItemsError({path}, QStringLiteral("the data could not be zipped"));
             sendUrlEmailToSubjectMessage(recipient, subject, message);
             return;
         }
@@ -271,10 +271,18 @@ void VividodiAppDelegate::sendEmailToSubjectMessageAttachFilesAtPath(const QStri
     MailMessage mail{recipient, subject, message, attachment};
     if (desktop().composeMail(mail))
         return;
+    sharingServiceDidFailToShareItemsError({message, attachment}, QStringLiteral("no mail program took the message"));
     // No mail program took it: the link still opens a message, which says
     // where the file lies so the user can attach it.
     sendUrlEmailToSubjectMessage(
         recipient, subject, message + NSLocalizedString(QStringLiteral("AttachFileByHandMsg")).arg(attachment));
+}
+
+void VividodiAppDelegate::sharingServiceDidFailToShareItemsError(const QStringList& items, const QString& error)
+{
+    if (!error.isEmpty())
+        VELL_LOG(QStringLiteral("error = '%1'").arg(error));
+    VELL_LOG(QStringLiteral("items = '%1'").arg(items.join(QStringLiteral("', '"))));
 }
 
 void VividodiAppDelegate::sendUrlEmailToSubjectMessage(const QString& recipient, const QString& subject,
