@@ -358,6 +358,8 @@ private:
     std::unique_ptr<ReleaseNotesWindowController> m_releaseNotesWindowController;
     std::unique_ptr<ReleaseNotesViewController> m_releaseNotesViewController;
     std::unique_ptr<MainMenu> m_mainMenu;
+    // Hands the main view's menu items to a main view that is no MenuTarget.
+    std::unique_ptr<MenuTarget> m_mainViewMenuTarget;
     std::unique_ptr<SoftwareUpdateController> m_updaterController;
     std::function<void(const QString&)> m_problemReportBackupWriter;
     std::unique_ptr<PrefsWindowController> m_prefsWindowController;

@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QUrl>
 #include <QVersionNumber>
@@ -42,6 +43,36 @@ const QStringList kIntervalOutlets{
     QStringLiteral("autoUpdateHourlyMenuItem"), QStringLiteral("autoUpdateDailyMenuItem"),
     QStringLiteral("autoUpdateWeeklyMenuItem"), QStringLiteral("autoUpdateMonthlyMenuItem"),
     QStringLiteral("autoUpdateNeverMenuItem")};
+// Points the file and data items at a main view that answers menu
+// questions by action name; a main view gone meanwhile disables them.
+class MainViewMenuTarget : public MenuTarget
+{
+public:
+    explicit MainViewMenuTarget(MainViewController* view)
+        : m_view(view)
+    {
+    }
+
+    bool validateMenuItem(const QString& action, QAction* item) override
+    {
+        if (!m_view)
+            return false;
+        if (const QString title = m_view->menuItemTitleForAction(action); !title.isEmpty() && item != nullptr)
+            item->setText(title);
+        return m_view->validateMenuItem(action);
+    }
+
+    void performMenuAction(const QString& action, QAction* item) override
+    {
+        Q_UNUSED(item);
+        if (m_view)
+            m_view->performMenuCommand(action);
+    }
+
+private:
+    QPointer<MainViewController> m_view;
+};
+
 } // namespace
 
 // ---- Menu bar and targets ----------------------------------------------------------------
@@ -59,8 +90,12 @@ MainMenu* VividodiAppDelegate::mainMenu()
 void VividodiAppDelegate::refreshMenuTargets()
 {
     MainMenu* menu = mainMenu();
-    // The main view takes the file and data commands once it implements them.
-    auto* mainView = dynamic_cast<MenuTarget*>(m_mainViewController.get());
+    // The main view takes the file and data commands.
+    MenuTarget* mainView = dynamic_cast<MenuTarget*>(m_mainViewController.get());
+    if (mainView == nullptr && m_mainViewController) {
+        m_mainViewMenuTarget = std::make_unique<MainViewMenuTarget>(m_mainViewController.get());
+        mainView = m_mainViewMenuTarget.get();
+    }
     menu->setTargetForItems(menu->outletsOwnedBy(MainMenu::Owner::MainView), mainView);
     menu->setTargetForItems({QStringLiteral("lightModeMenuItem"), QStringLiteral("darkModeMenuItem"),
                              QStringLiteral("systemModeMenuItem")},

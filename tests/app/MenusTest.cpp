@@ -6,6 +6,7 @@
 
 #include "AboutWindowController.h"
 #include "MainMenu.h"
+#include "MainViewController.h"
 #include "MenuTarget.h"
 #include "RecordingMainView.h"
 
@@ -87,13 +88,12 @@ TEST(Menus, ItemsCarryTheirTitlesShortcutsAndTargets)
     EXPECT_EQ(menu.item(QStringLiteral("autoUpdateMonthlyMenuItem"))->data().toLongLong(), 2592000);
     EXPECT_TRUE(menu.item(QStringLiteral("systemModeMenuItem"))->isVisible());
 
-    // Every item names an action and has a target, except the main view's
-    // while the main view takes no menu commands: those are disabled.
+    // Every item names an action and has a target.
     for (const QString& outlet : menu.outletsOwnedBy(MainMenu::Owner::Delegate))
         EXPECT_EQ(menu.targetOf(outlet), &app) << outlet.toStdString();
-    QMenu* file = menu.menu(QStringLiteral("FileMenu"));
-    menu.validateMenu(file);
-    EXPECT_FALSE(menu.item(QStringLiteral("saveBackupFileMenuItem"))->isEnabled());
+    for (const QString& outlet : menu.outletsOwnedBy(MainMenu::Owner::MainView))
+        EXPECT_NE(menu.targetOf(outlet), nullptr) << outlet.toStdString();
+    menu.validateMenu(menu.menu(QStringLiteral("FileMenu")));
     EXPECT_TRUE(menu.item(QStringLiteral("quitMenuItem"))->isEnabled());
 }
 
@@ -125,6 +125,18 @@ TEST(Menus, MainViewItemsAskTheMainViewWhenShownAndAgainWhenChosen)
     mainView->enabled.remove(QStringLiteral("exportBtnAction"));
     menu.item(QStringLiteral("exportFCPXMLFileMenuItem"))->trigger();
     EXPECT_EQ(mainView->performed, QStringList{QStringLiteral("saveBackup")});
+}
+
+TEST(Menus, TheRealMainViewAnswersForTheFileAndDataItems)
+{
+    AppHarness h;
+    h.launchAndSettle();
+    MainMenu& menu = *h.app().mainMenu();
+    // Validation reaches the main view, which may retitle its items.
+    menu.validateMenu(menu.menu(QStringLiteral("DataMenu")));
+    const QString title = h.app().mainViewController()->menuItemTitleForAction(QStringLiteral("deleteProjectLogData"));
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_EQ(menu.item(QStringLiteral("deleteProjectLogDataMenuItem"))->text(), title);
 }
 
 TEST(Menus, PreferencesWaitsWhileASheetIsAttached)
