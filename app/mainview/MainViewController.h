@@ -106,9 +106,6 @@ public:
     QString menuItemTitleForAction(const QString& action);
     // Validates again, then runs the command; false when it is disabled.
     bool performMenuCommand(const QString& action);
-    // The title of an application menu item by its name ("saveBackupFileMenuItem").
-    static QString menuItemTitle(const QString& menuItemName);
-    static QStringList menuItemNames();
     void findMenuAction();
 
     // ---- Lists: filters, matching controls, reloading (MainViewControllerLists.cpp) ---

@@ -38,18 +38,8 @@ SortSettings sortSettingsFor(bool logTable)
 const QList<int> kLogColumnWidths = {40, 110, 320, 150, 100, 100, 60, 60};
 const QList<int> kClipColumnWidths = {44, 320, 90, 100, 100, 60, 60};
 
-// Selected rows before a reload, to select the same rows after it (as far
-// as the new list reaches).
-QList<int> selectedRowIndexes(QTableView* table)
-{
-    QList<int> rows;
-    if (table->selectionModel()) {
-        for (const QModelIndex& index : table->selectionModel()->selectedRows())
-            rows << index.row();
-    }
-    return rows;
-}
-
+// The rows selected before a reload are selected again after it (as far as
+// the new list reaches).
 void reselectRows(QTableView* table, const QList<int>& rows)
 {
     QAbstractItemModel* model = table->model();
@@ -184,7 +174,7 @@ void MainViewController::applyLogIDs(const QVariantList& rows)
     list.reserve(size_t(rows.size()));
     for (const QVariant& row : rows)
         list.push_back(LogListRow::fromVariant(row));
-    const QList<int> selected = selectedRowIndexes(m_outlets.logsTableView);
+    const QList<int> selected = selectedRows(m_outlets.logsTableView);
     m_logsModel->setRows(std::move(list));
     reselectRows(m_outlets.logsTableView, selected);
 }
@@ -196,7 +186,7 @@ void MainViewController::applyClipIDs(const QVariantList& ids)
     list.reserve(size_t(ids.size()));
     for (const QVariant& id : ids)
         list.push_back(id.toLongLong());
-    const QList<int> selected = selectedRowIndexes(m_outlets.clipsTableView);
+    const QList<int> selected = selectedRows(m_outlets.clipsTableView);
     m_clipsModel->setClipIDs(std::move(list));
     reselectRows(m_outlets.clipsTableView, selected);
 }
