@@ -32,6 +32,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -416,26 +417,108 @@ public:
     void updateAllNoteCounts();
     void updateAllTrackCounts() {}
 
+    // ---- Shot lookups and the note-carrier take (HistoryShotLookups.cpp) -------
+    // The note carrier is the project's take whose `cam` is "Vividodi".
+    // When no take answers, the current row is reset.
+    void loadRecordForSoundFile1SceneTakeWithProjectID(const QString& soundFile1, const QString& scene,
+                                                       const QString& take, qint64 projectID);
+    qint64 idForRollSceneTakeWithProjectID(const QString& roll, const QString& scene, const QString& take,
+                                           qint64 projectID);
+    qint64 idForVividodiShotInProject(const QString& projectName);
+    bool hasVividodiShotsInShotIDsArray(const QVariantList& shotIDs);
+    // The note carrier, or a take with timed notes.
+    bool isVividodiShotWithID(qint64 shotID);
+    // A note carrier without notes is deleted (true); one with only untimed
+    // notes becomes an ordinary take.
+    bool deletedInvalidVividodiShotWithID(qint64 shotID);
+    // The ids, in order, of the takes that were not deleted as invalid note carriers.
+    QVariantList validatedShotIDsForShotIDs(const QVariantList& shotIDs);
+    // Rows [pk, production], one per named project. The order is SQL text
+    // of the caller's; a condition starts with WHERE.
+    QVariantList titlesForListSortBy(const QString& order);
+    QVariantList titlesForListWhereSortBy(const QString& condition, const QString& order);
+    // Twenty list columns of one take into the current row, without a full load.
+    void loadRowDataForHistoryID(qint64 shotID);
+    void loadSlateDataFromShotID(qint64) {}
+    // The local midnight of the newest take's day; invalid without takes.
+    // The localized "All Projects" (or an empty name) asks over all projects.
+    QDateTime dateOfMostRecentShot();
+    QDateTime dateOfMostRecentShotForProjectNamed(const QString& projectName);
+    // The newest take of the project named in the slate field "Production".
+    qint64 lastShotID();
+    // Takes with a camera row or a script scene that are not flagged yet.
+    qint64 countUnflaggedShotsWithScriptData();
+    QStringList projectNamesForUnflaggedShotsWithScriptData();
+    // Flags them; answers how many there were.
+    qint64 flagShotsWithScriptData();
+    // Numbers every take's slate 1, 2, 3, ... by start.
+    void populateSlateTextField();
+    // After NULL durations became 0: the takes of duration 0 that have an end timecode.
+    QList<qint64> recordsWithEmptyDuration();
+
     // ---- Link repair (HistoryLinkRepair.cpp) -----------------------------------
     // Id links from identity links, and identity links from id links, of
     // camera takes, notes, sound channels and camera rows.
     void updateRelatedShotIDs();
     void updateRelatedShotUUIDs();
 
-    // ---- Project deletes and duplicates (HistoryDeletes.cpp) -----------------
-    // A project with its takes, their notes, note files and sound channels.
+    // ---- Take, group, day and project deletes (HistoryDeletes.cpp) ----------
+    // A take never goes alone: its notes, sound channels and camera rows go
+    // with it, and a multi-camera master ("MultiCam") takes its camera takes.
+    // Each delete is one batch on this connection: all of it or nothing.
+    // Note files (of a group or a project) are removed after the batch has
+    // committed, only by one plain name inside the notes folder and only when
+    // no remaining note names them. An in-progress setting (takeInProgressID,
+    // multiCamShotID) that named a deleted take is reset to 0.
+    void deleteRecord() override; // `delete`: the current take
+    // The main window's delete of a take row: no compaction.
+    void deleteRecordWithID(qint64 pk) override;
+    void deleteRecordWithIDVacuum(qint64 pk, bool vacuumAfter) override;
+    void deleteShotWithID(qint64 shotID);
+    void deleteForMultiCamShotID(qint64 masterShotID);
+    // Nothing for project 0 or an empty roll.
+    void deleteSoundRollWithProjectID(const QString& soundRoll, qint64 projectID);
+    void deleteShootDayWithProjectID(qint64 shootDay, qint64 projectID);
+    // Log list rows [pk, "shots" or "shotnotes", ...] in one batch; a note
+    // already gone with its take is skipped, and a take that lost notes
+    // counts them again. False when nothing was deleted.
+    bool deleteLogRows(const QVariantList& rows);
+    // A project with its takes, their notes, note files, sound channels and
+    // camera rows, and its row; then the file is compacted. A name that
+    // names no project deletes nothing.
+    void deleteForProjectNamed(const QString& name);
     void deleteForProjectID(qint64 projectID);
+    bool deleteForProjectsNamed(const QStringList& names);
+    // Every note, take, project, sound channel and camera row; note files stay.
+    void deleteAll() override;
+    static QString documentsPath();
+
+    // ---- Merges and duplicated projects (HistoryDeletes.cpp) -----------------
+    // Moves the takes (with their notes, sound channels and camera rows) of
+    // each source project to the target, then deletes each source project
+    // that is left without takes, in one batch. Nothing for a target that
+    // does not exist.
+    bool mergeProjectIDsIntoProjectID(const QList<qint64>& sourceIDs, qint64 targetID);
     // Rows {idOne, idTwo, project_name}: every ordered pair of two projects
     // with the same upper-case name.
     QVariantList dupedProjectNames();
     // Of each group of projects with the same upper-case name one stays: the
-    // first with takes, or the last when none has takes. The takes of the
-    // others move to it before they are deleted, so nothing logged is lost.
+    // first with takes, or the last when none has takes. The others are
+    // merged into it, so nothing logged is lost.
     void clearDupedProjects();
     // The companion's script tables whose project links follow a merge; none here.
     QStringList scriptTableNamesArray() const { return {}; }
 
 private:
+    struct DeleteAftermath;
+    bool runDeleteBatch(const std::function<void(DeleteAftermath&)>& statements);
+    void finishDelete(const DeleteAftermath& after);
+    void deleteTakesStatements(const QList<qint64>& shotIDs, DeleteAftermath& after);
+    void deleteShotStatements(qint64 shotID, DeleteAftermath& after);
+    void deleteGroupStatements(qint64 masterShotID, DeleteAftermath& after);
+    void deleteProjectStatements(qint64 projectID, DeleteAftermath& after);
+    QStringList noteFileNamesForShotIDs(const QList<qint64>& shotIDs);
+
     std::shared_ptr<Projects> m_myProjects;
     std::shared_ptr<SoundChannels> m_mySoundChannels;
     std::shared_ptr<DateFormatter> m_myDateFormatter;
