@@ -5,6 +5,19 @@
 
 #include "ScriptCameraData.h"
 
+namespace {
+
+// One cell after a repair: the link column of one row.
+struct Case {
+    const char* name;
+    QString table;
+    QString column;
+    qint64 pk;
+    QString expected;
+};
+
+} // namespace
+
 class HistoryLinkRepairTest : public LookupsTest
 {
 protected:
@@ -19,6 +32,15 @@ protected:
         return db.value(QStringLiteral("SELECT IFNULL(`%1`, 'NULL') FROM `%2` WHERE `pk` = %3").arg(column, table).arg(pk));
     }
 
+    template <std::size_t N>
+    void expectCells(const Case (&cases)[N])
+    {
+        for (const Case& row : cases) {
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(cell(row.table, row.column, row.pk), row.expected);
+        }
+    }
+
 private:
     std::unique_ptr<ScriptCameraData> m_cameras;
 };
@@ -30,13 +52,6 @@ TEST_F(HistoryLinkRepairTest, IdLinksAreRebuiltFromIdentities)
                                   QStringLiteral("%1, 'MultiCam', 'U-M'").arg(project));
     const qint64 take = addTake(QStringLiteral("project_id, shot_uuid"), QStringLiteral("%1, 'U-T'").arg(project));
 
-    struct Case {
-        const char* name;
-        QString table;
-        QString column;
-        qint64 pk;
-        QString expected;
-    };
     const Case cases[] = {
         {"camera take with a stale master id", QStringLiteral("shots"), QStringLiteral("mastershot_id"),
          addTake(QStringLiteral("mastershot_id, mastershot_uuid, shot_uuid"), QStringLiteral("999, 'U-M', 'U-C1'")),
@@ -66,10 +81,7 @@ TEST_F(HistoryLinkRepairTest, IdLinksAreRebuiltFromIdentities)
 
     history().updateRelatedShotIDs();
 
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(cell(row.table, row.column, row.pk), row.expected);
-    }
+    expectCells(cases);
 }
 
 TEST_F(HistoryLinkRepairTest, IdentityLinksFollowRenewedTakeIdentities)
@@ -82,13 +94,6 @@ TEST_F(HistoryLinkRepairTest, IdentityLinksFollowRenewedTakeIdentities)
     const qint64 plain = addTake(QStringLiteral("project_id, mastershot_id, mastershot_uuid, shot_uuid"),
                                  QStringLiteral("%1, 0, '', 'KEEP'").arg(project));
 
-    struct Case {
-        const char* name;
-        QString table;
-        QString column;
-        qint64 pk;
-        QString expected;
-    };
     const Case cases[] = {
         {"camera take's master identity", QStringLiteral("shots"), QStringLiteral("mastershot_uuid"), camera,
          QStringLiteral("NEW-M")},
@@ -114,10 +119,7 @@ TEST_F(HistoryLinkRepairTest, IdentityLinksFollowRenewedTakeIdentities)
 
     history().updateRelatedShotUUIDs();
 
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(cell(row.table, row.column, row.pk), row.expected);
-    }
+    expectCells(cases);
 }
 
 TEST_F(HistoryLinkRepairTest, TakesMissingTheirProjectIdentityTakeItFromTheirProject)
