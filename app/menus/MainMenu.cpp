@@ -282,23 +282,22 @@ void MainMenu::build()
     }
 }
 
-MainMenu::Entry* MainMenu::entryFor(const QAction* item)
-{
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [item](const Entry& e) { return e.action == item; });
-    return it == m_entries.end() ? nullptr : &*it;
-}
-
 const MainMenu::Entry* MainMenu::entryFor(const QAction* item) const
 {
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [item](const Entry& e) { return e.action == item; });
     return it == m_entries.end() ? nullptr : &*it;
 }
 
-QAction* MainMenu::item(const QString& outlet) const
+const MainMenu::Entry* MainMenu::entryForOutlet(const QString& outlet) const
 {
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [&outlet](const Entry& e) { return e.outlet == outlet; });
-    if (it != m_entries.end())
-        return it->action;
+    return it == m_entries.end() ? nullptr : &*it;
+}
+
+QAction* MainMenu::item(const QString& outlet) const
+{
+    if (const Entry* entry = entryForOutlet(outlet))
+        return entry->action;
     for (const QPointer<QMenu>& menu : m_menus) {
         if (menu && menu->objectName() == outlet)
             return menu->menuAction();
@@ -357,8 +356,8 @@ MenuTarget* MainMenu::liveTarget(const Entry& entry) const
 
 MenuTarget* MainMenu::targetOf(const QString& outlet) const
 {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&outlet](const Entry& e) { return e.outlet == outlet; });
-    return it == m_entries.end() ? nullptr : liveTarget(*it);
+    const Entry* entry = entryForOutlet(outlet);
+    return entry ? liveTarget(*entry) : nullptr;
 }
 
 void MainMenu::validateMenu(QMenu* menu)

@@ -66,7 +66,8 @@ public:
     QMenuBar* menuBar() const;
     // The item of that outlet name; null for an unknown name.
     QAction* item(const QString& outlet) const;
-    // The top-level menu of that title key ("FileMenu", "HelpMenu", ...).
+    // The top-level menu of that title key ("FileMenu", "HelpMenu", ...), or
+    // the submenu of that outlet name ("automaticallyCheckMenuItem").
     QMenu* menu(const QString& titleKey) const;
     QString actionOf(const QAction* item) const;
     QStringList outletsOwnedBy(Owner owner) const;
@@ -92,8 +93,8 @@ private:
         QPointer<QObject> targetObject;
         bool targetIsObject = false;
     };
-    Entry* entryFor(const QAction* item);
     const Entry* entryFor(const QAction* item) const;
+    const Entry* entryForOutlet(const QString& outlet) const;
     MenuTarget* liveTarget(const Entry& entry) const;
     void build();
     void enableForShortcuts(QMenu* menu);

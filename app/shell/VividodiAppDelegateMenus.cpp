@@ -30,6 +30,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QScreen>
 #include <QUrl>
@@ -39,10 +40,6 @@ namespace {
 const QString kUserGuideName = QStringLiteral("Corvantide Vividodi User Guide");
 const QString kProblemReportFolderName = QStringLiteral("VividodiUserData.qzbak");
 const QString kAutoUpdateAction = QStringLiteral("autoUpdateMenuItemAction");
-const QStringList kIntervalOutlets{
-    QStringLiteral("autoUpdateHourlyMenuItem"), QStringLiteral("autoUpdateDailyMenuItem"),
-    QStringLiteral("autoUpdateWeeklyMenuItem"), QStringLiteral("autoUpdateMonthlyMenuItem"),
-    QStringLiteral("autoUpdateNeverMenuItem")};
 // Points the file and data items at a main view that answers menu
 // questions by action name; a main view gone meanwhile disables them.
 class MainViewMenuTarget : public MenuTarget
@@ -121,9 +118,10 @@ void VividodiAppDelegate::refreshAutoUpdateMenuItems()
         return;
     const qint64 current =
         m_updaterController->automaticallyChecksForUpdates() ? m_updaterController->updateCheckInterval() : 0;
-    for (const QString& outlet : kIntervalOutlets) {
-        QAction* item = mainMenu()->item(outlet);
-        item->setChecked(item->data().toLongLong() == current);
+    // The interval items are the checkable items of their submenu.
+    for (QAction* item : mainMenu()->menu(QStringLiteral("automaticallyCheckMenuItem"))->actions()) {
+        if (item->isCheckable())
+            item->setChecked(item->data().toLongLong() == current);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "UpdateFeed.h"
 
-#include <QHostAddress>
+#include "CloudServiceSettings.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,24 +13,15 @@ namespace {
 constexpr qsizetype kMaxTitle = 200;
 constexpr qsizetype kMaxNotes = 4000;
 
-bool isLoopbackHost(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
-
 } // namespace
 
 namespace UpdateFeed {
 
 bool isPermittedAddress(const QUrl& url)
 {
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+    // The cloud client's rule (TLS, or plain http to a loopback host), and no
+    // credentials inside the address.
+    return url.userInfo().isEmpty() && CloudServiceSettings::isPermittedURL(url);
 }
 
 std::optional<QVersionNumber> parseVersion(const QString& text)
