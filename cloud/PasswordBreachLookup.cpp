@@ -1,8 +1,8 @@
 #include "PasswordBreachLookup.h"
 
 #include "Log.h"
+#include "RERiziv.h"
 
-#include <QCryptographicHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -28,8 +28,7 @@ bool isDecimalDigits(QStringView text)
 
 PasswordBreachLookup::DigestParts PasswordBreachLookup::digestParts(const QString& password)
 {
-    const QString digest =
-        QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha1).toHex()).toUpper();
+    const QString digest = RERiziv::hash(password).toUpper();
     return {digest.left(5), digest.mid(5)};
 }
 

@@ -168,16 +168,27 @@ void PrefsView::addBackgroundToPane(QWidget* pane)
     pane->setBackgroundRole(QPalette::Window);
 }
 
+void PrefsView::addSectionTitle(QVBoxLayout* layout, const QString& key, QWidget* parent)
+{
+    layout->addWidget(sectionTitle(key, parent));
+    layout->addWidget(separator(parent));
+}
+
+QVBoxLayout* PrefsView::paneLayoutWithTitle(QWidget* pane, const QString& titleKey)
+{
+    addBackgroundToPane(pane);
+    auto* layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(kMargin, 16, kMargin, 12);
+    layout->setSpacing(8);
+    addSectionTitle(layout, titleKey, pane);
+    return layout;
+}
+
 void PrefsView::layoutSignInView()
 {
     m_signInView = new QWidget(m_paneContainer);
     m_signInView->setObjectName(QStringLiteral("signInView"));
-    addBackgroundToPane(m_signInView);
-    auto* layout = new QVBoxLayout(m_signInView);
-    layout->setContentsMargins(kMargin, 16, kMargin, 12);
-    layout->setSpacing(8);
-    layout->addWidget(sectionTitle(QStringLiteral("AlreadyAMember"), m_signInView));
-    layout->addWidget(separator(m_signInView));
+    QVBoxLayout* layout = paneLayoutWithTitle(m_signInView, QStringLiteral("AlreadyAMember"));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -229,8 +240,7 @@ void PrefsView::layoutSignInView()
     layout->addLayout(grid);
 
     layout->addSpacing(10);
-    layout->addWidget(sectionTitle(QStringLiteral("NewToRERiziv"), m_signInView));
-    layout->addWidget(separator(m_signInView));
+    addSectionTitle(layout, QStringLiteral("NewToRERiziv"), m_signInView);
     auto* note = new QLabel(NSLocalizedString(QStringLiteral("NewToRERizivMsg")), m_signInView);
     note->setObjectName(QStringLiteral("newToRERizivNote"));
     note->setWordWrap(true);
@@ -268,12 +278,7 @@ void PrefsView::buildSignOutView()
 {
     m_signOutView = new QWidget(m_paneContainer);
     m_signOutView->setObjectName(QStringLiteral("signOutView"));
-    addBackgroundToPane(m_signOutView);
-    auto* layout = new QVBoxLayout(m_signOutView);
-    layout->setContentsMargins(kMargin, 16, kMargin, 12);
-    layout->setSpacing(8);
-    layout->addWidget(sectionTitle(QStringLiteral("CorvantideCloudPrefs"), m_signOutView));
-    layout->addWidget(separator(m_signOutView));
+    QVBoxLayout* layout = paneLayoutWithTitle(m_signOutView, QStringLiteral("CorvantideCloudPrefs"));
     layout->addSpacing(12);
     m_usernameCaptionLabel = new QLabel(NSLocalizedString(QStringLiteral("SignedInAs")), m_signOutView);
     m_usernameCaptionLabel->setObjectName(QStringLiteral("usernameCaptionLabel"));
@@ -313,13 +318,8 @@ void PrefsView::buildCreateAccountView()
 {
     m_createAccountView = new QWidget(m_paneContainer);
     m_createAccountView->setObjectName(QStringLiteral("createAccountView"));
-    addBackgroundToPane(m_createAccountView);
     m_createAccountView->hide();
-    auto* layout = new QVBoxLayout(m_createAccountView);
-    layout->setContentsMargins(kMargin, 16, kMargin, 12);
-    layout->setSpacing(8);
-    layout->addWidget(sectionTitle(QStringLiteral("CreateAccountTitle"), m_createAccountView));
-    layout->addWidget(separator(m_createAccountView));
+    QVBoxLayout* layout = paneLayoutWithTitle(m_createAccountView, QStringLiteral("CreateAccountTitle"));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);

@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 class PrefsView : public QWidget
 {
@@ -81,6 +82,10 @@ private:
     static void addBackgroundToPane(QWidget* pane);
     QLineEdit* makeField(Control control, bool secure);
     QLabel* sectionTitle(const QString& key, QWidget* parent);
+    // A bold title over a separator line.
+    void addSectionTitle(QVBoxLayout* layout, const QString& key, QWidget* parent);
+    // An opaque pane's column, begun with its titled section.
+    QVBoxLayout* paneLayoutWithTitle(QWidget* pane, const QString& titleKey);
 
     void sync();
     void showPane(Pane pane, PrefsViewController::Slide slide);

@@ -138,10 +138,7 @@ void PrefsViewController::controlTextDidChange(Control control, const QString& t
         return;
     }
     m_message.clear();
-    if (control == Control::PlainPassword)
-        textRef(Control::Password) = text;
-    else if (control == Control::Password && isPasswordRevealed())
-        textRef(Control::PlainPassword) = text;
+    mirrorPasswordTwin(control, Control::Password, Control::PlainPassword, isPasswordRevealed());
     if (isCreateAccountControl(control)) {
         createAccountControlTextDidChange(control);
         emit stateChanged();
@@ -181,6 +178,14 @@ void PrefsViewController::swapPasswordTwins(Control secure, Control plain, bool 
         textRef(plain).clear();
     if (m_focusedControl == hidden)
         requestFocus(shown);
+}
+
+void PrefsViewController::mirrorPasswordTwin(Control edited, Control secure, Control plain, bool revealed)
+{
+    if (edited == plain)
+        textRef(secure) = text(plain);
+    else if (edited == secure && revealed)
+        textRef(plain) = text(secure);
 }
 
 // ---- Buttons -----------------------------------------------------------------------------------

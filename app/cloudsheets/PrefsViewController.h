@@ -208,6 +208,9 @@ private:
     // Of a secure field and its clear-text twin: the twin holds the text
     // only while revealed, and the focus follows the text.
     void swapPasswordTwins(Control secure, Control plain, bool revealed);
+    // An edit of either field of a pair reaches the secure one always and
+    // the twin while revealed.
+    void mirrorPasswordTwin(Control edited, Control secure, Control plain, bool revealed);
     void requestFocus(Control control);
     static bool isCreateAccountControl(Control control);
 
@@ -231,7 +234,6 @@ private:
     bool m_createAccountEnabled = false;
     bool m_signupPending = false;
     bool m_signupPasswordsShown = false;
-    bool m_breachCheckUnavailable = false;
     Scheduler::TaskId m_signupTimeoutTask = 0;
 
     std::function<QString()> m_fullUserName;

@@ -89,14 +89,8 @@ void PrefsViewController::refreshCreateAccountBtn()
 
 void PrefsViewController::createAccountControlTextDidChange(Control control)
 {
-    if (control == Control::SignupPasswordPlain)
-        textRef(Control::SignupPassword) = text(control);
-    else if (control == Control::SignupPassword && m_signupPasswordsShown)
-        textRef(Control::SignupPasswordPlain) = text(control);
-    else if (control == Control::ConfirmPasswordPlain)
-        textRef(Control::ConfirmPassword) = text(control);
-    else if (control == Control::ConfirmPassword && m_signupPasswordsShown)
-        textRef(Control::ConfirmPasswordPlain) = text(control);
+    mirrorPasswordTwin(control, Control::SignupPassword, Control::SignupPasswordPlain, m_signupPasswordsShown);
+    mirrorPasswordTwin(control, Control::ConfirmPassword, Control::ConfirmPasswordPlain, m_signupPasswordsShown);
     // The line stays while a check or a request is under way.
     if (!m_signupPending)
         showCreateAccountMessageIsError(QString(), false);
@@ -181,10 +175,11 @@ void PrefsViewController::createAccountSubmitAction()
             emit self->stateChanged();
             return;
         }
+        self->sendSignupWithEmailPasswordFirstNameLastName(email, password, first, last);
         // A lookup that could not run does not hold the sign-up back; the
         // status line says the password went unchecked.
-        self->m_breachCheckUnavailable = count < 0;
-        self->sendSignupWithEmailPasswordFirstNameLastName(email, password, first, last);
+        if (count < 0)
+            self->showCreateAccountMessageIsError(NSLocalizedString(QStringLiteral("PasswordBreachCheckUnavailable")), false);
     });
 }
 
@@ -196,10 +191,7 @@ void PrefsViewController::sendSignupWithEmailPasswordFirstNameLastName(const QSt
     client->setTempLastname(lastName);
     client->signupWithUsernamePassword(email, password);
     m_signupPending = true;
-    showCreateAccountMessageIsError(NSLocalizedString(m_breachCheckUnavailable ? QStringLiteral("PasswordBreachCheckUnavailable")
-                                                                               : QStringLiteral("CreatingAccount")),
-                                    false);
-    m_breachCheckUnavailable = false;
+    showCreateAccountMessageIsError(NSLocalizedString(QStringLiteral("CreatingAccount")), false);
     refreshCreateAccountBtn();
     if (m_signupTimeoutTask != 0)
         m_app.scheduler().cancel(m_signupTimeoutTask);
