@@ -192,18 +192,6 @@ qint64 ClipTags::idForTagParentTypeAttribsSearchStr(const QString& tagName, cons
                        .arg(quoted(tagName), quoted(parentType), quoted(pattern)));
 }
 
-QString ClipTags::likeEscaped(const QString& text)
-{
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return escaped;
-}
-
 QVariantList ClipTags::tagIDsForTagParentTypeParentID(const QString& tagName, const QString& parentType, qint64 parentID)
 {
     if (parentType.isEmpty())

@@ -49,7 +49,7 @@ public:
     qint64 idForTagParentTypeContents(const QString& tagName, const QString& parentType, const QString& contents);
     // pattern: an SQL LIKE pattern over the attributes' JSON text, wildcards
     // supplied by the caller; a backslash makes the character after it
-    // literal (likeEscaped).
+    // literal (VellActiveRecord::likeEscaped).
     qint64 idForTagParentTypeAttribsSearchStr(const QString& tagName, const QString& parentType, const QString& pattern);
     QVariantList tagIDsForTagParentTypeParentID(const QString& tagName, const QString& parentType, qint64 parentID);
     QVariantList tagIDsForParentIDParentType(qint64 parentID, const QString& parentType);
@@ -59,9 +59,6 @@ public:
     // and before the next asset's; 0 when there is none.
     qint64 mediaRepIDInsideAssetTagID(qint64 assetTagID);
     QStringList contentsForTagName(const QString& tagName);
-    // Text that a LIKE pattern of idForTagParentTypeAttribsSearchStr matches
-    // literally: "%", "_" and the backslash escaped.
-    static QString likeEscaped(const QString& text);
     void deleteAllForTagName(const QString& tagName);
 
     double createDate() const { return m_createDate; }

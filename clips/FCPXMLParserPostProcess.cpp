@@ -72,7 +72,7 @@ QString likePatternForNameAttribute(const QString& name)
         QJsonDocument(QJsonObject{{QStringLiteral("name"), name}}).toJson(QJsonDocument::Compact);
     // Strip the braces of the one-member object.
     const QString member = QString::fromUtf8(object.mid(1, object.size() - 2));
-    return QLatin1Char('%') + ClipTags::likeEscaped(member) + QLatin1Char('%');
+    return QLatin1Char('%') + VellActiveRecord::likeEscaped(member) + QLatin1Char('%');
 }
 
 QVariantMap attributesOfTag(ClipTags* tags, qint64 tagID)

@@ -14,7 +14,6 @@
 #include <QCollator>
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace {

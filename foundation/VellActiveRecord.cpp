@@ -15,13 +15,27 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-
 namespace {
 
 QString keyText(qint64 value)
 {
     return QString::number(value);
+}
+
+// The text a value's quoted literal stores: empty for a non-text and for the
+// null spellings "(null)", "<nil>", "<null>", "NULL" and "nil"; zero
+// characters removed.
+QString storedText(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return QString(QLatin1String(""));
+    QString text = value.toString();
+    static const QStringList nullSpellings = {QStringLiteral("(null)"), QStringLiteral("<nil>"),
+                                              QStringLiteral("<null>"), QStringLiteral("NULL"),
+                                              QStringLiteral("nil")};
+    if (text.isEmpty() || nullSpellings.contains(text))
+        return QString(QLatin1String(""));
+    return text.remove(QChar(0));
 }
 
 } // namespace
@@ -261,7 +275,7 @@ bool VellActiveRecord::beginTransaction()
         m_batchFailed = true;
         return false;
     }
-    m_myDao->setHeldTransactions(m_myDao->heldTransactions() + 1);
+    m_myDao->holdTransaction();
     m_batchHeld = true;
     return true;
 }
@@ -276,7 +290,7 @@ bool VellActiveRecord::endTransaction()
         return !m_batchFailed;
     if (m_batchHeld) {
         m_batchHeld = false;
-        m_myDao->setHeldTransactions(std::max(0, m_myDao->heldTransactions() - 1));
+        m_myDao->releaseTransaction();
     }
     if (m_batchFailed) {
         rollbackTransaction();
@@ -316,7 +330,7 @@ bool VellActiveRecord::beginReadSnapshot()
         return false;
     m_inReadSnapshot = m_myDao->doQuery(QStringLiteral("BEGIN DEFERRED TRANSACTION"));
     if (m_inReadSnapshot)
-        m_myDao->setHeldTransactions(m_myDao->heldTransactions() + 1);
+        m_myDao->holdTransaction();
     return m_inReadSnapshot;
 }
 
@@ -325,7 +339,7 @@ bool VellActiveRecord::endReadSnapshot()
     if (!m_inReadSnapshot)
         return false;
     m_inReadSnapshot = false;
-    m_myDao->setHeldTransactions(std::max(0, m_myDao->heldTransactions() - 1));
+    m_myDao->releaseTransaction();
     if (isConnectionInAutocommit())
         return true;
     if (m_myDao->doQuery(QStringLiteral("COMMIT")))
@@ -493,15 +507,7 @@ bool VellActiveRecord::boolFromNumber(const QVariant& value)
 
 QString VellActiveRecord::escape_str(const QVariant& value)
 {
-    if (value.typeId() != QMetaType::QString)
-        return QString(QLatin1String(""));
-    const QString text = value.toString();
-    static const QStringList nullSpellings = {QStringLiteral("(null)"), QStringLiteral("<nil>"),
-                                              QStringLiteral("<null>"), QStringLiteral("NULL"),
-                                              QStringLiteral("nil")};
-    if (text.isEmpty() || nullSpellings.contains(text))
-        return QString(QLatin1String(""));
-    return VellDAO::escape_str(text);
+    return VellDAO::escape_str(storedText(value));
 }
 
 QString VellActiveRecord::sqlLiteralText(const QVariant& value)
@@ -522,13 +528,21 @@ QString VellActiveRecord::sqlLiteralText(const QVariant& value)
     case QMetaType::Double:
     case QMetaType::Float:
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    default: {
-        // escape_str's text with its quotes single again: the null
-        // spellings and non-texts empty, zero characters removed.
-        QString text = escape_str(value);
-        return text.replace(QLatin1String("''"), QLatin1String("'"));
+    default:
+        return storedText(value);
     }
+}
+
+QString VellActiveRecord::likeEscaped(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
     }
+    return escaped;
 }
 
 QString VellActiveRecord::sqlLiteral(const QVariant& value)

@@ -182,6 +182,9 @@ public:
     // place: a statement then keeps one text for every value and is
     // compiled once, and stores or finds exactly what the literal did.
     static QString sqlLiteralText(const QVariant& value);
+    // Text that a LIKE pattern with ESCAPE '\' matches literally: "%", "_"
+    // and the backslash escaped.
+    static QString likeEscaped(const QString& text);
 
     // ---- Single-column writers and reads -----------------------------------
     // The writers also overwrite a NULL cell.

@@ -25,6 +25,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -110,7 +111,8 @@ public:
     // Transactions that records hold open on this connection (batches and
     // read snapshots): a record's batch inside one of them is a savepoint.
     int heldTransactions() const { return m_heldTransactions; }
-    void setHeldTransactions(int count) { m_heldTransactions = count; }
+    void holdTransaction() { ++m_heldTransactions; }
+    void releaseTransaction() { m_heldTransactions = std::max(0, m_heldTransactions - 1); }
 
     // Fields with their accessors.
     QString databaseName() const { return m_databaseName; }

@@ -231,11 +231,8 @@ std::optional<ExportedDocument> ExportedDocument::read(const QString& path, QStr
     document.markersWhereReadersLook = countWhereReadersLook(root, "marker");
     document.ratingsWhereReadersLook = countWhereReadersLook(root, "rating");
     forEachChild(root, [&](xmlNodePtr section) {
-        if (isNamed(section, "resources"))
-            document.keywordsInResources += countBelow(section, "keyword");
-    });
-    forEachChild(root, [&](xmlNodePtr section) {
         if (isNamed(section, "resources")) {
+            document.keywordsInResources += countBelow(section, "keyword");
             forEachChild(section, [&](xmlNodePtr resource) {
                 if (isNamed(resource, "asset")) {
                     QMap<QString, QString> attributes;
