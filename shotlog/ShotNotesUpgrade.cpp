@@ -102,21 +102,16 @@ void ShotNotes::upgradeAllData()
     doQuery(QStringLiteral("UPDATE `%1` SET `timecodeOut` = '' WHERE `timecodeOut` LIKE '(null)%'").arg(table));
     populateUUIDfieldNamedInTableNamed(QStringLiteral("note_uuid"), table);
 
-    const QString withoutShotUUID =
-        QStringLiteral("SELECT `pk` FROM `%1` WHERE %2").arg(table, QLatin1String(kNotesWithoutShotUUID));
-    doQueryAndFetchResultsAs(withoutShotUUID + QStringLiteral(" LIMIT 1"), ResultSingleColumnValues);
+    doQueryAndFetchResultsAs(
+        QStringLiteral("SELECT `pk` FROM `%1` WHERE %2 LIMIT 1").arg(table, QLatin1String(kNotesWithoutShotUUID)),
+        ResultSingleColumnValues);
     if (!myDao()->theResults().isEmpty()) {
         QElapsedTimer started;
         started.start();
         doQuery(QStringLiteral("UPDATE `shotnotes` SET `shot_uuid` = (SELECT `shot_uuid` FROM `shots` s WHERE "
                                "s.pk=`shotnotes`.`history_id`)"));
-        doQueryAndFetchResultsAs(withoutShotUUID, ResultSingleColumnValues);
-        const QVariantList orphans = myDao()->theResults();
-        beginTransaction();
-        for (const QVariant& id : orphans)
-            doQuery(QStringLiteral("UPDATE `shotnotes` SET `shot_uuid` = 'orphan' WHERE `pk` = '%1'")
-                        .arg(id.toLongLong()));
-        endTransaction();
+        doQuery(QStringLiteral("UPDATE `%1` SET `shot_uuid` = 'orphan' WHERE %2")
+                    .arg(table, QLatin1String(kNotesWithoutShotUUID)));
         if (isBetaBuild())
             VELL_LOG(QStringLiteral("Elapsed time: %1 seconds (populate shotnotes.shot_uuid")
                          .arg(double(started.nsecsElapsed()) / 1e9, 0, 'f', 6));

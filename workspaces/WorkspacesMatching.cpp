@@ -247,10 +247,7 @@ SharedPagesPreCheck Workspaces::cv_takesWithDifferentPagesForSharedProjects(cons
     const QStringList uuids = cv_incomingProjectUUIDsForProjectNames(projectNames);
     if (!uuids.isEmpty() && hasColumnInSchema(QStringLiteral("shots"), QStringLiteral("scriptPageStr"), kAlias)) {
         answer.count = cv_countMainShotsWhere(
-            QStringLiteral("IFNULL(`main`.`shots`.`scriptPageStr`,'') <> '' AND EXISTS (SELECT 1 FROM `%1`.`shots` f "
-                           "WHERE f.`shot_uuid` = `main`.`shots`.`shot_uuid` AND +f.`project_uuid` IN (%2) AND "
-                           "IFNULL(f.`scriptPageStr`,'') <> '' AND f.`scriptPageStr` <> `main`.`shots`.`scriptPageStr`)")
-                .arg(kAlias, literalList(uuids)));
+            WorkspacesSupport::pageDiffersFromTwinCondition(WorkspacesSupport::sharedTwinTakeClause(uuids)));
     }
     if (hasColumnInSchema(QStringLiteral("workspace"), QStringLiteral("creatorName"), kAlias)) {
         doQueryAndFetchResultsAs(QStringLiteral("SELECT IFNULL(`creatorName`,'') FROM `%1`.`workspace` LIMIT 1").arg(kAlias),

@@ -22,6 +22,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -224,23 +225,19 @@ QStringList Workspaces::deleteLocalProjectsWithUUIDs(const QStringList& projectU
     if (projectUUIDs.isEmpty())
         return noteFiles;
     const QString list = literalList(projectUUIDs);
-    doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `main`.`projects` WHERE `project_uuid` IN (%1)").arg(list),
+    const QString projects = QStringLiteral("SELECT `pk` FROM `main`.`projects` WHERE `project_uuid` IN (%1)").arg(list);
+    const QString takes = QStringLiteral("SELECT `pk` FROM `main`.`shots` WHERE `project_id` IN (%1)").arg(projects);
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT `filename` FROM `main`.`shotnotes` WHERE `history_id` IN (%1) AND "
+                                            "`filename` <> ''")
+                                 .arg(takes),
                              ResultSingleColumnValues);
-    const QVariantList projects = myDao()->theResults();
-    for (const QVariant& value : projects) {
-        const QString project = QString::number(value.toLongLong());
-        const QString takes = QStringLiteral("SELECT `pk` FROM `main`.`shots` WHERE `project_id` = '%1'").arg(project);
-        doQueryAndFetchResultsAs(QStringLiteral("SELECT `filename` FROM `main`.`shotnotes` WHERE `history_id` IN (%1) "
-                                                "AND `filename` <> ''")
-                                     .arg(takes),
-                                 ResultSingleColumnValues);
-        for (const QVariant& fileName : myDao()->theResults())
-            noteFiles << fileName.toString();
-        doQuery(QStringLiteral("DELETE FROM `main`.`shotnotes` WHERE `history_id` IN (%1)").arg(takes));
-        doQuery(QStringLiteral("DELETE FROM `main`.`sound_channels` WHERE `shot_id` IN (%1)").arg(takes));
-        doQuery(QStringLiteral("DELETE FROM `main`.`shots` WHERE `project_id` = '%1'").arg(project));
-        doQuery(QStringLiteral("DELETE FROM `main`.`projects` WHERE `pk` = '%1'").arg(project));
-    }
+    for (const QVariant& fileName : myDao()->theResults())
+        noteFiles << fileName.toString();
+    // The projects go last: the statements before find their takes through them.
+    doQuery(QStringLiteral("DELETE FROM `main`.`shotnotes` WHERE `history_id` IN (%1)").arg(takes));
+    doQuery(QStringLiteral("DELETE FROM `main`.`sound_channels` WHERE `shot_id` IN (%1)").arg(takes));
+    doQuery(QStringLiteral("DELETE FROM `main`.`shots` WHERE `project_id` IN (%1)").arg(projects));
+    doQuery(QStringLiteral("DELETE FROM `main`.`projects` WHERE `project_uuid` IN (%1)").arg(list));
     // Rows keyed by the production's identifier come again from the file,
     // so the local ones of the same identifier go, and no others.
     for (const QString& table : scriptTables() + QStringList{QStringLiteral("script_cameras")}) {
@@ -254,10 +251,16 @@ void Workspaces::removeNoteFilesNoNoteNames(const QStringList& fileNames)
 {
     // A replaced production's notes often come back naming the same files:
     // only a file that no note names any more is removed.
+    if (fileNames.isEmpty())
+        return;
+    doQueryAndFetchResultsAs(QStringLiteral("SELECT DISTINCT `filename` FROM `main`.`shotnotes` WHERE `filename` IN (%1)")
+                                 .arg(literalList(fileNames)),
+                             ResultSingleColumnValues);
+    QSet<QString> named;
+    for (const QVariant& value : myDao()->theResults())
+        named.insert(value.toString());
     for (const QString& fileName : fileNames) {
-        if (countForQuery(QStringLiteral("SELECT COUNT(*) FROM `main`.`shotnotes` WHERE `filename` = '%1'")
-                              .arg(escape_str(fileName)))
-            == 0)
+        if (!named.contains(fileName))
             ShotNotes::deleteNoteFileNamed(fileName);
     }
 }
@@ -339,9 +342,7 @@ void Workspaces::cv_mergeRefreshExistingShotsForProjectUUIDs(const QStringList& 
     s_mergeUsesSenderPages = false;
     if (!attachDatabaseWithFilename(QLatin1String(kSharedDataFileName)) && !isAttachmentLocked())
         return;
-    const QString twin = QStringLiteral("FROM `%1`.`shots` f WHERE f.`shot_uuid` = `main`.`shots`.`shot_uuid` AND "
-                                        "+f.`project_uuid` IN (%2)")
-                             .arg(kAlias, literalList(projectUUIDs));
+    const QString twin = WorkspacesSupport::sharedTwinTakeClause(projectUUIDs);
     const QString hasTwin = QStringLiteral("EXISTS (SELECT 1 %1)").arg(twin);
     const qint64 shared = projectUUIDs.isEmpty() || !hasTableInBothSchemas(QStringLiteral("shots"))
         ? 0
@@ -383,10 +384,7 @@ void Workspaces::cv_mergeRefreshExistingShotsForProjectUUIDs(const QStringList& 
 
     qint64 pages = 0;
     if (senderPages && columns.contains(QStringLiteral("scriptPageStr"))) {
-        const QString differs = QStringLiteral("IFNULL(`main`.`shots`.`scriptPageStr`,'') <> '' AND EXISTS (SELECT 1 %1 "
-                                               "AND IFNULL(f.`scriptPageStr`,'') <> '' AND f.`scriptPageStr` <> "
-                                               "`main`.`shots`.`scriptPageStr`)")
-                                    .arg(twin);
+        const QString differs = WorkspacesSupport::pageDiffersFromTwinCondition(twin);
         pages = cv_countMainShotsWhere(differs);
         if (pages > 0) {
             QStringList assignments;

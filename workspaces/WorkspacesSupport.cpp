@@ -1,6 +1,7 @@
 #include "WorkspacesSupport.h"
 
 #include "Log.h"
+#include "Workspaces.h"
 #include "VellActiveRecord.h"
 
 #include <QFile>
@@ -41,6 +42,20 @@ QString literalList(const QStringList& values)
 {
     return values.isEmpty() ? QStringLiteral("''")
                             : VellActiveRecord::quoteDelimitedStringForComponentsInArray(asVariantList(values));
+}
+
+QString sharedTwinTakeClause(const QStringList& projectUUIDs)
+{
+    return QStringLiteral("FROM `%1`.`shots` f WHERE f.`shot_uuid` = `main`.`shots`.`shot_uuid` AND "
+                          "+f.`project_uuid` IN (%2)")
+        .arg(QLatin1String(Workspaces::kAttachedAlias), literalList(projectUUIDs));
+}
+
+QString pageDiffersFromTwinCondition(const QString& twinClause)
+{
+    return QStringLiteral("IFNULL(`main`.`shots`.`scriptPageStr`,'') <> '' AND EXISTS (SELECT 1 %1 AND "
+                          "IFNULL(f.`scriptPageStr`,'') <> '' AND f.`scriptPageStr` <> `main`.`shots`.`scriptPageStr`)")
+        .arg(twinClause);
 }
 
 const QStringList& scriptTables()

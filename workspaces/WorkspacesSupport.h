@@ -24,6 +24,14 @@ void removeDatabaseFile(const QString& path);
 // for no texts.
 QString literalList(const QStringList& values);
 
+// The FROM clause that finds the attached shared file's copy `f` of the
+// main take `main`.`shots` among the given productions.
+QString sharedTwinTakeClause(const QStringList& projectUUIDs);
+
+// Main takes whose copy in the shared file (found by `twinClause`) gives a
+// different script page: both have one, and they differ.
+QString pageDiffersFromTwinCondition(const QString& twinClause);
+
 // The companion app's script-department tables, whose rows belong to a
 // production by `project_uuid`; this application never makes them.
 const QStringList& scriptTables();
