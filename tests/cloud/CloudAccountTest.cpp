@@ -11,6 +11,8 @@
 #include "UserDefaults.h"
 #include "VividodiPrefs.h"
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 
 #include <gtest/gtest.h>
@@ -291,11 +293,18 @@ TEST_F(CloudAccountTest, TokenErrorSignsInAgainAndResumesTheRequest)
             m_app->clock().advance(0.01);
         }
         // Signed in again; the interrupted request goes out with the new token.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return countOf(QStringLiteral("listGroups/")) >= groupsBefore + 2; }));
+        // Found by its token, not its place: on a busy machine a list request
+        // of the step before may reach the service late.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return countOf(QStringLiteral("SignIn/")) >= signInsBefore + 1; }));
         const QString newToken = m_accounts->lastTokenOf(kAccount);
         EXPECT_NE(newToken, oldToken);
-        const CloudTestRequest resumed = m_service->requestsFor(QStringLiteral("listGroups/")).at(groupsBefore + 1);
-        EXPECT_EQ(resumed.element(QStringLiteral("session_token")), newToken);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QList<CloudTestRequest> lists = m_service->requestsFor(QStringLiteral("listGroups/"));
+            return std::any_of(lists.begin() + qMin(groupsBefore, int(lists.size())), lists.end(),
+                               [&](const CloudTestRequest& request) {
+                                   return request.element(QStringLiteral("session_token")) == newToken;
+                               });
+        }));
         EXPECT_EQ(countOf(QStringLiteral("SignIn/")), signInsBefore + 1);
         // Once the resumed request succeeds, the count starts again.
         ASSERT_TRUE(waitFor([this] { return m_client->failedLoginCount() == 0; }));
