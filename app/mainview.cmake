@@ -19,6 +19,7 @@ target_sources(appshell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/mainview/MainViewControllerLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainview/MainViewControllerSelection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainview/MainViewControllerTables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mainview/MainViewControllerPanels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainview/MainViewControllerFCPXML.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainview/MainViewControllerCompanionLog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainview/MainViewControllerBackups.cpp

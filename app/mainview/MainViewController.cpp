@@ -4,6 +4,8 @@
 #include "MainViewController.h"
 
 #include "ClipListModel.h"
+#include "FCPXMLParser.h"
+#include "FCPXMLWriter.h"
 #include "LocalizedStrings.h"
 #include "LogListModel.h"
 #include "MainViewServices.h"

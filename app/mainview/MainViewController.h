@@ -44,6 +44,10 @@
 #include <memory>
 
 class ClipListModel;
+class ExportViewController;
+class ExportWindowController;
+class FCPXMLParser;
+class FCPXMLWriter;
 class LogListModel;
 class MainWindowController;
 class QTableView;
@@ -198,8 +202,38 @@ public:
     static QFont monospacedDigitsFont();
     static QFont monospacedDigitsFontOfSize(int size);
 
+    // ---- File panels of every file command (MainViewControllerPanels.cpp) ----------
+    // A chosen path comes back 0.5 s after the panel closed, through
+    // doActionForDict with {"actionName", "object"}; a cancelled panel or
+    // an empty name or path delivers nothing.
+    void showSavePanelWithTitleMessageFileNameFileTypesBtnActionName(const QString& title, const QString& message,
+                                                                    const QString& fileName,
+                                                                    const QStringList& fileTypes,
+                                                                    const QString& actionName);
+    void showOpenPanelWithTitleMessageFileTypesChooseDirsBtnActionName(const QString& title, const QString& message,
+                                                                      const QStringList& fileTypes, bool chooseDirs,
+                                                                      const QString& actionName);
+    // Which files an open panel with this message lets the user choose.
+    static bool panelShouldEnableURL(const QString& panelMessage, const QString& path);
+    // The extensions a panel allows, each once, in order (no list: any file).
+    static QStringList contentTypesForFileExtensions(const QStringList& extensions);
+
     // ---- FCPXML import and export (MainViewControllerFCPXML.cpp) -------------------
+    void clipsImportBtnAction();
     virtual void importClipsFromFilePath(const QString& path);
+    void autoImportClipsFromFilePath(const QString& path);
+    void importClipsFromFilePathDidAutoImport(const QString& path, bool didAutoImport);
+    void exportBtnAction();
+    void exportXML();
+    void autoExportXML();
+    void exportXMLandAutoExport(bool autoExport);
+    // The last exported file or bundle.
+    QString pathToExportedXML() const { return m_pathToExportedXML; }
+    // The options sheet while it is kept (null otherwise).
+    ExportViewController* exportViewController() const;
+    ExportWindowController* exportWindowController() const;
+    // Where exports go: "Corvantide Vividodi" in the Documents folder.
+    static QString exportFolderPath();
 
     // ---- Companion-log import (MainViewControllerCompanionLog.cpp) -----------------
     // Runs the upgrade test of a database file (the main database for the
@@ -245,6 +279,10 @@ private:
     void registerCloudActions(MainViewDispatcher& dispatcher);
     void registerDragAndDropActions(MainViewDispatcher& dispatcher);
     void registerWatchFolderActions(MainViewDispatcher& dispatcher);
+    void handleFCPXMLParseCompleteNamed(const QString& actionName, const QString& path);
+    void handleFCPXMLParseError();
+    void forgetExportSheet();
+    void performExportedXMLAction(const QString& actionName);
 
     void connectControls();
     void connectTables();
@@ -273,6 +311,10 @@ private:
     // ---- State of the commands' concerns (each set by its own file) ----
     QString m_pathToLogsImportDatabaseFile; // companion-log import
     QString m_pathToExportedXML;            // FCPXML export
+    std::unique_ptr<FCPXMLParser> m_myFCPXMLParser;
+    std::unique_ptr<FCPXMLWriter> m_myFCPXMLWriter;
+    QPointer<ExportViewController> m_exportViewController;
+    QPointer<ExportWindowController> m_exportWindowController;
     QString m_pathToBackupToRestore;        // restore
     QVariantList m_undatedClipIDsArray;     // clip date edits
     QString m_undatedClipsLogDateStr;

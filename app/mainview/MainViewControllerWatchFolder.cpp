@@ -6,7 +6,15 @@
 
 #include "MainViewController.h"
 
+#include "AppServices.h"
+
 void MainViewController::registerWatchFolderActions(MainViewDispatcher& dispatcher)
 {
-    Q_UNUSED(dispatcher);
+    dispatcher.onAction(QStringLiteral("chooseWatchFolder"), [this](const QVariant& object) {
+        const QString folder = object.toString();
+        if (folder.isEmpty())
+            return;
+        myApp()->saveNewWatchFolderPath(folder);
+        exportBtnAction();
+    });
 }

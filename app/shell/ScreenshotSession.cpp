@@ -1,8 +1,10 @@
 #include "ScreenshotSession.h"
 
 #include "AboutWindowController.h"
+#include "ExportViewController.h"
 #include "Log.h"
 #include "MainMenu.h"
+#include "MainViewController.h"
 #include "MainWindowController.h"
 #include "ReleaseNotesWindowController.h"
 #include "Scheduler.h"
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 
 namespace {
@@ -103,9 +106,19 @@ void ScreenshotSession::showReleaseNotesAndMenus()
         later.performAfterDelay(kSettle, [this, &later] {
             shoot(QStringLiteral("menu-view"));
             openMenu(QStringLiteral("HelpMenu"));
-            later.performAfterDelay(kSettle, [this] {
+            later.performAfterDelay(kSettle, [this, &later] {
                 shoot(QStringLiteral("menu-help"));
-                showAccountSheet();
+                if (QMenu* help = m_app.mainMenu()->menu(QStringLiteral("HelpMenu")))
+                    help->hide();
+                const QPointer<MainViewController> view = m_app.mainViewController();
+                if (view)
+                    view->runCommand(QStringLiteral("exportBtnAction"));
+                later.performAfterDelay(kSettle, [this, view] {
+                    shoot(QStringLiteral("export"));
+                    if (view && view->exportViewController())
+                        view->exportViewController()->cancelBtnAction();
+                    showAccountSheet();
+                }, this);
             }, this);
         }, this);
     }, this);

@@ -240,6 +240,8 @@ public:
 
     void startWatchFolderTimer();
     void stopWatchFolderTimer();
+    // Stores the watch folder ("" forgets it) and starts or stops watching.
+    void saveNewWatchFolderPath(const QString& path) override;
     RepeatingTimer* watchFolderTimer() const { return m_watchFolderTimer.get(); }
     void testForDatabaseDamage();
     void startTestingNetworkConnectivity();

@@ -1,0 +1,213 @@
+// The FCPXML import and export commands of the main window, driven as the
+// user does: the button's command, the (fake) open panel, the dispatcher's
+// delays on the virtual clock, the export options sheet and the export.
+
+#include "ExportViewController.h"
+#include "FCPXMLCommandsTestSupport.h"
+
+#include <QDesktopServices>
+#include <QDirIterator>
+
+namespace {
+
+// The desktop's handler of local files, so that nothing is really opened.
+class FileOpenRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    FileOpenRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl"); }
+    ~FileOpenRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QStringList opened;
+
+public slots:
+    void openUrl(const QUrl& url) { opened << url.toLocalFile(); }
+};
+
+TEST_F(FCPXMLCommandsTest, TheOpenPanelAsksForDocumentsAndBundles)
+{
+    ASSERT_TRUE(view().runCommand(QStringLiteral("clipsImportBtnAction")));
+    const FakeFilePanels::Shown* panel = harness.panels().current();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->openRequest.fileTypes, (QStringList{QStringLiteral("fcpxml"), QStringLiteral("fcpxmld")}));
+    EXPECT_FALSE(panel->openRequest.chooseDirectories);
+    EXPECT_EQ(panel->openRequest.message, NSLocalizedString(QStringLiteral("ChooseFCPXFile")));
+    EXPECT_TRUE(app().windowDimmer().isDimmed());
+
+    // A cancelled panel only gives the window back.
+    harness.panels().cancel();
+    harness.clock().advance(1.0);
+    EXPECT_FALSE(app().windowDimmer().isDimmed());
+    EXPECT_FALSE(app().importingDataNow());
+    EXPECT_EQ(harness.alerts().count(), 0);
+}
+
+TEST_F(FCPXMLCommandsTest, ImportsAFileAndABundle)
+{
+    struct Row {
+        const char* name;
+        const char* sample;
+    };
+    const Row rows[] = {
+        {"plain document", "fcpx_clips.fcpxml"},
+        {"bundle", "2997fps-rubric-clips.fcpxmld"},
+    };
+    SKIP_WITHOUT_SAMPLES();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        importThroughPanel(sample(row.sample));
+        EXPECT_FALSE(app().importingDataNow());
+        EXPECT_EQ(outlets().clipsProjectLabel->text(), QString::fromLatin1(row.sample));
+        EXPECT_EQ(prefs().currentClipsProject(), QString::fromLatin1(row.sample));
+        EXPECT_GT(clips().rowCount(), 0);
+        EXPECT_FALSE(app().windowDimmer().isDimmed() && !app().mainWindowHasSheet());
+        harness.clock().advance(2.0);
+    }
+}
+
+TEST_F(FCPXMLCommandsTest, ARefusedDocumentKeepsTheListsAndSaysWhyOnce)
+{
+    SKIP_WITHOUT_SAMPLES();
+    importThroughPanel(sample("fcpx_clips.fcpxml"));
+    harness.clock().advance(2.0);
+    const QStringList clipsBefore = texts(clips());
+    const qint64 storedBefore = storedClipCount();
+    ASSERT_FALSE(clipsBefore.isEmpty());
+
+    struct Row {
+        const char* name;
+        QByteArray document;
+    };
+    const Row rows[] = {
+        {"version 1.4", "<?xml version=\"1.0\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.4\"><resources/></fcpxml>\n"},
+        {"entities", "<?xml version=\"1.0\"?>\n<!DOCTYPE fcpxml [<!ENTITY a \"aaaaaaaa\">]>\n"
+                     "<fcpxml version=\"1.9\"><resources/><library>&a;</library></fcpxml>\n"},
+        {"not FCPXML", "<?xml version=\"1.0\"?>\n<html><body>no</body></html>\n"},
+        {"broken", "<?xml version=\"1.0\"?>\n<fcpxml version=\"1.9\"><resources>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = writeTemporaryDocument(QStringLiteral("Refused.fcpxml"), row.document);
+        const int alertsBefore = harness.alerts().count();
+        importThroughPanel(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return harness.alerts().count() > alertsBefore; }, 5000));
+        QTest::qWait(400);
+        EXPECT_EQ(harness.alerts().count(), alertsBefore + 1);
+        harness.alerts().press(QStringLiteral("OK"));
+        EXPECT_EQ(texts(clips()), clipsBefore);
+        EXPECT_EQ(storedClipCount(), storedBefore);
+        EXPECT_EQ(outlets().clipsProjectLabel->text(), QStringLiteral("fcpx_clips.fcpxml"));
+        EXPECT_FALSE(app().windowDimmer().isDimmed());
+        EXPECT_FALSE(app().importingDataNow());
+    }
+}
+
+TEST_F(FCPXMLCommandsTest, ExportsAsAFileOrABundleByTheDocumentsVersion)
+{
+    struct Row {
+        const char* sample;
+        // The sample under another name with another version; null: as it is.
+        const char* importedAs;
+        const char* version;
+        const char* exported;
+        bool bundle;
+    };
+    const Row rows[] = {
+        {"fcpx_clips.fcpxml", nullptr, "1.8", "fcpx_clips-Corvantide.fcpxml", false},
+        {"StandaloneAssetClip.fcpxml", "Day 2.fcpxml", "1.9", "Day 2-Corvantide.fcpxml", false},
+        {"StandaloneAssetClip.fcpxml", "Day 2.fcpxml", "1.10", "Day 2-Corvantide.fcpxmld", true},
+        {"StandaloneAssetClip.fcpxml", nullptr, "1.11", "StandaloneAssetClip-Corvantide.fcpxmld", true},
+        {"2997fps-rubric-clips.fcpxmld", nullptr, "1.13", "2997fps-rubric-clips-Corvantide.fcpxmld", true},
+    };
+    SKIP_WITHOUT_SAMPLES();
+    FileOpenRecorder desktop;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.sample) + " " + row.version);
+        QString path = sample(row.sample);
+        if (row.importedAs) {
+            QByteArray bytes = readAllOf(path);
+            bytes.replace("<fcpxml version=\"1.11\"", QByteArray("<fcpxml version=\"") + row.version + "\"");
+            path = writeTemporaryDocument(QString::fromLatin1(row.importedAs), bytes);
+        }
+        importThroughPanel(path);
+        harness.clock().advance(2.0);
+        const QString exported = exportThroughSheet();
+        EXPECT_EQ(exported, QDir(MainViewController::exportFolderPath()).filePath(QString::fromLatin1(row.exported)));
+        const QString document = row.bundle ? QDir(exported).filePath(QStringLiteral("Info.fcpxml")) : exported;
+        EXPECT_EQ(QFileInfo(exported).isDir(), row.bundle);
+        EXPECT_EQ(dtdErrorsForVersion(document, QString::fromLatin1(row.version)), QString());
+
+        // The completion alert's folder button shows the exported item's folder.
+        ASSERT_TRUE(harness.alerts().press(NSLocalizedString(QStringLiteral("ShowInFinder"))));
+        EXPECT_EQ(desktop.opened.value(desktop.opened.size() - 1), MainViewController::exportFolderPath());
+    }
+}
+
+TEST_F(FCPXMLCommandsTest, ARepeatedBundleExportReplacesThePreviousOneWhole)
+{
+    SKIP_WITHOUT_SAMPLES();
+    importThroughPanel(sample("StandaloneAssetClip.fcpxml"));
+    harness.clock().advance(2.0);
+    const QString first = exportThroughSheet();
+    ASSERT_FALSE(first.isEmpty());
+    harness.alerts().answer(0);
+    // Something of the user's inside the old bundle does not survive in the
+    // new one, and nothing is left beside it.
+    writeFile(QDir(first).filePath(QStringLiteral("stray.txt")), "x");
+    const QString second = exportThroughSheet();
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(QDir(second).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Info.fcpxml")});
+    EXPECT_EQ(QDir(MainViewController::exportFolderPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(first).fileName()});
+    EXPECT_EQ(dtdErrorsForVersion(QDir(second).filePath(QStringLiteral("Info.fcpxml")), QStringLiteral("1.11")),
+              QString());
+}
+
+TEST_F(FCPXMLCommandsTest, TheOptionsSheetEndsWithTheExportOrItsCancel)
+{
+    ASSERT_TRUE(view().runCommand(QStringLiteral("exportBtnAction")));
+    QPointer<ExportViewController> sheet = view().exportViewController();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(app().mainWindowHasSheet());
+    EXPECT_TRUE(app().windowDimmer().isDimmed());
+    EXPECT_EQ(app().window()->windowTitle(), NSLocalizedString(QStringLiteral("ExportOptions")));
+
+    // While the sheet shows, the command shows nothing more.
+    view().runCommand(QStringLiteral("exportBtnAction"));
+    EXPECT_EQ(view().exportViewController(), sheet.data());
+
+    sheet->cancelBtnAction();
+    EXPECT_FALSE(app().mainWindowHasSheet());
+    EXPECT_FALSE(app().windowDimmer().isDimmed());
+    EXPECT_EQ(view().exportViewController(), nullptr);
+    EXPECT_EQ(harness.alerts().count(), 0);
+}
+
+TEST_F(FCPXMLCommandsTest, AChosenWatchFolderIsStoredAndTheSheetShowsAgain)
+{
+    prefs().setWatchFolderPath(QString());
+    ASSERT_TRUE(view().runCommand(QStringLiteral("exportBtnAction")));
+    ExportViewController* sheet = view().exportViewController();
+    ASSERT_NE(sheet, nullptr);
+    sheet->watchFolderCboxAction();
+    EXPECT_EQ(sheet->isVisible(), false);
+    const FakeFilePanels::Shown* panel = harness.panels().current();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->openRequest.chooseDirectories);
+    EXPECT_EQ(panel->openRequest.title, NSLocalizedString(QStringLiteral("ChooseWatchFolder")));
+
+    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("watched"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    harness.panels().choose(folder);
+    harness.clock().advance(0.5);
+    EXPECT_EQ(prefs().watchFolderPath(), QFileInfo(folder).canonicalFilePath());
+    EXPECT_EQ(view().exportViewController(), sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->checkboxState(QStringLiteral("watchFolderCbox")), 1);
+    EXPECT_TRUE(sheet->isWatchFolderFinderShown());
+    sheet->cancelBtnAction();
+}
+
+} // namespace
+
+#include "FCPXMLCommandsTest.moc"
