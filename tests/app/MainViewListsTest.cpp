@@ -291,7 +291,7 @@ TEST_F(MainViewListsTest, SelectionEnablesTheClipButtons)
 TEST_F(MainViewListsTest, MenuValidationFollowsTheListsAndSheets)
 {
     QStringList ran;
-    for (const char* name : {"deleteProjectLogData", "deleteSelectedDataRows", "mergeProjects", "exportBtnAction",
+    for (const char* name : {"deleteProjectLogData", "deleteSelectedDataRows", "mergeProjects",
                              "useShotDateInSelectedClips"}) {
         const QString command = QString::fromLatin1(name);
         view().dispatcher().onCommand(command, [&ran, command] { ran << command; });
@@ -320,7 +320,8 @@ TEST_F(MainViewListsTest, MenuValidationFollowsTheListsAndSheets)
     EXPECT_FALSE(view().performMenuCommand(QStringLiteral("exportBtnAction")));
     ASSERT_TRUE(harness.alerts().press(QStringLiteral("OK")));
     EXPECT_TRUE(view().performMenuCommand(QStringLiteral("exportBtnAction")));
-    EXPECT_EQ(ran, (QStringList{QStringLiteral("deleteSelectedDataRows"), QStringLiteral("exportBtnAction")}));
+    EXPECT_NE(view().exportViewController(), nullptr);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("deleteSelectedDataRows")});
 
     // One production left: the singular title, and nothing to merge.
     sql(QStringLiteral("DELETE FROM projects WHERE pk = 2"));
