@@ -310,6 +310,13 @@ void ExportView::refresh()
     }
     if (QAbstractButton* segment = m_keywordsSegCtl->button(m_controller.selectedKeywordSegment()))
         segment->setChecked(true);
+    // A checked button reads little different in the dark palette: the
+    // chosen category is also set in bold.
+    for (QAbstractButton* segment : m_keywordsSegCtl->buttons()) {
+        QFont font = segment->font();
+        font.setBold(segment->isChecked());
+        segment->setFont(font);
+    }
     reloadKeywordRows();
     m_refreshing = false;
 }

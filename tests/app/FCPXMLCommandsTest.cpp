@@ -2,11 +2,13 @@
 // user does: the button's command, the (fake) open panel, the dispatcher's
 // delays on the virtual clock, the export options sheet and the export.
 
+#include "ClipLogMatches.h"
 #include "ExportViewController.h"
 #include "FCPXMLCommandsTestSupport.h"
 
 #include <QDesktopServices>
 #include <QDirIterator>
+#include <QRegularExpression>
 
 namespace {
 
@@ -206,6 +208,81 @@ TEST_F(FCPXMLCommandsTest, AChosenWatchFolderIsStoredAndTheSheetShowsAgain)
     EXPECT_EQ(sheet->checkboxState(QStringLiteral("watchFolderCbox")), 1);
     EXPECT_TRUE(sheet->isWatchFolderFinderShown());
     sheet->cancelBtnAction();
+}
+
+// A take over the first clip with scene "Q77", and the location "Pier 4"
+// noted over the first two clips; then each row's switches are set on the
+// sheet and the export is read for what they ask for.
+TEST_F(FCPXMLCommandsTest, TheSheetsSwitchesReachTheExport)
+{
+    SKIP_WITHOUT_SAMPLES();
+    importThroughPanel(sample("fcpx_clips.fcpxml"));
+    harness.clock().advance(2.0);
+    const auto ids = clips().clipIDs();
+    ASSERT_GE(ids.size(), 2u);
+    Clips& store = *app().myClips();
+    double first = 0;
+    double last = 0;
+    QString picture;
+    for (int i = 0; i < 2; ++i) {
+        store.openWithIntegerID(ids.at(size_t(i)));
+        const double start = store.matchDate() + store.startTC();
+        first = i == 0 ? start : std::min(first, start);
+        last = std::max(last, start + store.duration());
+        if (i == 0)
+            picture = QFileInfo(store.mediaFilename()).completeBaseName();
+    }
+    store.openWithIntegerID(ids.front());
+    const double takeStart = store.matchDate() + store.startTC();
+    sql(QStringLiteral("INSERT INTO projects (pk, production, project_uuid) VALUES (1, 'Harbour', 'P1')"));
+    sql(QStringLiteral("INSERT INTO shots (pk, project_id, cam, pictureFilename, scene, dateCreated, dateOut, "
+                       "mastershot_id) VALUES (1, 1, 'A', '%1', 'Q77', %2, %3, 0), "
+                       "(2, 1, 'Vividodi', '', '', %4, %5, 0)")
+            .arg(picture, n(takeStart), n(takeStart + store.duration()), n(first - 60), n(last + 60)));
+    sql(QStringLiteral("INSERT INTO shotnotes (pk, history_id, kind, note, dateCreated, dateOut) VALUES "
+                       "(1, 2, 'tolvane_L', 'Pier 4', %1, %2)")
+            .arg(n(first), n(last)));
+    prefs().setCurrentProjectNameStr(QStringLiteral("Harbour"));
+    view().rebuildChoicesAndReloadData();
+    ASSERT_TRUE(app().myClipLogMatches()->canExportXML());
+
+    struct Row {
+        const char* name;
+        bool locations;
+        qint64 minimumClips;
+        bool sceneKeyword;
+        bool locationSequence;
+    };
+    const Row rows[] = {
+        {"locations, one clip each", true, 1, true, true},
+        {"locations need three clips", true, 3, true, false},
+        {"no location sequences, no scene keyword", false, 1, false, false},
+    };
+    const QRegularExpression locationSequence(QStringLiteral("<project [^>]*name=\"[^\"]*Pier 4"));
+    const QRegularExpression sceneKeyword(QStringLiteral("<keyword [^>]*value=\"[^\"]*Q77"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(view().runCommand(QStringLiteral("exportBtnAction")));
+        ExportViewController* sheet = view().exportViewController();
+        ASSERT_NE(sheet, nullptr);
+        sheet->selectNoneSequencesBtnAction();
+        sheet->eachLocationCboxAction(row.locations);
+        sheet->subclipsCountStepperAction(row.minimumClips);
+        sheet->keywordsSegCtlAction(0);
+        const qsizetype scene = sheet->guinamesArray().indexOf(QStringLiteral("SCENE"));
+        ASSERT_GE(scene, 0);
+        sheet->keywordCheckboxAction(int(scene), row.sceneKeyword);
+        EXPECT_EQ(sheet->badgeTitle(QStringLiteral("eachLocationBadge")), row.minimumClips <= 2 ? "1" : "0");
+        sheet->cancelBtnAction();
+
+        const QString exported = exportThroughSheet();
+        const QString text = QString::fromUtf8(readAllOf(exported));
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_EQ(text.contains(locationSequence), row.locationSequence);
+        EXPECT_EQ(text.contains(sceneKeyword), row.sceneKeyword);
+        EXPECT_EQ(dtdErrorsForVersion(exported, QStringLiteral("1.8")), QString());
+        harness.alerts().answer(0);
+    }
 }
 
 } // namespace
