@@ -6,6 +6,8 @@
 #include "ClipListModel.h"
 #include "FCPXMLParser.h"
 #include "FCPXMLWriter.h"
+#include "CompanionDatabaseCopy.h"
+#include "DataUpgrader.h"
 #include "LocalizedStrings.h"
 #include "LogListModel.h"
 #include "MainViewServices.h"

@@ -44,6 +44,8 @@
 #include <memory>
 
 class ClipListModel;
+class CompanionDatabaseCopy;
+class DataUpgrader;
 class ExportViewController;
 class ExportWindowController;
 class FCPXMLParser;
@@ -236,15 +238,38 @@ public:
     static QString exportFolderPath();
 
     // ---- Companion-log import (MainViewControllerCompanionLog.cpp) -----------------
+    // A log the user chose (panel, open request, drop, download) is copied
+    // into the data folder first; the upgrade, the chooser and the import
+    // work on that private copy, which goes when the road ends.
+
+    // The open panel of a companion log.
+    void logsImportFileBtnAction();
+    // Which items the companion panel enables: folders, "*.cvlog" and
+    // "userdata.sql", whatever their case.
+    static bool companionPanelShouldEnablePath(const QString& path);
     // Runs the upgrade test of a database file (the main database for the
     // empty path); true when it started an upgrade.
     virtual bool testAndUpgradeDatabaseAtPath(const QString& path);
+    // Shows the production chooser of the private copy; any other path is
+    // copied and tested first.
     virtual void chooseProjectsToImportFromDatabaseAtPath(const QString& path);
+    void importProjectsFromDatabaseAtPath(const QStringList& projectNames, const QString& path);
+    // The start and end moments of new takes and notes from their day and timecode.
+    void recalcLogDataDateTimingsForProjectNamed(const QString& projectName);
+    void recalcLogDataDateTimingsForShotIDs(const QList<qint64>& shotIDs);
+    // The cloud client's downloads folder "RERiziv" of the data folder.
+    static void deleteRERizivDownloadsFolder();
+    DataUpgrader* myDataUpgrader() const { return m_myDataUpgrader.get(); }
+    // The private copy the road is working on; empty when none.
+    QString pathToLogsImportDatabaseFile() const { return m_pathToLogsImportDatabaseFile; }
 
     // ---- Backup and restore (MainViewControllerBackups.cpp) ------------------------
     virtual void confirmRestoreFromFilePath(const QString& path);
 
     // ---- Deletions and merges (MainViewControllerDeletions.cpp) --------------------
+    // Every note (with its files), take, project and sound channel; then the
+    // popups and the lists again.
+    void doDeleteAllLogData();
 
     // ---- Clip date, timecode and frame-rate edits (MainViewControllerClipEdits.cpp) --
     void rebuildLogsFpsBtn();
@@ -284,6 +309,13 @@ private:
     void forgetExportSheet();
     void performExportedXMLAction(const QString& actionName);
 
+    // The companion-log road's own steps.
+    void startCompanionLogRoad(const QString& path);
+    bool takePrivateCopyOfLog(const QString& path);
+    void endCompanionLogRoad();
+    void companionLogUpgradeComplete(const QString& path);
+    void showProjectChooserForCopy(const QString& path);
+
     void connectControls();
     void connectTables();
     void applyLogIDs(const QVariantList& rows);
@@ -310,6 +342,9 @@ private:
 
     // ---- State of the commands' concerns (each set by its own file) ----
     QString m_pathToLogsImportDatabaseFile; // companion-log import
+    std::unique_ptr<DataUpgrader> m_myDataUpgrader;
+    std::unique_ptr<CompanionDatabaseCopy> m_logsImportCopy;
+    bool m_logsImportAnswered = false;
     QString m_pathToExportedXML;            // FCPXML export
     std::unique_ptr<FCPXMLParser> m_myFCPXMLParser;
     std::unique_ptr<FCPXMLWriter> m_myFCPXMLWriter;

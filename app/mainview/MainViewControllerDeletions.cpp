@@ -11,7 +11,29 @@
 
 #include "MainViewController.h"
 
+#include "History.h"
+#include "MainViewServices.h"
+#include "ShotNotes.h"
+
 void MainViewController::registerDeletionActions(MainViewDispatcher& dispatcher)
 {
     Q_UNUSED(dispatcher);
+}
+
+void MainViewController::doDeleteAllLogData()
+{
+    AppServices* app = myApp();
+    History* history = app->myHistory();
+    if (history == nullptr)
+        return;
+    if (ShotNotes* notes = app->myShotNotes())
+        notes->deleteAll();
+    // A file without sound channels has no such table: outside the batch.
+    history->deleteAllFromTableNamedVacuum(QStringLiteral("sound_channels"), false);
+    history->beginTransaction();
+    for (const char* table : {"shots", "projects"})
+        history->deleteAllFromTableNamedVacuum(QString::fromLatin1(table), false);
+    history->endTransaction();
+    history->vacuum();
+    rebuildChoicesAndReloadData();
 }

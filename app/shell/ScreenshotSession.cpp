@@ -1,7 +1,9 @@
 #include "ScreenshotSession.h"
 
 #include "AboutWindowController.h"
+#include "ChoicesViewController.h"
 #include "ExportViewController.h"
+#include "LocalizedStrings.h"
 #include "Log.h"
 #include "MainMenu.h"
 #include "MainViewController.h"
@@ -83,11 +85,17 @@ void ScreenshotSession::showSheets()
         later.performAfterDelay(kSettle, [this, &later] {
             shoot(QStringLiteral("alert"));
             m_app.dismissAlert();
-            m_app.showAboutPanel();
-            later.performAfterDelay(kSettle, [this] {
-                shoot(QStringLiteral("about"));
-                m_app.closeAboutWindow();
-                showReleaseNotesAndMenus();
+            showProductionChooser();
+            later.performAfterDelay(kSettle, [this, &later] {
+                shoot(QStringLiteral("chooser"));
+                if (ChoicesViewController* chooser = m_app.choicesViewController())
+                    chooser->cancelBtnAction();
+                m_app.showAboutPanel();
+                later.performAfterDelay(kSettle, [this] {
+                    shoot(QStringLiteral("about"));
+                    m_app.closeAboutWindow();
+                    showReleaseNotesAndMenus();
+                }, this);
             }, this);
         }, this);
     }, this);
@@ -138,6 +146,21 @@ void ScreenshotSession::openMenu(const QString& titleKey)
         return;
     const QRect title = bar->actionGeometry(menu->menuAction());
     menu->popup(bar->mapToGlobal(title.bottomLeft()));
+}
+
+void ScreenshotSession::showProductionChooser()
+{
+    const QStringList names = {QStringLiteral("Harbour Lights"), QStringLiteral("Night Market"),
+                               QStringLiteral("Pickups")};
+    const QStringList options = {
+        QStringLiteral("Harbour Lights\t25 fps, Shots: 0212, Notes: 0036"),
+        QStringLiteral("Night Market\t23.976 - 29.97DF fps, Shots: 0048, Notes: 0007"),
+        QStringLiteral("Pickups\tShots: 0000, Notes: 0002"),
+    };
+    m_app.showChoicesOptionsValuesTitlePromptMultiChoiceChoicesDelegateActionBtnTitle(
+        {names.at(0), names.at(1)}, options, {names.at(0), names.at(1), names.at(2)},
+        NSLocalizedString(QStringLiteral("ChooseProjectsToImport")), QString(), true, nullptr,
+        NSLocalizedString(QStringLiteral("Import")));
 }
 
 void ScreenshotSession::shoot(const QString& step)

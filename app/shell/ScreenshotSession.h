@@ -36,6 +36,7 @@ private:
     // The account sheet signed out, its create-account pane with a check
     // refusing, and the sheet signed in (ScreenshotSessionAccount.cpp).
     void showAccountSheet();
+    void showProductionChooser();
     void shoot(const QString& step);
 
     VividodiAppDelegate& m_app;

@@ -2,6 +2,8 @@
 
 #include "AboutViewController.h"
 #include "AboutWindowController.h"
+#include "ChoicesViewController.h"
+#include "ChoicesWindowController.h"
 #include "Appearance.h"
 #include "ClipFormats.h"
 #include "ClipLogMatches.h"

@@ -40,6 +40,9 @@
 class AboutViewController;
 class AboutWindowController;
 class DesktopHandoff;
+class ChoicesDelegate;
+class ChoicesViewController;
+class ChoicesWindowController;
 class FilePanels;
 class MainMenu;
 class MainViewController;
@@ -160,6 +163,17 @@ public:
     // The size of a list sheet (choices, cloud backups): 600 points wide,
     // the main window's height less 40.
     QSize listSheetContentSize();
+
+    // The choices sheet (VividodiAppDelegateChoices.cpp): one controller and
+    // window for every showing, sized as a list sheet, the main window titled
+    // with the sheet's title. False when another sheet shows. `ended` runs
+    // after the sheet has ended, however it ended.
+    bool showChoicesOptionsValuesTitlePromptMultiChoiceChoicesDelegateActionBtnTitle(
+        const QVariantList& choices, const QStringList& options, const QVariantList& values, const QString& title,
+        const QString& prompt, bool multiChoice, ChoicesDelegate* delegate, const QString& actionBtnTitle,
+        std::function<void()> ended = {});
+    ChoicesViewController* choicesViewController() const { return m_choicesViewController.get(); }
+    ChoicesWindowController* choicesWindowController() const { return m_choicesWindowController.get(); }
 
     // The top-left point that centres a window of `size` on `other`.
     static QPoint centeredTopLeft(const QSize& size, const QRect& other);
@@ -367,6 +381,8 @@ private:
     std::unique_ptr<PrefsWindowController> m_prefsWindowController;
     std::unique_ptr<PrefsViewController> m_prefsViewController;
     std::unique_ptr<RERiziv> m_myRERiziv;
+    std::unique_ptr<ChoicesViewController> m_choicesViewController;
+    std::unique_ptr<ChoicesWindowController> m_choicesWindowController;
 
     QPointer<QDialog> m_alertSheet;
     AlertContent m_alertContent;
