@@ -56,6 +56,11 @@ ChoicesWindowController::ChoicesWindowController(ChoicesViewController* viewCont
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(view);
 
+    m_titleLabel = new QLabel(view);
+    QFont heading = m_titleLabel->font();
+    heading.setBold(true);
+    heading.setPointSizeF(heading.pointSizeF() * 1.15);
+    m_titleLabel->setFont(heading);
     m_promptLabel = new QLabel(view);
     m_promptLabel->setWordWrap(true);
     m_popupLabel = new QLabel(view);
@@ -70,9 +75,12 @@ ChoicesWindowController::ChoicesWindowController(ChoicesViewController* viewCont
     m_cancelBtn = new QPushButton(NSLocalizedString(QStringLiteral("Cancel")), view);
     m_doneBtn = new QPushButton(view);
     m_doneBtn->setDefault(true);
+    for (QPushButton* button : {m_checkAllBtn, m_checkNoneBtn, m_cancelBtn})
+        button->setAutoDefault(false);
 
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(20, 16, 20, 16);
+    layout->addWidget(m_titleLabel);
     layout->addWidget(m_promptLabel);
     auto* popupRow = new QHBoxLayout;
     popupRow->addWidget(m_popupLabel);
@@ -142,6 +150,8 @@ void ChoicesWindowController::reloadFromController()
     const ChoicesViewController* c = m_viewController;
     if (c == nullptr)
         return;
+    // Sheets have no title bar of their own: the question heads the sheet.
+    m_titleLabel->setText(c->context());
     m_promptLabel->setVisible(c->isPromptShown());
     m_promptLabel->setText(c->prompt());
     m_checkAllBtn->setVisible(c->areCheckAllAndNoneShown());
@@ -216,11 +226,14 @@ void ChoicesWindowController::refreshRows()
                                         : static_cast<QAbstractButton*>(cell->radioBtn());
         button->setText(shown.title);
         button->setChecked(shown.checked);
-        QPalette palette = button->palette();
-        if (shown.isMergeTarget)
+        // The box is filled with the button colour: on the list's own
+        // colour it would vanish in the dark appearance.
+        QPalette palette = m_window->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+        if (shown.isMergeTarget) {
             palette.setColor(QPalette::WindowText, mergeTargetColor());
-        else
-            palette = m_choicesTableView->palette();
+            palette.setColor(QPalette::ButtonText, mergeTargetColor());
+        }
         button->setPalette(palette);
         cell->detailLabel()->setText(shown.detail);
         cell->detailLabel()->setFont(shown.hasDetailColumn ? MainListCells::monospacedDigitsFont() : QFont());

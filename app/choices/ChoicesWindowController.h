@@ -81,6 +81,7 @@ private:
     QComboBox* m_popupBtn = nullptr;
     QLabel* m_popupLabel = nullptr;
     QLabel* m_promptLabel = nullptr;
+    QLabel* m_titleLabel = nullptr;
     QStringList m_shownOptions;
     bool m_shownMultiChoice = false;
 };
