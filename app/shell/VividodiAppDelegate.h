@@ -39,10 +39,10 @@
 
 class AboutViewController;
 class AboutWindowController;
-class DesktopHandoff;
 class ChoicesDelegate;
 class ChoicesViewController;
 class ChoicesWindowController;
+class DesktopHandoff;
 class FilePanels;
 class MainMenu;
 class MainViewController;
