@@ -4,10 +4,10 @@
 #include "MainViewController.h"
 
 #include "ClipListModel.h"
-#include "FCPXMLParser.h"
-#include "FCPXMLWriter.h"
 #include "CompanionDatabaseCopy.h"
 #include "DataUpgrader.h"
+#include "FCPXMLParser.h"
+#include "FCPXMLWriter.h"
 #include "LocalizedStrings.h"
 #include "LogListModel.h"
 #include "MainViewServices.h"

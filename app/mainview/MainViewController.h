@@ -244,9 +244,6 @@ public:
 
     // The open panel of a companion log.
     void logsImportFileBtnAction();
-    // Which items the companion panel enables: folders, "*.cvlog" and
-    // "userdata.sql", whatever their case.
-    static bool companionPanelShouldEnablePath(const QString& path);
     // Runs the upgrade test of a database file (the main database for the
     // empty path); true when it started an upgrade.
     virtual bool testAndUpgradeDatabaseAtPath(const QString& path);
@@ -265,6 +262,18 @@ public:
 
     // ---- Backup and restore (MainViewControllerBackups.cpp) ------------------------
     virtual void confirmRestoreFromFilePath(const QString& path);
+    // The end of a restore whose database needed an upgrade: the window back,
+    // the restoring flag cleared, and the remembered project and day selected.
+    void finishRestoreAfterUpgrade();
+    // Selects them when the popups have them; otherwise nothing changes.
+    void selectRestoredProjectTitleDateTitle(const QString& project, const QString& day);
+    // What a restore selects again once its upgrade completes; a null
+    // project selects nothing.
+    void setRestoredProjectTitleDateTitle(const QString& project, const QString& day)
+    {
+        m_restoredProjectTitle = project;
+        m_restoredDateTitle = day;
+    }
 
     // ---- Deletions and merges (MainViewControllerDeletions.cpp) --------------------
     // Every note (with its files), take, project and sound channel; then the

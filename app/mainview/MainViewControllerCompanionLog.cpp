@@ -45,7 +45,6 @@ namespace {
 constexpr double kUpgradeDelay = 1.0;
 constexpr double kChooserDelay = 0.3;
 constexpr double kImportDelay = 0.25;
-constexpr double kPanelAnswerDelay = 0.5;
 
 const QString kChooseProjectsAction = QStringLiteral("chooseProjectsToImportFromDatabaseAtPath");
 // The carriers of the timed list notes: their moments are the notes' span.
@@ -104,40 +103,15 @@ void MainViewController::registerCompanionLogActions(MainViewDispatcher& dispatc
 
 // ---- Open panel -------------------------------------------------------------------
 
-bool MainViewController::companionPanelShouldEnablePath(const QString& path)
-{
-    const QFileInfo item(path);
-    if (item.isDir())
-        return true;
-    const QString name = item.fileName().toLower();
-    return name.endsWith(QLatin1String(".cvlog")) || name == QLatin1String("userdata.sql");
-}
-
 void MainViewController::logsImportFileBtnAction()
 {
     VividodiAppDelegate* app = appDelegate();
     if (app == nullptr || app->mainWindowHasSheet())
         return;
-    OpenPanelRequest request;
-    request.title = localized("ChooseFile");
-    request.message = localized("ChooseCorvantideFile");
-    request.fileTypes = {QStringLiteral("cvlog"), QStringLiteral("sql")};
-    request.chooseDirectories = false;
-    request.shouldEnablePath = &MainViewController::companionPanelShouldEnablePath;
-    app->window()->setWindowTitle(request.title);
-    app->dimMainWindow(true);
-    app->filePanels().beginOpenPanel(app->sheetHost(), request, [this](const QString& chosen) {
-        if (VividodiAppDelegate* delegate = appDelegate())
-            delegate->dimMainWindow(false);
-        if (chosen.isEmpty())
-            return;
-        const QString path = QFileInfo(chosen).canonicalFilePath();
-        if (path.isEmpty())
-            return;
-        performAfterDelay(kPanelAnswerDelay, [this, path] {
-            doActionForDict({{QStringLiteral("actionName"), kChooseProjectsAction}, {QStringLiteral("object"), path}});
-        });
-    });
+    // The panel enables folders, "*.cvlog" and "userdata.sql" by its message.
+    showOpenPanelWithTitleMessageFileTypesChooseDirsBtnActionName(
+        localized("ChooseFile"), localized("ChooseCorvantideFile"), {QStringLiteral("cvlog"), QStringLiteral("sql")},
+        false, kChooseProjectsAction);
 }
 
 // ---- The road: private copy, upgrade test, chooser ---------------------------------
@@ -205,8 +179,9 @@ void MainViewController::companionLogUpgradeComplete(const QString& path)
         return;
     }
     if (app != nullptr && app->restoringFromBackup()) {
-        // The restore that started this upgrade goes on from here.
+        // The restore that started this upgrade ends here, not in the chooser.
         app->dimMainWindowAndShowSpinner();
+        finishRestoreAfterUpgrade();
         return;
     }
     dimWithSpinnerAndPerformAfterDelay(kChooserDelay, [this, path] { chooseProjectsToImportFromDatabaseAtPath(path); });

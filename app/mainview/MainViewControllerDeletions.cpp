@@ -14,6 +14,7 @@
 #include "History.h"
 #include "MainViewServices.h"
 #include "ShotNotes.h"
+#include "VividodiPrefs.h"
 
 void MainViewController::registerDeletionActions(MainViewDispatcher& dispatcher)
 {
@@ -35,5 +36,11 @@ void MainViewController::doDeleteAllLogData()
         history->deleteAllFromTableNamedVacuum(QString::fromLatin1(table), false);
     history->endTransaction();
     history->vacuum();
+    // No take is in progress once every take is gone.
+    if (VividodiPrefs* prefs = app->prefs()) {
+        prefs->setMultiCamShotID(0);
+        prefs->setTakeInProgressID(0);
+        app->configAppBadges();
+    }
     rebuildChoicesAndReloadData();
 }

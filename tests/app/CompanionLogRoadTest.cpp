@@ -303,6 +303,10 @@ TEST_F(CompanionLogRoadTest, OpenRequestsTakeTheSameRoadAsThePanel)
 TEST_F(CompanionLogRoadTest, TheCompanionPanelEnablesLogsAndUserDataOnly)
 {
     const QString folder = TestEnvironment::makeTempFolder(QStringLiteral("panel"));
+    ASSERT_TRUE(view().runCommand(QStringLiteral("logsImportFileBtnAction")));
+    const FakeFilePanels::Shown* panel = harness.panels().current();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(bool(panel->openRequest.shouldEnablePath));
     struct Case {
         const char* name;
         bool enabled;
@@ -312,9 +316,10 @@ TEST_F(CompanionLogRoadTest, TheCompanionPanelEnablesLogsAndUserDataOnly)
         SCOPED_TRACE(row.name);
         const QString path = folder + QLatin1Char('/') + QLatin1String(row.name);
         QFile(path).open(QIODevice::WriteOnly);
-        EXPECT_EQ(MainViewController::companionPanelShouldEnablePath(path), row.enabled);
+        EXPECT_EQ(panel->openRequest.shouldEnablePath(path), row.enabled);
     }
-    EXPECT_TRUE(MainViewController::companionPanelShouldEnablePath(folder));
+    EXPECT_TRUE(panel->openRequest.shouldEnablePath(folder));
+    harness.panels().cancel();
 }
 
 TEST_F(CompanionLogRoadTest, ReTimingPlacesTakesAndNotesByTheirDayAndTimecode)
@@ -383,4 +388,66 @@ TEST_F(CompanionLogRoadTest, OldStylePreferencesMoveIntoTheSlateFieldsOnce)
     for (const char* key : {"rollLabel", "rollText", "lensText"})
         EXPECT_EQ(defaults.stringForKey(QLatin1String(key)), QString()) << key;
     EXPECT_FALSE(upgrader.needsDataUpgradeForDatabaseFilePath(QString()));
+}
+
+TEST_F(CompanionLogRoadTest, AnUpgradeThatARestoreStartedEndsTheRestoreNotTheChooser)
+{
+    const QString mainDatabase = QDir(HistoryUtils::dataFolderPath()).filePath(QStringLiteral("divorore_zuza.zud"));
+    // No upgrade needed: the test itself ends the restore.
+    app().setRestoringFromBackup(true);
+    EXPECT_FALSE(view().testAndUpgradeDatabaseAtPath(mainDatabase));
+    EXPECT_FALSE(app().restoringFromBackup());
+
+    fillSmallStore();
+    view().rebuildChoicesAndReloadData();
+    QComboBox* projects = outlets().projectChoiceBtn;
+    QComboBox* days = outlets().dateChoiceBtn;
+    projects->setCurrentIndex(projects->findText(QStringLiteral("Harbour")));
+    view().projectChoiceBtnAction();
+    ASSERT_GE(days->count(), 1);
+    const QString day = days->itemText(days->count() - 1);
+    projects->setCurrentIndex(projects->findText(QStringLiteral("Zephyr")));
+    view().projectChoiceBtnAction();
+
+    // The restore's database needed an upgrade; its completion ends the restore.
+    app().setRestoringFromBackup(true);
+    view().setRestoredProjectTitleDateTitle(QStringLiteral("Harbour"), day);
+    app().showProgressWithTitleMessage(QStringLiteral("UpdatingDataStructures"), QString());
+    view().doActionNamedWithObject(QStringLiteral("dataUpgradeComplete"), mainDatabase);
+    harness.clock().advance(1.0);
+    EXPECT_FALSE(app().restoringFromBackup());
+    EXPECT_FALSE(app().windowDimmer().isDimmed());
+    EXPECT_FALSE(app().mainWindowHasSheet());
+    EXPECT_EQ(chooser(), nullptr);
+    EXPECT_EQ(privateCopies(), QStringList());
+    EXPECT_EQ(view().currentProjectTitle(), QStringLiteral("Harbour"));
+    EXPECT_EQ(view().currentDateTitle(), day);
+
+    // Once done, a second completion selects nothing again.
+    projects->setCurrentIndex(projects->findText(QStringLiteral("Zephyr")));
+    view().projectChoiceBtnAction();
+    app().setRestoringFromBackup(true);
+    view().doActionNamedWithObject(QStringLiteral("dataUpgradeComplete"), mainDatabase);
+    harness.clock().advance(1.0);
+    EXPECT_FALSE(app().restoringFromBackup());
+    EXPECT_EQ(view().currentProjectTitle(), QStringLiteral("Zephyr"));
+
+    // The main database's completion at start ends a restore too.
+    app().setRestoringFromBackup(true);
+    app().dimMainWindowAndShowSpinner();
+    view().doActionNamedWithObject(QStringLiteral("dataUpgradeComplete"), QString());
+    harness.clock().advance(1.0);
+    EXPECT_FALSE(app().restoringFromBackup());
+    EXPECT_FALSE(app().windowDimmer().isDimmed());
+}
+
+TEST_F(CompanionLogRoadTest, DeletingAllLogDataForgetsTheTakesInProgress)
+{
+    fillSmallStore();
+    prefs().setMultiCamShotID(3);
+    prefs().setTakeInProgressID(2);
+    view().doDeleteAllLogData();
+    EXPECT_EQ(counts(), QStringLiteral("0/0/0"));
+    EXPECT_EQ(prefs().multiCamShotID(), 0);
+    EXPECT_EQ(prefs().takeInProgressID(), 0);
 }
