@@ -234,6 +234,99 @@ public:
     void setOperation(const QString& name, Operation operation);
     void runOperation(const QString& name, const QVariant& argument = QVariant());
 
+    // ---- Groups and invitations (RERizivGroups.cpp) ---------------------------------
+    // At most one group-list request in this many seconds.
+    static constexpr double kGroupFetchInterval = 15.0;
+    // Sends "listGroups/" when signed in and the throttle is open; closes it.
+    void userGroupsList();
+    void userGroupsListResponse(const CloudReply& reply);
+    void saveGroupInvitesFromDataStr(const QString& text);
+    // The groups, invitations and members of a reply's inner text, each a
+    // dictionary of texts; the rules of which items count live here.
+    static QVariantList groupsFromReplyText(const QString& inner);
+    // Empty (null) when the reply has no "cloudshares" element.
+    static QVariantList groupInvitesFromReplyText(const QString& inner);
+    static QVariantList groupMembersFromReplyText(const QString& inner);
+    // Base64 of the text's UTF-16 little-endian bytes after a byte-order mark.
+    static QString base64OfUTF16Text(const QString& text);
+
+    // Group management: no window of the application offers these.
+    void createUserGroupWithNameDescriptionMemberEmails(const QString& name, const QString& description,
+                                                        const QString& memberEmails);
+    void addMemberEmailsToGroupWithID(const QString& emails, const QString& groupID);
+    void redeemGroupInviteCode(const QString& code);
+    void resendGroupInviteCodeForMapID(const QString& mapID);
+    void changeRoleToForMemberMapIDInGroupWithID(const QString& role, const QString& mapID, const QString& groupID);
+    void removeMemberWithMapIDFromGroupWithID(const QString& mapID, const QString& groupID);
+    void editUserGroupWithIDNameDescription(const QString& groupID, const QString& name, const QString& description);
+    void deleteUserGroupWithID(const QString& groupID);
+    void getMembersOfGroupWithID(const QString& groupID);
+    void createUserGroupResponse(const CloudReply& reply);
+    void redeemGroupInviteCodeResponse(const CloudReply& reply);
+    void changeRoleForMemberInGroupResponse(const CloudReply& reply);
+    void removeMemberFromGroupResponse(const CloudReply& reply);
+    void getMembersOfGroupResponse(const CloudReply& reply);
+
+    // ---- Workspace sharing and database repair (RERizivWorkspaces.cpp) ---------------
+    // No command of the application starts these; file names from replies
+    // are used only as one workspace file name ("ws-cv-" + UUID + ".sql")
+    // in the data folder.
+    void fetchShareCodeForWorkspaceFilenameRefStr(const QString& fileName, const QString& ref);
+    void uploadWorkspaceFileAtPath(const QString& path);
+    void downloadAllWorkspaces();
+    void downloadWorkspaceWithShareCode(const QString& code);
+    void deleteWorkspacesWithFilenames(const QString& fileNames);
+    void fetchShareCodeForWorkspaceResponse(const CloudReply& reply);
+    void uploadWorkspaceFileResponse(const CloudReply& reply);
+    void downloadAllWorkspacesResponse(const CloudReply& reply);
+    void downloadWorkspaceResponse(const CloudReply& reply);
+    void deleteWorkspacesResponse(const CloudReply& reply);
+    // The download continuation: the placed file moves into the data folder
+    // under its name and is registered; the queue goes on.
+    void saveWorkspaceFromDownloadedDataWithDataDict(const QString& placedPath, const QVariantMap& record);
+    // True when a registry row was added; the code and creator are stored
+    // for the file either way.
+    bool saveWorkspaceShareCodeFileNameWorkspaceNameCreateDateStrOwnerAccountOwnerName(
+        const QString& code, const QString& fileName, const QString& workspaceName, const QString& createDateText,
+        const QString& ownerAccount, const QString& ownerName);
+    // The queue entry whose value for the key equals the text; empty when none.
+    QVariantMap workspaceDownloadDictForDataInKey(const QString& text, const QString& key) const;
+    // "userdata.sql" of the data folder, zipped into Documents and sent.
+    void uploadUserDataForRepair();
+    void uploadUserDataForRepairResponse(const CloudReply& reply);
+    static QString repairUploadArchivePath();
+
+    // ---- Shared data and the shared-projects merge (RERizivSharedData.cpp) -----------
+    void sendSharedDataForProjectTitlesForAirDropSender(const QStringList& titles, bool airDropSender);
+    // Imports the productions of the data folder's shared data file (one
+    // transaction on the main database), then copies the chosen kinds of
+    // their files from the shared data folder. The result holds the import
+    // counts, "file_count", "script_pdfs_replaced", "script_pdfs_sidecar"
+    // and "imported" (false when the import changed nothing and the
+    // downloaded files were kept for another try).
+    QVariantMap importSharedProjectsFileKindsSettingsCategories(const QStringList& titles, const QStringList& fileKinds,
+                                                                const QStringList& settingsCategories);
+    // A copy of the source stored beside the destination as "<name> (shared)…"
+    // with the same contents; empty when there is none.
+    static QString cv_existingSharedCopyOfScriptPDFAtPathForDestPath(const QString& sourcePath, const QString& destPath);
+    static QString sharedScriptPDFNoteFromResultsDict(const QVariantMap& results);
+    // The cloud data folder and everything downloaded into it.
+    void deleteDownloadedFiles();
+    // Where the merge takes the shared productions' files from.
+    static QString sharedDataFilesFolderPath();
+    // Steps of the sharing and up-sync features that have no effect in this
+    // application.
+    void promptForShareDataEmailRecipients() {}
+    void sendSharedDataToRecipients(const QString& recipients) { Q_UNUSED(recipients); }
+    void buildSharedProjectDataForAirDropSender(bool airDropSender) { Q_UNUSED(airDropSender); }
+    void buildFullLocalBackup() {}
+    void promptForSharedDataCode() {}
+    void refreshTabbarAfterSharedDataImport() {}
+    void upsyncQueryLog() {}
+    void showUpSyncNotification() {}
+    void updateUpSyncLogFilename(const QString& fileName) { Q_UNUSED(fileName); }
+    void deleteQueryLog() {}
+
     RERIZIV_PROPERTY(QString, currentServiceStr, CurrentServiceStr)
     RERIZIV_PROPERTY(QString, currentServiceFilePathStr, CurrentServiceFilePathStr)
     RERIZIV_PROPERTY(QString, tempFirstname, TempFirstname)
@@ -275,6 +368,10 @@ public:
 private:
     void registerReplyHandlers();
     void registerAccountReplyHandlers();
+    void registerGroupReplyHandlers();
+    void registerWorkspaceReplyHandlers();
+    // "<tag>value</tag>" and a line feed after the elements so far.
+    static QString appendElement(const QString& elements, const QString& tag, const QString& value);
     void loginResponse(const CloudReply& reply);
     void loginTokenError(const CloudReply& reply);
     void signupActivationMailResponse(const CloudReply& reply);

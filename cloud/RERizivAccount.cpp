@@ -20,13 +20,6 @@
 
 namespace {
 
-// The request elements: each appends "<tag>value</tag>" and a line feed.
-QString appendElement(const QString& elements, const QString& tag, const QString& value)
-{
-    return elements + QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag
-        + QStringLiteral(">\n");
-}
-
 // A localized text with every "%1" replaced by value.
 QString localizedWith(const QString& key, const QString& value)
 {

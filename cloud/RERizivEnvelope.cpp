@@ -20,6 +20,12 @@ bool isUnsignedTokenService(const QString& serviceName)
 
 } // namespace
 
+QString RERiziv::appendElement(const QString& elements, const QString& tag, const QString& value)
+{
+    return elements + QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag
+        + QStringLiteral(">\n");
+}
+
 QString RERiziv::requestTimeText(double absoluteTime)
 {
     return QString::number(absoluteTime, 'f', 4);

@@ -24,6 +24,8 @@ void RERiziv::registerReplyHandlers()
     for (const char* name : {"upsyncQueryLog", "upsyncQueryLogResponse", "sendSharedDataResponse"})
         setReplyHandler(QString::fromLatin1(name), [](const CloudReply&) {});
     registerAccountReplyHandlers();
+    registerGroupReplyHandlers();
+    registerWorkspaceReplyHandlers();
 }
 
 void RERiziv::setReplyHandler(const QString& name, ReplyHandler handler)

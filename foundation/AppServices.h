@@ -93,6 +93,9 @@ public:
         const QString& title, const QString& message, bool showSpinner, bool showCancel,
         double progress, ActionsDelegate* delegate);
     virtual void closeProgressWindow() {}
+    // Writes what the main database holds in memory or in its journal into
+    // the database file, before the file is copied or sent.
+    virtual void flushDatabasesForExport() {}
 
     // The internet monitor's last status; 0 means not reachable. Nothing
     // reaches the cloud service while it is 0.

@@ -14,6 +14,9 @@ struct SharedProjectImportCounts {
     qint64 shot_count = 0;
     qint64 notes_count = 0;
     qint64 scene_count = 0;
+    // False when nothing was imported: no shared data file, or a failure
+    // that left the main database as it was.
+    bool imported = false;
 };
 
 // One production of the shared data file (one per project_uuid).

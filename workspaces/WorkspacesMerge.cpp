@@ -127,6 +127,7 @@ SharedProjectImportCounts Workspaces::importSharedProjectsWorkspaceCategories(co
                  .arg(import.counts.shot_count)
                  .arg(import.counts.notes_count)
                  .arg(import.counts.scene_count));
+    import.counts.imported = true;
     return import.counts;
 }
 

@@ -108,7 +108,7 @@ public:
     void saveCurrentClipsFilePref(const QString& fileName);
     void savePrefsForKeyForStateOfCheckbox(const QString& key, int checkState) override;
     void refreshWindowTitle();
-    void flushDatabasesForExport();
+    void flushDatabasesForExport() override;
     void closeAboutWindow();
     void isOKToQuit();
     void showAboutWindowAsSplash(bool splash);

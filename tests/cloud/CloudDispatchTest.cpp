@@ -253,6 +253,7 @@ TEST_F(CloudClientTest, ErrorNumberAndMessageAreReadLeniently)
 TEST_F(CloudClientTest, UnregisteredHandlerIsLoggedAndNothingElseHappens)
 {
     LogCapture log;
+    m_client->setReplyHandler(QStringLiteral("getMembersOfGroupResponse"), nullptr);
     m_client->connectionReturnedStr(CloudTestReply::success(QStringLiteral("detailGroup/")).text(kTestAPIKey));
     EXPECT_TRUE(log.contains(QStringLiteral("no handler for 'getMembersOfGroupResponse'")));
     EXPECT_TRUE(m_app->alerts.isEmpty());

@@ -158,10 +158,10 @@ TEST_F(CloudClientTest, TokenFormCarriesTheStoredTokenAndReference)
 {
     const QString token = m_service->issueToken(QStringLiteral("user@example.com"));
     m_client->saveCVCtoken(token);
-    m_service->setReply(QStringLiteral("createGroup/"), CloudTestReply::success(QStringLiteral("createGroup/")));
+    m_service->setReply(QStringLiteral("deleteGroup/"), CloudTestReply::success(QStringLiteral("deleteGroup/")));
     m_client->sendDataStrElementsStrFileAtPathServiceNameStrRefStr(QStringLiteral("Crew"),
                                                                    QStringLiteral("<name>Crew</name>\n"), QString(),
-                                                                   QStringLiteral("createGroup/"),
+                                                                   QStringLiteral("deleteGroup/"),
                                                                    QStringLiteral("a@x.com, b@x.com"));
     ASSERT_TRUE(m_service->waitForRequestCount(1));
     const CloudTestRequest request = m_service->requests().first();
@@ -169,5 +169,5 @@ TEST_F(CloudClientTest, TokenFormCarriesTheStoredTokenAndReference)
     EXPECT_EQ(request.element(QStringLiteral("session_token")), token);
     EXPECT_EQ(request.element(QStringLiteral("ref")), QStringLiteral("a@x.com, b@x.com"));
     EXPECT_EQ(request.dataValues(), QStringList{QStringLiteral("Crew")});
-    EXPECT_EQ(m_client->currentServiceStr(), QStringLiteral("createGroup/"));
+    EXPECT_EQ(m_client->currentServiceStr(), QStringLiteral("deleteGroup/"));
 }
