@@ -162,6 +162,9 @@ public:
     static QString guiStringForUserNameFirstLastEmail(const QString& userName, const QString& first,
                                                       const QString& last, const QString& email);
     static bool isPlainFileName(const QString& text);
+    // The texts of the "item" elements inside a reply's element; none when
+    // it has no such element.
+    static QStringList itemsOfReplyElement(const QString& elementText);
     static void addPathToArray(const QString& path, QStringList& list);
 
     // ---- Transport callbacks ---------------------------------------------------
@@ -372,6 +375,9 @@ private:
     void registerWorkspaceReplyHandlers();
     // "<tag>value</tag>" and a line feed after the elements so far.
     static QString appendElement(const QString& elements, const QString& tag, const QString& value);
+    // Sends a request of one element whose escaped value is also the signed data.
+    void sendOneElementRequest(const QString& serviceName, const QString& tag, const QString& value,
+                               const QString& ref = QString());
     void loginResponse(const CloudReply& reply);
     void loginTokenError(const CloudReply& reply);
     void signupActivationMailResponse(const CloudReply& reply);

@@ -26,6 +26,14 @@ QString RERiziv::appendElement(const QString& elements, const QString& tag, cons
         + QStringLiteral(">\n");
 }
 
+void RERiziv::sendOneElementRequest(const QString& serviceName, const QString& tag, const QString& value,
+                                    const QString& ref)
+{
+    const QString escaped = xmlEscapedString(value);
+    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(escaped, appendElement(QString(), tag, escaped), QString(), serviceName,
+                                                         ref);
+}
+
 QString RERiziv::requestTimeText(double absoluteTime)
 {
     return QString::number(absoluteTime, 'f', 4);

@@ -21,14 +21,6 @@ QString tagged(const QString& tag, const QString& text)
     return VellServerSession::taggedDataFromStr(tag, text);
 }
 
-// The "item" elements inside the text; none when it has no such element.
-QStringList itemsIn(const QString& text)
-{
-    if (!text.contains(QLatin1String("<item>")))
-        return {};
-    return VellServerSession::taggedArrayFromStr(QStringLiteral("item"), text);
-}
-
 QString orSpace(const QString& text)
 {
     return text.isEmpty() ? QStringLiteral(" ") : text;
@@ -88,7 +80,7 @@ QVariantList RERiziv::groupsFromReplyText(const QString& inner)
                                         "backup_count"};
     QVariantList groups;
     QStringList seenIDs;
-    for (const QString& item : itemsIn(tagged(QStringLiteral("groups"), inner))) {
+    for (const QString& item : itemsOfReplyElement(tagged(QStringLiteral("groups"), inner))) {
         QVariantMap group;
         for (const char* key : kKeys)
             group.insert(QLatin1String(key), tagged(QLatin1String(key), item));
@@ -119,7 +111,7 @@ QVariantList RERiziv::groupInvitesFromReplyText(const QString& inner)
     if (shares.isEmpty())
         return {};
     QVariantList invites;
-    for (const QString& item : itemsIn(shares)) {
+    for (const QString& item : itemsOfReplyElement(shares)) {
         const QString code = tagged(QStringLiteral("code"), item);
         if (item.isEmpty() || code.isEmpty())
             continue;
@@ -187,18 +179,14 @@ void RERiziv::redeemGroupInviteCode(const QString& code)
 {
     if (code.isEmpty())
         return;
-    const QString escaped = xmlEscapedString(code);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(escaped, appendElement(QString(), QStringLiteral("code"), escaped),
-                                                         QString(), QStringLiteral("joinGroupByCode/"), QString());
+    sendOneElementRequest(QStringLiteral("joinGroupByCode/"), QStringLiteral("code"), code);
 }
 
 void RERiziv::resendGroupInviteCodeForMapID(const QString& mapID)
 {
     if (mapID.isEmpty())
         return;
-    const QString escaped = xmlEscapedString(mapID);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(escaped, appendElement(QString(), QStringLiteral("mid"), escaped),
-                                                         QString(), QStringLiteral("joinGroupByCodeResend/"), QString());
+    sendOneElementRequest(QStringLiteral("joinGroupByCodeResend/"), QStringLiteral("mid"), mapID);
 }
 
 void RERiziv::changeRoleToForMemberMapIDInGroupWithID(const QString& role, const QString& mapID, const QString& groupID)
@@ -245,18 +233,14 @@ void RERiziv::deleteUserGroupWithID(const QString& groupID)
 {
     if (groupID.isEmpty())
         return;
-    const QString gid = xmlEscapedString(groupID);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(gid, appendElement(QString(), QStringLiteral("gid"), gid), QString(),
-                                                         QStringLiteral("deleteGroup/"), QString());
+    sendOneElementRequest(QStringLiteral("deleteGroup/"), QStringLiteral("gid"), groupID);
 }
 
 void RERiziv::getMembersOfGroupWithID(const QString& groupID)
 {
     if (groupID.isEmpty())
         return;
-    const QString gid = xmlEscapedString(groupID);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(gid, appendElement(QString(), QStringLiteral("gid"), gid), QString(),
-                                                         QStringLiteral("detailGroup/"), QString());
+    sendOneElementRequest(QStringLiteral("detailGroup/"), QStringLiteral("gid"), groupID);
 }
 
 // ---- Group management replies -------------------------------------------------------------
@@ -294,7 +278,7 @@ QVariantList RERiziv::groupMembersFromReplyText(const QString& inner)
 {
     const QString groupID = tagged(QStringLiteral("group_id"), tagged(QStringLiteral("group"), inner));
     QVariantList members;
-    for (const QString& item : itemsIn(tagged(QStringLiteral("members"), inner))) {
+    for (const QString& item : itemsOfReplyElement(tagged(QStringLiteral("members"), inner))) {
         const QString email = tagged(QStringLiteral("Email"), item);
         QString role = tagged(QStringLiteral("Role"), item);
         if (role.isEmpty())

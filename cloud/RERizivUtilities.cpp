@@ -1,5 +1,7 @@
 #include "RERiziv.h"
 
+#include "VellServerSession.h"
+
 #include "HtmlEntities.h"
 #include "Log.h"
 
@@ -134,6 +136,13 @@ bool RERiziv::isPlainFileName(const QString& text)
 {
     return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..")
         && !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\')) && !text.contains(QChar(0));
+}
+
+QStringList RERiziv::itemsOfReplyElement(const QString& elementText)
+{
+    if (!elementText.contains(QLatin1String("<item>")))
+        return {};
+    return VellServerSession::taggedArrayFromStr(QStringLiteral("item"), elementText);
 }
 
 void RERiziv::addPathToArray(const QString& path, QStringList& list)

@@ -32,13 +32,6 @@ QString tagged(const QString& tag, const QString& text)
     return VellServerSession::taggedDataFromStr(tag, text);
 }
 
-QStringList itemsIn(const QString& text)
-{
-    if (!text.contains(QLatin1String("<item>")))
-        return {};
-    return VellServerSession::taggedArrayFromStr(QStringLiteral("item"), text);
-}
-
 bool isWorkspaceFileName(const QString& name)
 {
     return !Workspaces::workspaceUUIDForFileName(name).isEmpty();
@@ -102,9 +95,7 @@ void RERiziv::fetchShareCodeForWorkspaceFilenameRefStr(const QString& fileName, 
 {
     if (fileName.isEmpty())
         return;
-    const QString escaped = xmlEscapedString(fileName);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(escaped, appendElement(QString(), QStringLiteral("file"), escaped),
-                                                         QString(), QStringLiteral("Workspaces/cloudshare/"), ref);
+    sendOneElementRequest(QStringLiteral("Workspaces/cloudshare/"), QStringLiteral("file"), fileName, ref);
 }
 
 void RERiziv::uploadWorkspaceFileAtPath(const QString& path)
@@ -131,9 +122,7 @@ void RERiziv::downloadWorkspaceWithShareCode(const QString& code)
     if (code.isEmpty())
         return;
     clearWorkspaceDownloadMetaData();
-    const QString escaped = xmlEscapedString(code);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(escaped, appendElement(QString(), QStringLiteral("code"), escaped),
-                                                         QString(), QStringLiteral("Workspaces/cloudshare/get/"), QString());
+    sendOneElementRequest(QStringLiteral("Workspaces/cloudshare/get/"), QStringLiteral("code"), code);
 }
 
 void RERiziv::deleteWorkspacesWithFilenames(const QString& fileNames)
@@ -141,9 +130,7 @@ void RERiziv::deleteWorkspacesWithFilenames(const QString& fileNames)
     if (fileNames.isEmpty())
         return;
     clearWorkspaceDownloadMetaData();
-    const QString escaped = xmlEscapedString(fileNames);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(escaped, appendElement(QString(), QStringLiteral("file"), escaped),
-                                                         QString(), QStringLiteral("Workspaces/delete/"), QString());
+    sendOneElementRequest(QStringLiteral("Workspaces/delete/"), QStringLiteral("file"), fileNames);
 }
 
 // ---- Share codes and uploads -------------------------------------------------------------
@@ -163,7 +150,7 @@ void RERiziv::fetchShareCodeForWorkspaceResponse(const CloudReply& reply)
 
 void RERiziv::uploadWorkspaceFileResponse(const CloudReply& reply)
 {
-    const QString item = itemsIn(tagged(QStringLiteral("workspaces"), reply.inner)).value(0);
+    const QString item = itemsOfReplyElement(tagged(QStringLiteral("workspaces"), reply.inner)).value(0);
     const QString file = tagged(QStringLiteral("file"), item);
     const QString code = tagged(QStringLiteral("code"), item);
     if (!file.isEmpty() && !code.isEmpty()) {
@@ -187,7 +174,7 @@ void RERiziv::downloadAllWorkspacesResponse(const CloudReply& reply)
     }
     if (!reply.isSuccess())
         return;
-    const QStringList items = itemsIn(tagged(QStringLiteral("workspaces"), reply.inner));
+    const QStringList items = itemsOfReplyElement(tagged(QStringLiteral("workspaces"), reply.inner));
     const QString account = prefs() ? prefs()->cvcUserAccount() : QString();
     const QString creator = prefs() ? prefs()->cvcUsername() : QString();
     TextFields* fields = myApp()->myTextFields();
@@ -345,7 +332,7 @@ void RERiziv::deleteWorkspacesResponse(const CloudReply& reply)
 {
     auto registry = makeRegistry();
     bool changed = false;
-    for (const QString& item : itemsIn(tagged(QStringLiteral("items"), reply.inner))) {
+    for (const QString& item : itemsOfReplyElement(tagged(QStringLiteral("items"), reply.inner))) {
         const QString code = tagged(QStringLiteral("code"), item);
         const qint64 workspaceID = code.isEmpty() ? 0 : registry->idForWorkspaceWithShareCode(code);
         if (workspaceID <= 0)
