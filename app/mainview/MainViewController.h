@@ -276,9 +276,32 @@ public:
     }
 
     // ---- Deletions and merges (MainViewControllerDeletions.cpp) --------------------
-    // Every note (with its files), take, project and sound channel; then the
-    // popups and the lists again.
+    // An alert with the title, "ActionCannotBeUndone", a "Delete" button that
+    // sends the action to this view, and Cancel.
+    void confirmDeleteWithTitleActionName(const QString& title, const QString& actionName);
+    // The general Delete: with selections in both lists it asks which list.
+    void deleteSelectedDataRows();
+    // One production: the alert; several: the choices sheet, the empty ones
+    // chosen in advance.
+    void deleteProjectLogData();
+    // The choices sheet of the productions to merge, with the target popup.
+    void mergeProjects();
+    // The choices sheet over the main window, answering this view.
+    virtual bool showChoicesSheet(const QVariantList& chosen, const QStringList& options, const QVariantList& values,
+                                  const QString& title, const QString& actionBtnTitle);
+    // Deletes the named productions in one transaction and reports it.
+    void deleteProjectsInArray(const QStringList& names);
+    // The takes of every chosen production but the target move to the
+    // target, and the emptied productions go; the target becomes current.
+    void mergeProjectsChosenIntoTarget(const QVariantList& choices, const QString& target);
+    // The executors, each after its confirmation; each rebuilds the lists.
+    void doDeleteProjectLogData();
+    // Every note, take, project, sound channel and camera row.
     void doDeleteAllLogData();
+    void doDeleteAllClipData();
+    void doDeleteAllLogAndClipData();
+    void doDeleteSelectedLogDataRows();
+    void doDeleteSelectedClipDataRows();
 
     // ---- Clip date, timecode and frame-rate edits (MainViewControllerClipEdits.cpp) --
     void rebuildLogsFpsBtn();
@@ -317,6 +340,7 @@ private:
     void handleFCPXMLParseError();
     void forgetExportSheet();
     void performExportedXMLAction(const QString& actionName);
+    bool hasSomethingToDeleteFor(const QString& action);
 
     // The companion-log road's own steps.
     void startCompanionLogRoad(const QString& path);

@@ -291,8 +291,7 @@ TEST_F(MainViewListsTest, SelectionEnablesTheClipButtons)
 TEST_F(MainViewListsTest, MenuValidationFollowsTheListsAndSheets)
 {
     QStringList ran;
-    for (const char* name : {"deleteProjectLogData", "deleteSelectedDataRows", "mergeProjects",
-                             "useShotDateInSelectedClips"}) {
+    for (const char* name : {"useShotDateInSelectedClips"}) {
         const QString command = QString::fromLatin1(name);
         view().dispatcher().onCommand(command, [&ran, command] { ran << command; });
     }
@@ -313,6 +312,9 @@ TEST_F(MainViewListsTest, MenuValidationFollowsTheListsAndSheets)
     outlets().clipsTableView->clearSelection();
     EXPECT_TRUE(view().validateMenuItem(QStringLiteral("deleteSelectedDataRows")));
     EXPECT_TRUE(view().performMenuCommand(QStringLiteral("deleteSelectedDataRows")));
+    ASSERT_NE(harness.alerts().current(), nullptr);
+    EXPECT_EQ(harness.alerts().current()->content.title, localized("ConfirmDeleteSelectedLogData"));
+    ASSERT_TRUE(harness.alerts().press(QStringLiteral("Cancel")));
 
     // While a sheet shows, nothing of the main view's menus runs.
     app().doAlertWithTitleMessage(QStringLiteral("Title"), QStringLiteral("Message"));
@@ -321,7 +323,7 @@ TEST_F(MainViewListsTest, MenuValidationFollowsTheListsAndSheets)
     ASSERT_TRUE(harness.alerts().press(QStringLiteral("OK")));
     EXPECT_TRUE(view().performMenuCommand(QStringLiteral("exportBtnAction")));
     EXPECT_NE(view().exportViewController(), nullptr);
-    EXPECT_EQ(ran, QStringList{QStringLiteral("deleteSelectedDataRows")});
+    EXPECT_TRUE(ran.isEmpty());
 
     // One production left: the singular title, and nothing to merge.
     sql(QStringLiteral("DELETE FROM projects WHERE pk = 2"));
