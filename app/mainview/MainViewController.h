@@ -28,6 +28,7 @@
 // starts stay virtual: tests swap in a recording main view.
 
 #include "ActionsDelegate.h"
+#include "DraggingDestination.h"
 #include "LogListRow.h"
 #include "MainListColumns.h"
 #include "MainViewDispatcher.h"
@@ -52,10 +53,12 @@ class FCPXMLParser;
 class FCPXMLWriter;
 class LogListModel;
 class MainWindowController;
+class QMimeData;
 class QTableView;
+class VellDragAndDropView;
 class VellNSTableRowView;
 
-class MainViewController : public QObject, public ActionsDelegate, public ChoicesDelegate
+class MainViewController : public QObject, public ActionsDelegate, public ChoicesDelegate, public DraggingDestination
 {
     Q_OBJECT
 
@@ -223,7 +226,7 @@ public:
     // ---- FCPXML import and export (MainViewControllerFCPXML.cpp) -------------------
     void clipsImportBtnAction();
     virtual void importClipsFromFilePath(const QString& path);
-    void autoImportClipsFromFilePath(const QString& path);
+    virtual void autoImportClipsFromFilePath(const QString& path);
     void importClipsFromFilePathDidAutoImport(const QString& path, bool didAutoImport);
     void exportBtnAction();
     void exportXML();
@@ -310,7 +313,21 @@ public:
     // ---- Cloud commands (MainViewControllerCloud.cpp) --------------------------------
 
     // ---- Drag and drop (MainViewControllerDragAndDrop.cpp) ---------------------------
+    // Lays the drop layer over the view (once) and makes this view its delegate.
     void registerForDragAndDrop();
+    VellDragAndDropView* dragAndDropView() const;
+    // The local files a drag carries, in its order.
+    static QStringList filePathsFromPasteboard(const QMimeData* pasteboard);
+    // No import running, no sheet up, and a document, a companion log, a
+    // backup or the editing application's selection among what it carries.
+    bool containsAcceptableURLsFromPasteboard(const QMimeData* pasteboard);
+    DragOperation draggingEntered(const QMimeData* pasteboard) override;
+    DragOperation draggingUpdated(const QMimeData* pasteboard) override;
+    bool wantsPeriodicDraggingUpdates() const override;
+    bool prepareForDragOperation(const QMimeData* pasteboard) override;
+    bool performDragOperation(const QMimeData* pasteboard) override;
+    // What the last drag that entered may bring: one item of each kind.
+    int numberOfValidItemsForDrop() const { return m_numberOfValidItemsForDrop; }
 
     // ---- Watch folder (MainViewControllerWatchFolder.cpp) ----------------------------
 
@@ -335,6 +352,7 @@ private:
     void registerClipEditActions(MainViewDispatcher& dispatcher);
     void registerCloudActions(MainViewDispatcher& dispatcher);
     void registerDragAndDropActions(MainViewDispatcher& dispatcher);
+    bool importDroppedEditorXML(const QByteArray& xml);
     void registerWatchFolderActions(MainViewDispatcher& dispatcher);
     void handleFCPXMLParseCompleteNamed(const QString& actionName, const QString& path);
     void handleFCPXMLParseError();
@@ -384,6 +402,8 @@ private:
     QPointer<ExportViewController> m_exportViewController;
     QPointer<ExportWindowController> m_exportWindowController;
     QString m_pathToBackupToRestore;        // restore
+    QPointer<VellDragAndDropView> m_dragAndDropView; // drops
+    int m_numberOfValidItemsForDrop = 0;
     QVariantList m_undatedClipIDsArray;     // clip date edits
     QString m_undatedClipsLogDateStr;
     QString m_restoredProjectTitle;         // restore

@@ -1,8 +1,53 @@
 // Drag and drop onto the main window: FCPXML documents, companion logs and
 // backups dropped on the view, and FCPXML dragged from the editing
-// application.
+// application as text.
+//
+// One drop starts at most one piece of work of each kind: the first
+// document, the first companion log, or (before both) the first backup.
 
 #include "MainViewController.h"
+
+#include "HistoryUtilsFiles.h"
+#include "Log.h"
+#include "MainViewServices.h"
+#include "VellDragAndDropView.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+// The text of a selection dragged out of the editing application.
+const QString kEditorXMLType = QStringLiteral("com.apple.finalcutpro.xml");
+const QString kDropFileName = QStringLiteral("Drag+Drop.fcpxml");
+
+constexpr double kRestoreDelay = 0.25;
+constexpr double kDropFileLifetime = 2.0;
+
+enum class DroppedKind { Other, Document, CompanionLog, Backup };
+
+DroppedKind kindOfPath(const QString& path)
+{
+    const QFileInfo item(path.toLower());
+    const QString extension = item.suffix();
+    if (extension == QLatin1String("qzbak"))
+        return DroppedKind::Backup;
+    if (extension == QLatin1String("fcpxml") || extension == QLatin1String("fcpxmld"))
+        return DroppedKind::Document;
+    if (extension == QLatin1String("cvlog") || item.fileName() == QLatin1String("userdata.sql"))
+        return DroppedKind::CompanionLog;
+    return DroppedKind::Other;
+}
+
+bool carriesEditorXML(const QMimeData* pasteboard)
+{
+    return pasteboard->hasFormat(kEditorXMLType);
+}
+
+} // namespace
 
 void MainViewController::registerDragAndDropActions(MainViewDispatcher& dispatcher)
 {
@@ -10,4 +55,147 @@ void MainViewController::registerDragAndDropActions(MainViewDispatcher& dispatch
 }
 
 // Called each time the view is about to show.
-void MainViewController::registerForDragAndDrop() {}
+void MainViewController::registerForDragAndDrop()
+{
+    QWidget* content = view();
+    if (!m_dragAndDropView)
+        m_dragAndDropView = new VellDragAndDropView(content);
+    m_dragAndDropView->setGeometry(content->rect());
+    m_dragAndDropView->setActionsDelegate(this);
+    m_dragAndDropView->setDragDropDelegate(this);
+    m_dragAndDropView->raise();
+}
+
+VellDragAndDropView* MainViewController::dragAndDropView() const
+{
+    return m_dragAndDropView;
+}
+
+QStringList MainViewController::filePathsFromPasteboard(const QMimeData* pasteboard)
+{
+    QStringList paths;
+    if (pasteboard == nullptr)
+        return paths;
+    for (const QUrl& url : pasteboard->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty())
+            paths << path;
+    }
+    return paths;
+}
+
+bool MainViewController::containsAcceptableURLsFromPasteboard(const QMimeData* pasteboard)
+{
+    VividodiAppDelegate* app = appDelegate();
+    if (pasteboard == nullptr || app == nullptr || app->importingDataNow() || app->mainWindowHasSheet())
+        return false;
+    if (carriesEditorXML(pasteboard))
+        return true;
+    const QStringList paths = filePathsFromPasteboard(pasteboard);
+    return std::any_of(paths.cbegin(), paths.cend(),
+                       [](const QString& path) { return kindOfPath(path) != DroppedKind::Other; });
+}
+
+DragOperation MainViewController::draggingEntered(const QMimeData* pasteboard)
+{
+    m_numberOfValidItemsForDrop = 0;
+    if (!containsAcceptableURLsFromPasteboard(pasteboard))
+        return DragOperation::None;
+    // One item of each kind counts: the drop takes no more than that.
+    int documents = 0;
+    int backups = 0;
+    int companions = 0;
+    int valid = 0;
+    if (carriesEditorXML(pasteboard)) {
+        ++documents;
+        ++valid;
+    }
+    for (const QString& path : filePathsFromPasteboard(pasteboard)) {
+        switch (kindOfPath(path)) {
+        case DroppedKind::Backup:
+            if (backups++ == 0)
+                ++valid;
+            break;
+        case DroppedKind::Document:
+            if (documents++ == 0)
+                ++valid;
+            break;
+        case DroppedKind::CompanionLog:
+            if (companions++ == 0)
+                ++valid;
+            break;
+        case DroppedKind::Other:
+            break;
+        }
+    }
+    m_numberOfValidItemsForDrop = valid;
+    return valid > 0 ? DragOperation::Copy : DragOperation::None;
+}
+
+DragOperation MainViewController::draggingUpdated(const QMimeData* pasteboard)
+{
+    return containsAcceptableURLsFromPasteboard(pasteboard) ? DragOperation::Copy : DragOperation::None;
+}
+
+bool MainViewController::wantsPeriodicDraggingUpdates() const
+{
+    return false;
+}
+
+bool MainViewController::prepareForDragOperation(const QMimeData* pasteboard)
+{
+    return containsAcceptableURLsFromPasteboard(pasteboard);
+}
+
+bool MainViewController::performDragOperation(const QMimeData* pasteboard)
+{
+    if (pasteboard == nullptr)
+        return false;
+    if (carriesEditorXML(pasteboard))
+        return importDroppedEditorXML(pasteboard->data(kEditorXMLType));
+
+    const QStringList paths = filePathsFromPasteboard(pasteboard);
+    if (paths.isEmpty())
+        return false;
+    QString backupPath;
+    QString documentPath;
+    QString companionPath;
+    for (const QString& path : paths) {
+        const DroppedKind kind = kindOfPath(path);
+        if (kind == DroppedKind::Backup) {
+            // A restore replaces everything: nothing else of the drop runs.
+            backupPath = path;
+            documentPath.clear();
+            companionPath.clear();
+            break;
+        }
+        if (kind == DroppedKind::Document && documentPath.isEmpty())
+            documentPath = path;
+        else if (kind == DroppedKind::CompanionLog && companionPath.isEmpty())
+            companionPath = path;
+    }
+    if (!backupPath.isEmpty())
+        performAfterDelay(kRestoreDelay, [this, backupPath] { confirmRestoreFromFilePath(backupPath); });
+    if (!documentPath.isEmpty())
+        importClipsFromFilePath(documentPath);
+    if (!companionPath.isEmpty())
+        chooseProjectsToImportFromDatabaseAtPath(companionPath);
+    return !backupPath.isEmpty() || !documentPath.isEmpty() || !companionPath.isEmpty();
+}
+
+bool MainViewController::importDroppedEditorXML(const QByteArray& xml)
+{
+    const QString path = QDir(HistoryUtils::dataFolderPath()).filePath(kDropFileName);
+    HistoryUtils::deleteFileAtPath(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit()) {
+        VELL_LOG(QStringLiteral("could not write the dropped document to '%1': %2").arg(path, file.errorString()));
+        return false;
+    }
+    importClipsFromFilePath(path);
+    // The reader has copied the document into its own folder by then.
+    performAfterDelay(kDropFileLifetime, [path] { HistoryUtils::deleteFileAtPath(path); });
+    return true;
+}

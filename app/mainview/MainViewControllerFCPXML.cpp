@@ -137,6 +137,7 @@ void MainViewController::handleFCPXMLParseCompleteNamed(const QString& actionNam
 
     reloadClipDataAndTable();
 
+    bool autoExportPending = false;
     if (!myApp()->clipIDsArray().isEmpty()) {
         if (app) {
             app->showProgressWithTitleMessage(localized("ImportComplete"),
@@ -147,7 +148,14 @@ void MainViewController::handleFCPXMLParseCompleteNamed(const QString& actionNam
         ClipLogMatches* matches = myApp()->myClipLogMatches();
         if (actionName == QLatin1String("fcpxmlParseCompleteDidAutoImport") && prefs
             && prefs->integerForKey(QStringLiteral("autoExportCbox")) != 0 && matches && matches->canExportXML()) {
-            performAfterDelay(kAutoExportDelay, [this] { autoExportXML(); });
+            // The import is not over before its export: the watch folder
+            // waits for both.
+            autoExportPending = true;
+            performAfterDelay(kAutoExportDelay, [this] {
+                autoExportXML();
+                if (VividodiAppDelegate* delegate = appDelegate())
+                    delegate->setImportingDataNow(false);
+            });
         } else if (!undatedClipIDs.isEmpty()) {
             m_undatedClipIDsArray = undatedClipIDs;
             performAfterDelay(kUndatedClipsDelay, [this, undatedClipIDs] {
@@ -158,7 +166,7 @@ void MainViewController::handleFCPXMLParseCompleteNamed(const QString& actionNam
         myApp()->doAlertWithLocalizedTitleLocalizedMessage(QStringLiteral("NoClipsImportedTitle"),
                                                            QStringLiteral("NoClipsImportedMsg"));
     }
-    if (app)
+    if (app && !autoExportPending)
         app->setImportingDataNow(false);
 }
 

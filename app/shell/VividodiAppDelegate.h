@@ -27,6 +27,7 @@
 #include "AppPorts.h"
 #include "AppServices.h"
 #include "MenuTarget.h"
+#include "WatchFolderItems.h"
 
 #include <QDialog>
 #include <QObject>
@@ -252,11 +253,23 @@ public:
 
     // ---- Seams filled by later parts ---------------------------------------------------
 
+    // ---- Watch folder (app/watchfolder/VividodiAppDelegateWatchFolder.cpp) ----------
+    static constexpr double kWatchFolderInterval = 5.0;
     void startWatchFolderTimer();
     void stopWatchFolderTimer();
-    // Stores the watch folder ("" forgets it) and starts or stops watching.
+    // Stores the watch folder ("" forgets it; a folder that is missing or is
+    // the program's own stores "") and starts or stops watching.
     void saveNewWatchFolderPath(const QString& path) override;
     RepeatingTimer* watchFolderTimer() const { return m_watchFolderTimer.get(); }
+    // The stored folder exists and is not the program's own Documents folder.
+    bool isWatchFolderPathValid() const;
+    // One look into the folder: at most one finished document is moved into
+    // "Imported" and imported from there.
+    void watchFolderTimerAction();
+    // Documents/"Corvantide Vividodi", where exports go.
+    static QString programDocumentsFolderPath();
+    // The watch folder's sub-folder that keeps what was imported.
+    static QString watchFolderImportedName();
     void testForDatabaseDamage();
     void startTestingNetworkConnectivity();
 
@@ -333,6 +346,8 @@ public:
     bool okToQuit() const { return m_okToQuit; }
 
 private:
+    // The export's completion alert is up: a watched document may replace it.
+    bool isExportAlertShown() const;
     void setOkToQuit(bool okToQuit);
     void resetOldClipStore();
     void makeProgressControllers();
@@ -387,6 +402,8 @@ private:
     QPointer<QDialog> m_alertSheet;
     AlertContent m_alertContent;
     std::unique_ptr<RepeatingTimer> m_watchFolderTimer;
+    WatchFolderItems m_watchFolderItems;
+    qint64 m_watchFolderTicks = 0;
 
     bool m_importingDataNow = false;
     bool m_launchedToImportFile = false;

@@ -187,9 +187,19 @@ void VividodiAppDelegate::isOKToQuit()
         m_quit();
 }
 
+QString VividodiAppDelegate::programDocumentsFolderPath()
+{
+    return QDir(HistoryUtils::documentsPath()).filePath(kDocumentsFolderName);
+}
+
+QString VividodiAppDelegate::watchFolderImportedName()
+{
+    return kImportedFolderName;
+}
+
 void VividodiAppDelegate::createDefaultFolders()
 {
-    const QString documentsFolder = QDir(HistoryUtils::documentsPath()).filePath(kDocumentsFolderName);
+    const QString documentsFolder = programDocumentsFolderPath();
     if (QFileInfo::exists(documentsFolder))
         return;
     HistoryUtils::createDirectoryAtPath(documentsFolder);

@@ -7,25 +7,6 @@
 #include "Scheduler.h"
 #include "VividodiPrefs.h"
 
-// The watch folder: a repeating tick every 5 seconds that imports documents
-// dropped into the folder of the setting "watchFolderPath".
-void VividodiAppDelegate::startWatchFolderTimer() {}
-
-void VividodiAppDelegate::stopWatchFolderTimer()
-{
-    m_watchFolderTimer.reset();
-}
-
-void VividodiAppDelegate::saveNewWatchFolderPath(const QString& path)
-{
-    if (m_prefs)
-        m_prefs->setWatchFolderPath(path);
-    if (path.isEmpty())
-        stopWatchFolderTimer();
-    else
-        startWatchFolderTimer();
-}
-
 // The damage test of the main database, and its repair.
 void VividodiAppDelegate::testForDatabaseDamage() {}
 

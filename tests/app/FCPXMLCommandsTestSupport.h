@@ -40,6 +40,9 @@ protected:
         launch();
         clearStore();
         view().reloadData();
+        // The default watch folder lives in the export folder that each test
+        // empties: watching it would only report it gone.
+        app().saveNewWatchFolderPath(QString());
         QDir(MainViewController::exportFolderPath()).removeRecursively();
     }
 

@@ -4,6 +4,7 @@
 // delegate started, and can pretend the main database needs an upgrade.
 
 #include "MainViewController.h"
+#include "MainViewServices.h"
 
 #include <QStringList>
 
@@ -23,6 +24,13 @@ public:
     }
     void confirmRestoreFromFilePath(const QString& path) override { calls << QStringLiteral("restore ") + path; }
     void importClipsFromFilePath(const QString& path) override { calls << QStringLiteral("import ") + path; }
+    // The import stays "running" (importingDataNow) until the test ends it.
+    void autoImportClipsFromFilePath(const QString& path) override
+    {
+        calls << QStringLiteral("autoImport ") + path;
+        if (VividodiAppDelegate* app = appDelegate())
+            app->setImportingDataNow(true);
+    }
     void chooseProjectsToImportFromDatabaseAtPath(const QString& path) override
     {
         calls << QStringLiteral("chooseProjects ") + path;
