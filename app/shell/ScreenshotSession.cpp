@@ -10,6 +10,7 @@
 #include "MainWindowController.h"
 #include "ReleaseNotesWindowController.h"
 #include "Scheduler.h"
+#include "VellDragAndDropView.h"
 #include "VividodiAppDelegate.h"
 
 #include <QCoreApplication>
@@ -90,11 +91,21 @@ void ScreenshotSession::showSheets()
                 shoot(QStringLiteral("chooser"));
                 if (ChoicesViewController* chooser = m_app.choicesViewController())
                     chooser->cancelBtnAction();
-                m_app.showAboutPanel();
-                later.performAfterDelay(kSettle, [this] {
-                    shoot(QStringLiteral("about"));
-                    m_app.closeAboutWindow();
-                    showReleaseNotesAndMenus();
+                // A drag of a document over the window.
+                const QPointer<VellDragAndDropView> drop =
+                    m_app.mainViewController() ? m_app.mainViewController()->dragAndDropView() : nullptr;
+                if (drop)
+                    drop->setHighlighted(true);
+                later.performAfterDelay(kSettle, [this, &later, drop] {
+                    shoot(QStringLiteral("drop"));
+                    if (drop)
+                        drop->setHighlighted(false);
+                    m_app.showAboutPanel();
+                    later.performAfterDelay(kSettle, [this] {
+                        shoot(QStringLiteral("about"));
+                        m_app.closeAboutWindow();
+                        showReleaseNotesAndMenus();
+                    }, this);
                 }, this);
             }, this);
         }, this);
