@@ -64,6 +64,8 @@ void MainViewController::registerForDragAndDrop()
     m_dragAndDropView->setActionsDelegate(this);
     m_dragAndDropView->setDragDropDelegate(this);
     m_dragAndDropView->raise();
+    // A child made after its window was shown stays hidden until shown.
+    m_dragAndDropView->show();
 }
 
 VellDragAndDropView* MainViewController::dragAndDropView() const

@@ -34,6 +34,10 @@ protected:
         harness.app().setMainViewController(std::move(recording));
         harness.launchAndSettle();
         ASSERT_NE(view->dragAndDropView(), nullptr);
+        // It lies over the whole view, drawn but never in the way of a click.
+        EXPECT_TRUE(view->dragAndDropView()->isVisibleTo(view->view()));
+        EXPECT_EQ(view->dragAndDropView()->geometry(), view->view()->rect());
+        EXPECT_EQ(view->view()->childAt(view->view()->rect().center()) == view->dragAndDropView(), false);
     }
 
     static std::unique_ptr<QMimeData> filesDrag(const QStringList& names)
