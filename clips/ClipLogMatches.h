@@ -30,6 +30,7 @@
 
 #include <optional>
 
+class TakeSpans;
 class TimedNoteSpans;
 
 // One note matched to a clip, for the clip's markers and keyword ranges.
@@ -205,8 +206,19 @@ private:
         qint64 matchType = TakeMatch;
     };
 
+    // How a clip's takes are chosen; with the project's takes at hand
+    // (spans), no question to the shot log.
+    struct TakeMatchRule {
+        qint64 projectID = 0;
+        double tolerance = 0;
+        bool ignoreEnd = false;
+        bool fileNameRule = false;
+        const TakeSpans* spans = nullptr;
+    };
+
+    QList<MatchRow> matchRowsForDateString(const QString& dayTitle);
     QList<MatchRow> takeMatchesForClip(qint64 clipID, double clipStart, double clipEnd, const QString& nameKey,
-                                       qint64 projectID, double tolerance, bool ignoreEnd, bool fileNameRule);
+                                       const TakeMatchRule& rule);
     // With the project's notes at hand (spans), no question to the shot log.
     QList<MatchRow> noteMatchesForClip(qint64 clipID, double clipStart, double clipEnd, qint64 projectID,
                                        const std::optional<MatchDayWindow>& window, const TimedNoteSpans* spans);

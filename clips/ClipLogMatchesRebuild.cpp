@@ -9,6 +9,7 @@
 #include "History.h"
 #include "LocalizedStrings.h"
 #include "ShotNotes.h"
+#include "TakeSpans.h"
 #include "TimedNoteSpans.h"
 #include "VividodiPrefs.h"
 
@@ -58,20 +59,32 @@ bool matchesNotes(qint64 choice)
 
 } // namespace
 
+// The table is emptied and refilled in one transaction: a reader never sees
+// it half rebuilt, and a failed rebuild leaves the previous matches. It is
+// not vacuumed: the next rebuild fills the pages this one frees, and a
+// vacuum would rewrite the whole main database at every change of the day.
 void ClipLogMatches::rebuildMatchesForDateString(const QString& dayTitle)
 {
-    deleteAllAndVacuum(true);
+    const QList<MatchRow> rows = matchRowsForDateString(dayTitle);
+    beginTransaction();
+    deleteAllAndVacuum(false);
+    insertMatchRows(rows);
+    endTransaction();
+    nuInstance();
+}
 
+QList<ClipLogMatches::MatchRow> ClipLogMatches::matchRowsForDateString(const QString& dayTitle)
+{
     const QVariantList clipIDs = myApp()->clipIDsArray();
     Clips* clips = myApp()->myClips();
     History* history = myApp()->myHistory();
     if (clipIDs.isEmpty() || !clips || !history)
-        return;
+        return {};
 
     const MatchSettings settings = readMatchSettings();
     const qint64 projectID = history->idForProjectNamed(settings.projectName);
     if (projectID < 1)
-        return;
+        return {};
 
     std::optional<MatchDayWindow> window;
     if (!dayTitle.isEmpty() && dayTitle != NSLocalizedString(QStringLiteral("AllDates")))
@@ -83,6 +96,14 @@ void ClipLogMatches::rebuildMatchesForDateString(const QString& dayTitle)
         if (auto notes = myApp()->myShotNotes()->tolvaneNotesWithProjectID(projectID))
             noteSpans.emplace(std::move(*notes));
     }
+    // And the project's takes.
+    std::optional<TakeSpans> takeSpans;
+    if (matchesTakes(settings.choice)) {
+        if (auto takes = history->timeMatchShotsWithProjectID(projectID))
+            takeSpans.emplace(std::move(*takes));
+    }
+    const TakeMatchRule rule{projectID, settings.tolerance, settings.ignoreEnd, settings.fileNameRule,
+                             takeSpans ? &*takeSpans : nullptr};
 
     QList<MatchRow> rows;
     for (const QVariant& id : clipIDs) {
@@ -95,26 +116,27 @@ void ClipLogMatches::rebuildMatchesForDateString(const QString& dayTitle)
 
         const bool inWindow = !window || window->contains(clipStart, clipEnd);
         if (matchesTakes(settings.choice) && inWindow && clips->multicamType() == Clips::OrdinaryAsset)
-            rows += takeMatchesForClip(clipID, clipStart, clipEnd, nameKeyForFilename(clips->mediaFilename()),
-                                       projectID, settings.tolerance, settings.ignoreEnd, settings.fileNameRule);
+            rows += takeMatchesForClip(clipID, clipStart, clipEnd, nameKeyForFilename(clips->mediaFilename()), rule);
         if (matchesNotes(settings.choice))
             rows += noteMatchesForClip(clipID, clipStart, clipEnd, projectID, window,
                                        noteSpans ? &*noteSpans : nullptr);
     }
-    insertMatchRows(rows);
+    return rows;
 }
 
 QList<ClipLogMatches::MatchRow> ClipLogMatches::takeMatchesForClip(qint64 clipID, double clipStart, double clipEnd,
-                                                                   const QString& nameKey, qint64 projectID,
-                                                                   double tolerance, bool ignoreEnd,
-                                                                   bool fileNameRule)
+                                                                   const QString& nameKey, const TakeMatchRule& rule)
 {
-    const QList<ShotTimeMatchRow> takes =
-        myApp()->myHistory()->shotsWithProjectIDClipStartDateTimeClipEndDateTimeToleranceIgnoreEndTime(
-            projectID, clipStart, clipEnd, tolerance, ignoreEnd);
+    using HistoryTimeMatch::EndTime;
+    const EndTime end = rule.ignoreEnd ? EndTime::Ignored : EndTime::Compared;
+    const std::optional<HistoryTimeMatch::Bounds> bounds = HistoryTimeMatch::boundsFor(clipStart, clipEnd, rule.tolerance);
+    const QList<ShotTimeMatchRow> takes = rule.spans && bounds
+        ? rule.spans->takesWithin(*bounds, end)
+        : myApp()->myHistory()->shotsWithProjectIDClipStartDateTimeClipEndDateTimeToleranceIgnoreEndTime(
+              rule.projectID, clipStart, clipEnd, rule.tolerance, rule.ignoreEnd);
     QList<MatchRow> rows;
     for (const ShotTimeMatchRow& take : takes) {
-        if (fileNameRule && !clipNameKeyMatchesPictureFilename(nameKey, take.pictureFilename))
+        if (rule.fileNameRule && !clipNameKeyMatchesPictureFilename(nameKey, take.pictureFilename))
             continue;
         rows.append({clipStart, clipEnd, clipID, take.pk, 0, TakeMatch});
     }
@@ -156,12 +178,8 @@ qint64 ClipLogMatches::matchTypeForNote(const NoteSpan& note)
     return text == QLatin1String("Reject") ? Reject : Favorite;
 }
 
-// One batch: a rebuild stores all its rows or, when a statement fails, none.
 void ClipLogMatches::insertMatchRows(const QList<MatchRow>& rows)
 {
-    if (rows.isEmpty())
-        return;
-    beginTransaction();
     for (const MatchRow& row : rows) {
         nuInstance();
         m_startDate = row.startDate;
@@ -172,6 +190,4 @@ void ClipLogMatches::insertMatchRows(const QList<MatchRow>& rows)
         m_matchType = row.matchType;
         save();
     }
-    endTransaction();
-    nuInstance();
 }

@@ -73,6 +73,9 @@ public:
     // no order.
     QList<ShotTimeMatchRow> shotsWithProjectIDClipStartDateTimeClipEndDateTimeToleranceIgnoreEndTime(
         qint64 projectID, double clipStart, double clipEnd, double tolerance, bool ignoreEndTime);
+    // Every candidate take of the project with its moments, for matching
+    // many clips in memory; nothing when a stored moment is a text.
+    std::optional<QList<ShotTimeSpanRow>> timeMatchShotsWithProjectID(qint64 projectID);
 
     Projects* myProjects() const { return m_myProjects.get(); }
     void setMyProjects(std::shared_ptr<Projects> projects) { m_myProjects = std::move(projects); }

@@ -6,6 +6,8 @@
 #include "SqlMoments.h"
 #include "VellDAO.h"
 
+#include <cmath>
+
 namespace HistoryTimeMatch {
 
 QString timeCondition(double clipStart, double clipEnd, double tolerance, EndTime end)
@@ -18,6 +20,18 @@ QString timeCondition(double clipStart, double clipEnd, double tolerance, EndTim
                          .arg(SqlMoments::textAtOrBelow(clipEnd - tolerance),
                               SqlMoments::textAtOrAbove(clipEnd + tolerance));
     return condition;
+}
+
+std::optional<Bounds> boundsFor(double clipStart, double clipEnd, double tolerance)
+{
+    const double moments[] = {clipStart - tolerance, clipStart + tolerance, clipEnd - tolerance, clipEnd + tolerance};
+    for (const double moment : moments) {
+        if (!std::isfinite(moment))
+            return std::nullopt;
+    }
+    // The very texts of the condition, read back as numbers.
+    return Bounds{SqlMoments::textAtOrBelow(moments[0]).toDouble(), SqlMoments::textAtOrAbove(moments[1]).toDouble(),
+                  SqlMoments::textAtOrBelow(moments[2]).toDouble(), SqlMoments::textAtOrAbove(moments[3]).toDouble()};
 }
 
 } // namespace HistoryTimeMatch
@@ -36,6 +50,34 @@ QList<ShotTimeMatchRow> History::shotsWithProjectIDClipStartDateTimeClipEndDateT
     for (const QVariant& result : myDao()->theResults()) {
         const QVariantList values = result.toList();
         rows.append({integerAt(values, 0), stringAt(values, 1)});
+    }
+    return rows;
+}
+
+std::optional<QList<ShotTimeSpanRow>> History::timeMatchShotsWithProjectID(qint64 projectID)
+{
+    const QString candidates = QStringLiteral("%1 WHERE `project_id` = '%2' AND `cam` != 'MultiCam' AND `cam` != 'Vividodi'")
+                                   .arg(myTableNameAndAlias(), QString::number(projectID));
+    // A text where a moment belongs compares in ways only the database
+    // itself reproduces.
+    if (countForQuery(QStringLiteral("SELECT COUNT(*) FROM %1 AND (typeof(`dateCreated`) IN ('text', 'blob') "
+                                     "OR typeof(`dateOut`) IN ('text', 'blob'))")
+                          .arg(candidates))
+        > 0)
+        return std::nullopt;
+    // A take without a start meets no clip.
+    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk`, `pictureFilename`, `dateCreated`, `dateOut` FROM %1 "
+                                                 "AND `dateCreated` IS NOT NULL")
+                                      .arg(candidates),
+                                  ResultRowsAsArrays))
+        return std::nullopt;
+    QList<ShotTimeSpanRow> rows;
+    for (const QVariant& result : myDao()->theResults()) {
+        const QVariantList values = result.toList();
+        ShotTimeSpanRow row{integerAt(values, 0), stringAt(values, 1), doubleAt(values, 2), std::nullopt};
+        if (!values.value(3).isNull())
+            row.dateOut = doubleAt(values, 3);
+        rows.append(row);
     }
     return rows;
 }

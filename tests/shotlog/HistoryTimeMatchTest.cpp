@@ -4,6 +4,7 @@
 
 #include "NotesTestSupport.h"
 #include "SqlMoments.h"
+#include "TakeSpans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,12 +32,25 @@ protected:
             projectID, start, end, tolerance, endTime == EndTime::Ignored);
     }
 
+    // Every answer of the query is checked against the project's takes
+    // matched in memory, which must select the same takes in key order.
     QList<qint64> matchedIDs(double start, double end, double tolerance, EndTime endTime, qint64 projectID = 1)
     {
         QList<qint64> ids;
         for (const ShotTimeMatchRow& row : match(start, end, tolerance, endTime, projectID))
             ids << row.pk;
         std::sort(ids.begin(), ids.end());
+        const auto takes = history->timeMatchShotsWithProjectID(projectID);
+        const auto bounds = HistoryTimeMatch::boundsFor(start, end, tolerance);
+        EXPECT_TRUE(takes && bounds);
+        if (takes && bounds) {
+            QList<qint64> inMemory;
+            const auto endRule = endTime == EndTime::Ignored ? HistoryTimeMatch::EndTime::Ignored
+                                                             : HistoryTimeMatch::EndTime::Compared;
+            for (const ShotTimeMatchRow& row : TakeSpans(*takes).takesWithin(*bounds, endRule))
+                inMemory << row.pk;
+            EXPECT_EQ(inMemory, ids);
+        }
         return ids;
     }
 
@@ -108,6 +122,15 @@ TEST_F(ClipToTakeMatch, MastersNoteCarriersAndOtherProjectsAreNeverCandidates)
     for (const ShotTimeMatchRow& row : rows)
         sawPicture = sawPicture || (row.pk == cameraA && row.pictureFilename == "A001.mov");
     EXPECT_TRUE(sawPicture);
+}
+
+TEST_F(ClipToTakeMatch, TakesWithATextMomentAreLeftToTheDatabase)
+{
+    addTake(*notes, {.start = 1000, .end = 1100});
+    exec(*notes, "INSERT INTO shots (project_id, cam, dateCreated, dateOut) VALUES (1, 'A', 'soon', 1100)");
+    EXPECT_FALSE(history->timeMatchShotsWithProjectID(1));
+    EXPECT_FALSE(HistoryTimeMatch::boundsFor(std::nan(""), 1100, 1));
+    EXPECT_FALSE(HistoryTimeMatch::boundsFor(1000, INFINITY, 1));
 }
 
 TEST(SqlMoments, RoundedBoundsReadBackOnTheirSide)
