@@ -5,8 +5,10 @@
 #include "VellUtils.h"
 
 #include <QDateTime>
+#include <QPair>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <limits>
 
@@ -113,6 +115,7 @@ double ClipTags::nextCreateDate(double now, double latestStored)
 
 void ClipTags::save()
 {
+    m_held.reset();
     const QString attribs = VellUtils::jsonStringForDict(m_attribsDict);
     if (pk() == 0 && m_tag_name.startsWith(QLatin1String("keyword"))) {
         // Identical keyword ranges of one clip, or collections of one name in
@@ -131,6 +134,118 @@ void ClipTags::save()
     }
     saveRowValues(columnNames(), {m_createDate, m_parent_id, m_parent_type, m_tag_name, m_contents, attribs});
 }
+
+// ---- Rows held for reading ----------------------------------------------------
+
+// Implementation note: rows in sibling order (createDate, then pk), and for
+// each look-up the positions of its rows in that order, so every list
+// answers in the order its statement would.
+struct ClipTags::HeldRows {
+    struct Row {
+        qint64 pk = 0;
+        double createDate = 0;
+        qint64 userSort = 0;
+        qint64 parentID = 0;
+        QString parentType;
+        QString tagName;
+        QString contents;
+        bool contentsIsNull = false;
+        QString attribs;
+        // Read from attribs the first time the row is opened.
+        std::optional<QVariantMap> attribsDict;
+    };
+    std::vector<Row> rows;
+    QHash<qint64, qsizetype> byKey;
+    // Children by parent and role; by parent in any role; by tag name.
+    QHash<QPair<qint64, QString>, QList<qsizetype>> byParentAndRole;
+    QHash<qint64, QList<qsizetype>> byParent;
+    QHash<QString, QList<qsizetype>> byTag;
+    // Keys of the asset and media-rep rows in key order.
+    std::vector<std::pair<qint64, bool>> assetsAndRepsByKey; // key, is a media-rep
+
+    QVariantList keysOf(const QList<qsizetype>& positions) const
+    {
+        QVariantList keys;
+        keys.reserve(positions.size());
+        for (const qsizetype at : positions)
+            keys.append(rows[size_t(at)].pk);
+        return keys;
+    }
+};
+
+bool ClipTags::holdRowsForReading()
+{
+    m_held.reset();
+    if (countForQuery(QStringLiteral("SELECT COUNT(*) FROM `clip_tags` WHERE typeof(`parent_id`) <> 'integer' "
+                                     "OR `parent_type` IS NULL OR `tag_name` IS NULL OR typeof(`createDate`) "
+                                     "NOT IN ('real', 'integer')"))
+        != 0)
+        return false;
+    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk`, `createDate`, `parent_id`, `parent_type`, `tag_name`, "
+                                                 "`contents`, `attribs` FROM `clip_tags` %1")
+                                      .arg(kSiblingOrder),
+                                  ResultRowsAsArrays))
+        return false;
+    auto held = std::make_shared<HeldRows>();
+    const QVariantList results = myDao()->theResults();
+    held->rows.reserve(size_t(results.size()));
+    for (const QVariant& result : results) {
+        const QVariantList values = result.toList();
+        HeldRows::Row row;
+        row.pk = integerAt(values, 0);
+        row.createDate = doubleAt(values, 1);
+        // As a row opened by its key takes its second column.
+        row.userSort = values.value(1).toLongLong();
+        row.parentID = integerAt(values, 2);
+        row.parentType = stringAt(values, 3);
+        row.tagName = stringAt(values, 4);
+        row.contents = stringAt(values, 5);
+        row.contentsIsNull = values.value(5).isNull();
+        row.attribs = stringAt(values, 6);
+        const qsizetype at = qsizetype(held->rows.size());
+        held->byKey.insert(row.pk, at);
+        held->byParentAndRole[{row.parentID, row.parentType}].append(at);
+        held->byParent[row.parentID].append(at);
+        held->byTag[row.tagName].append(at);
+        if (row.tagName == QLatin1String("asset") || row.tagName == QLatin1String("media-rep"))
+            held->assetsAndRepsByKey.emplace_back(row.pk, row.tagName == QLatin1String("media-rep"));
+        held->rows.push_back(std::move(row));
+    }
+    std::sort(held->assetsAndRepsByKey.begin(), held->assetsAndRepsByKey.end());
+    m_held = std::move(held);
+    return true;
+}
+
+void ClipTags::releaseRowsForReading()
+{
+    m_held.reset();
+}
+
+void ClipTags::openWithIntegerID(qint64 pk)
+{
+    if (!m_held) {
+        VellActiveRecord::openWithIntegerID(pk);
+        return;
+    }
+    const auto found = m_held->byKey.constFind(pk);
+    if (found == m_held->byKey.cend()) {
+        nuInstance();
+        return;
+    }
+    HeldRows::Row& row = m_held->rows[size_t(*found)];
+    if (!row.attribsDict)
+        row.attribsDict = VellUtils::dictFromJsonString(row.attribs);
+    setPk(row.pk);
+    setUserSort(row.userSort);
+    m_createDate = row.createDate;
+    m_parent_id = row.parentID;
+    m_parent_type = row.parentType;
+    m_tag_name = row.tagName;
+    m_contents = row.contents;
+    m_attribsDict = *row.attribsDict;
+}
+
+// ---- Look-ups ---------------------------------------------------------------------
 
 qint64 ClipTags::firstID(const QString& where, bool newestFirst, const QVariantList& values)
 {
@@ -152,6 +267,13 @@ qint64 ClipTags::idForTagParentTypeParentID(const QString& tagName, const QStrin
 {
     if (tagName.isEmpty())
         return 0;
+    if (m_held) {
+        for (const qsizetype at : m_held->byParentAndRole.value({parentID, parentType})) {
+            if (m_held->rows[size_t(at)].tagName == tagName)
+                return m_held->rows[size_t(at)].pk;
+        }
+        return 0;
+    }
     return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_type` = %2 AND `parent_id` = ?")
                        .arg(quoted(tagName), quoted(parentType)),
                    false, {keyText(parentID)});
@@ -171,6 +293,16 @@ qint64 ClipTags::idForTagParentIDSortDateDescending(const QString& tagName, qint
 {
     if (tagName.isEmpty() || parentID <= 0)
         return 0;
+    if (m_held) {
+        const QList<qsizetype> children = m_held->byParent.value(parentID);
+        const auto matches = [this, &tagName](qsizetype at) { return m_held->rows[size_t(at)].tagName == tagName; };
+        if (descending) {
+            const auto found = std::find_if(children.crbegin(), children.crend(), matches);
+            return found == children.crend() ? 0 : m_held->rows[size_t(*found)].pk;
+        }
+        const auto found = std::find_if(children.cbegin(), children.cend(), matches);
+        return found == children.cend() ? 0 : m_held->rows[size_t(*found)].pk;
+    }
     return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_id` = ?").arg(quoted(tagName)), descending,
                    {keyText(parentID)});
 }
@@ -179,6 +311,15 @@ qint64 ClipTags::idForTagParentTypeContents(const QString& tagName, const QStrin
 {
     if (tagName.isEmpty())
         return 0;
+    if (m_held) {
+        const QString wanted = bound(contents).toString();
+        for (const qsizetype at : m_held->byTag.value(tagName)) {
+            const HeldRows::Row& row = m_held->rows[size_t(at)];
+            if (row.parentType == parentType && !row.contentsIsNull && row.contents == wanted)
+                return row.pk;
+        }
+        return 0;
+    }
     return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_type` = %2 AND `contents` = ?")
                        .arg(quoted(tagName), quoted(parentType)),
                    false, {bound(contents)});
@@ -196,6 +337,14 @@ QVariantList ClipTags::tagIDsForTagParentTypeParentID(const QString& tagName, co
 {
     if (parentType.isEmpty())
         return {};
+    if (m_held) {
+        QList<qsizetype> tagged;
+        for (const qsizetype at : m_held->byParentAndRole.value({parentID, parentType})) {
+            if (m_held->rows[size_t(at)].tagName == tagName)
+                tagged.append(at);
+        }
+        return m_held->keysOf(tagged);
+    }
     return ids(QStringLiteral("WHERE `parent_id` = ? AND `parent_type` = %1 AND `tag_name` = %2")
                    .arg(quoted(parentType), quoted(tagName)),
                {keyText(parentID)});
@@ -205,6 +354,8 @@ QVariantList ClipTags::tagIDsForParentIDParentType(qint64 parentID, const QStrin
 {
     if (parentType.isEmpty())
         return {};
+    if (m_held)
+        return m_held->keysOf(m_held->byParentAndRole.value({parentID, parentType}));
     return ids(QStringLiteral("WHERE `parent_id` = ? AND `parent_type` = %1").arg(quoted(parentType)), {keyText(parentID)});
 }
 
@@ -212,6 +363,8 @@ QVariantList ClipTags::tagIDsForTagName(const QString& tagName)
 {
     if (tagName.isEmpty())
         return {};
+    if (m_held)
+        return m_held->keysOf(m_held->byTag.value(tagName));
     return ids(QStringLiteral("WHERE `tag_name` = %1").arg(quoted(tagName)));
 }
 
@@ -219,6 +372,11 @@ qint64 ClipTags::mediaRepIDInsideAssetTagID(qint64 assetTagID)
 {
     if (assetTagID <= 0)
         return 0;
+    if (m_held) {
+        const auto& keys = m_held->assetsAndRepsByKey;
+        const auto next = std::upper_bound(keys.cbegin(), keys.cend(), std::pair<qint64, bool>(assetTagID, true));
+        return next != keys.cend() && next->second ? next->first : 0;
+    }
     // A walk along the keys from the asset that stops at the next asset or
     // representation: the rows between two assets are the first one's own,
     // so an export reads each row at most once for all its assets.
@@ -236,6 +394,14 @@ QStringList ClipTags::contentsForTagName(const QString& tagName)
 {
     if (tagName.isEmpty())
         return {};
+    if (m_held) {
+        QStringList contents;
+        for (const qsizetype at : m_held->byTag.value(tagName)) {
+            if (!m_held->rows[size_t(at)].contents.isEmpty())
+                contents << m_held->rows[size_t(at)].contents;
+        }
+        return contents;
+    }
     doQueryAndFetchResultsAs(QStringLiteral("SELECT `contents` FROM `clip_tags` WHERE `tag_name` = %1 "
                                             "AND `contents` IS NOT NULL AND `contents` <> '' %2")
                                  .arg(quoted(tagName), kSiblingOrder),
@@ -248,5 +414,6 @@ QStringList ClipTags::contentsForTagName(const QString& tagName)
 
 void ClipTags::deleteAllForTagName(const QString& tagName)
 {
+    m_held.reset();
     doQuery(QStringLiteral("DELETE FROM `clip_tags` WHERE `tag_name` = %1").arg(quoted(tagName)));
 }

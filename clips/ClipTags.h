@@ -12,10 +12,14 @@
 
 #include "VellActiveRecord.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <memory>
+#include <vector>
 
 class ClipTags : public VellActiveRecord
 {
@@ -61,6 +65,20 @@ public:
     QStringList contentsForTagName(const QString& tagName);
     void deleteAllForTagName(const QString& tagName);
 
+    // ---- Reading every row at once ----
+    // An export reads each element row several times and asks for the
+    // children of each: holding the rows in memory makes those look-ups,
+    // and openWithIntegerID, answer without a statement. While the rows are
+    // held the table must not change (a save drops them). Answers whether
+    // the rows are held; a table with a row the look-ups could not answer
+    // from memory as the database would (a NULL or non-integer key column)
+    // is left to the database.
+    bool holdRowsForReading();
+    void releaseRowsForReading();
+    bool holdsRowsForReading() const { return m_held != nullptr; }
+    // Hides the base's: a held row is loaded from memory.
+    void openWithIntegerID(qint64 pk);
+
     double createDate() const { return m_createDate; }
     void setCreateDate(double v) { m_createDate = v; }
     qint64 parent_id() const { return m_parent_id; }
@@ -79,6 +97,8 @@ public:
     static double nextCreateDate(double now, double latestStored);
 
 private:
+    struct HeldRows;
+
     qint64 firstID(const QString& where, bool newestFirst = false, const QVariantList& values = {});
     QVariantList ids(const QString& where, const QVariantList& values = {});
 
@@ -88,4 +108,5 @@ private:
     QString m_tag_name;
     QString m_contents;
     QVariantMap m_attribsDict;
+    std::shared_ptr<HeldRows> m_held;
 };

@@ -403,7 +403,15 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
             if (record && record->beginReadSnapshot())
                 snapshots << record;
         }
+        // The element rows are read many times each: once, into memory.
+        ClipTags* tags = myApp()->myClipTags();
+        if (tags)
+            tags->holdRowsForReading();
+        holdKeywordCatalogue();
         buildDocumentForLabel(label);
+        releaseKeywordCatalogue();
+        if (tags)
+            tags->releaseRowsForReading();
         // The clips' own writes (angle indexes) commit last, once no other
         // connection holds the file.
         for (auto record = snapshots.crbegin(); record != snapshots.crend(); ++record)

@@ -299,6 +299,11 @@ private:
     };
     std::unique_ptr<xmlDoc, DocumentDeleter> m_doc;
     QList<xmlNodePtr> m_detachedNodes;
+    // While a document is built, the field catalogue as the first take read it.
+    struct KeywordCatalogue;
+    void holdKeywordCatalogue();
+    void releaseKeywordCatalogue();
+    std::shared_ptr<KeywordCatalogue> m_keywordCatalogue;
     ActionsDelegate* m_actionsDelegate = nullptr;
     bool m_autoExportToFCPX = false;
     QString m_fallbackFormatIdStr;

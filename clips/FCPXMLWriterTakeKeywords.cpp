@@ -15,6 +15,8 @@
 #include "VellUtilsVersion.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 
 #include <functional>
 
@@ -65,6 +67,8 @@ struct TakeContext {
     TextFields* textFields;
     QString markerText;
     qint64 shotID = 0;
+    // The labels asked for so far in this export, by field.
+    QHash<const char*, QString>* labels = nullptr;
 
     QString label(const char* field) const
     {
@@ -72,7 +76,12 @@ struct TakeContext {
     }
     QString rawLabel(const char* field) const
     {
-        return textFields ? textFields->labelForFieldNamed(QString::fromLatin1(field)) : QString::fromLatin1(field);
+        if (!textFields)
+            return QString::fromLatin1(field);
+        const auto known = labels->constFind(field);
+        if (known != labels->cend())
+            return *known;
+        return *labels->insert(field, textFields->labelForFieldNamed(QString::fromLatin1(field)));
     }
     QString projectValue(QString (Projects::*getter)() const) const
     {
@@ -213,6 +222,27 @@ QString keywordTextForCatalogueKey(const QString& key, const TakeContext& contex
 
 } // namespace
 
+// Nothing of the field catalogue changes during an export, so what every
+// take asks of it is read once.
+struct FCPXMLWriter::KeywordCatalogue {
+    bool loaded = false;
+    QList<KeywordFieldRow> rows;
+    bool keywordNotes = false;
+    QHash<const char*, QString> labels;
+    // What each keyword list holds, to add each text once.
+    QHash<const QStringList*, QSet<QString>> collected;
+};
+
+void FCPXMLWriter::holdKeywordCatalogue()
+{
+    m_keywordCatalogue = std::make_shared<KeywordCatalogue>();
+}
+
+void FCPXMLWriter::releaseKeywordCatalogue()
+{
+    m_keywordCatalogue.reset();
+}
+
 QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
 {
     HistoryFields* catalogue = myApp()->myHistoryFields();
@@ -220,8 +250,17 @@ QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
     QStringList keywords;
     if (!catalogue)
         return keywords;
-    const QList<KeywordFieldRow> rows = catalogue->sortedKeywordsWithCategories();
-    if (catalogue->isEnabledFieldName(QStringLiteral("k_Keywords"))) {
+    // Outside an export every call reads the catalogue as it stands.
+    const std::shared_ptr<KeywordCatalogue> held =
+        m_keywordCatalogue ? m_keywordCatalogue : std::make_shared<KeywordCatalogue>();
+    KeywordCatalogue& known = *held;
+    if (!known.loaded) {
+        known.rows = catalogue->sortedKeywordsWithCategories();
+        known.keywordNotes = catalogue->isEnabledFieldName(QStringLiteral("k_Keywords"));
+        known.loaded = true;
+    }
+    const QList<KeywordFieldRow>& rows = known.rows;
+    if (known.keywordNotes) {
         if (ShotNotes* notes = myApp()->myShotNotes())
             keywords = notes->keywordsNoteTextForShotID(shotID);
     }
@@ -229,7 +268,7 @@ QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
         return keywords;
 
     history->openWithIntegerID(shotID);
-    TakeContext context{*history, history->myProjects(), myApp()->myTextFields(), QString(), shotID};
+    TakeContext context{*history, history->myProjects(), myApp()->myTextFields(), QString(), shotID, &known.labels};
     if (history->countMarkerNotesForShotID(shotID) > 0)
         context.markerText = kMarkerSymbol + QLatin1Char(' ') + localized("Markers");
 
@@ -244,8 +283,13 @@ QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
                                                                    : slateKeywordsArray;
         // Collected as the clip carries it, so its collection finds the clip.
         const QString collected = fcpxEscapedNoteStr(text);
-        if (!collected.isEmpty() && !list.contains(collected))
+        QSet<QString>& inList = known.collected[&list];
+        if (inList.size() != list.size())
+            inList = QSet<QString>(list.cbegin(), list.cend());
+        if (!collected.isEmpty() && !inList.contains(collected)) {
             list.append(collected);
+            inList.insert(collected);
+        }
         if (!keywords.contains(text))
             keywords.append(text);
     }

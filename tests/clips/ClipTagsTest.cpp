@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 class ClipTagsTest : public ClipStoreTest
@@ -21,31 +23,42 @@ TEST_F(ClipTagsTest, FindsParentsChildrenAndRootsInDocumentOrder)
     const qint64 version = addTag(tags, "version", "v", 0, QStringLiteral("1.10"));
     const qint64 asset = addTag(tags, "asset", "a", 7);
 
-    EXPECT_EQ(tags.tagIDsForParentIDParentType(clipRow, QStringLiteral("t")), keys({marker, keyword, secondMarker}));
-    EXPECT_EQ(tags.tagIDsForParentIDParentType(keyword, QStringLiteral("t")), keys({nested}));
-    EXPECT_EQ(tags.tagIDsForParentIDParentType(0, QStringLiteral("clip")), keys({clipRow}));
-    EXPECT_EQ(tags.tagIDsForParentIDParentType(7, QStringLiteral("a")), keys({asset}));
-    EXPECT_TRUE(tags.tagIDsForParentIDParentType(clipRow, QString()).isEmpty());
-    EXPECT_EQ(tags.tagIDsForTagParentTypeParentID(QStringLiteral("marker"), QStringLiteral("t"), clipRow), keys({marker, secondMarker}));
-    EXPECT_TRUE(tags.tagIDsForTagParentTypeParentID(QStringLiteral("marker"), QString(), clipRow).isEmpty());
-    EXPECT_EQ(tags.tagIDsForTagName(QStringLiteral("marker")), keys({marker, secondMarker}));
-    EXPECT_TRUE(tags.tagIDsForTagName(QString()).isEmpty());
+    // Every look-up answers the same from the rows held in memory.
+    for (const char* reading : {"by statements", "from held rows"}) {
+        SCOPED_TRACE(reading);
+        if (reading == std::string_view("from held rows")) {
+            ASSERT_TRUE(tags.holdRowsForReading());
+        }
+        EXPECT_EQ(tags.tagIDsForParentIDParentType(clipRow, QStringLiteral("t")), keys({marker, keyword, secondMarker}));
+        EXPECT_EQ(tags.tagIDsForParentIDParentType(keyword, QStringLiteral("t")), keys({nested}));
+        EXPECT_EQ(tags.tagIDsForParentIDParentType(0, QStringLiteral("clip")), keys({clipRow}));
+        EXPECT_EQ(tags.tagIDsForParentIDParentType(7, QStringLiteral("a")), keys({asset}));
+        EXPECT_TRUE(tags.tagIDsForParentIDParentType(clipRow, QString()).isEmpty());
+        EXPECT_EQ(tags.tagIDsForTagParentTypeParentID(QStringLiteral("marker"), QStringLiteral("t"), clipRow), keys({marker, secondMarker}));
+        EXPECT_TRUE(tags.tagIDsForTagParentTypeParentID(QStringLiteral("marker"), QString(), clipRow).isEmpty());
+        EXPECT_EQ(tags.tagIDsForTagName(QStringLiteral("marker")), keys({marker, secondMarker}));
+        EXPECT_TRUE(tags.tagIDsForTagName(QString()).isEmpty());
 
-    EXPECT_EQ(tags.idForTagParentTypeParentID(QStringLiteral("version"), QStringLiteral("v"), 0), version);
-    EXPECT_EQ(tags.idForTagParentTypeParentID(QString(), QStringLiteral("v"), 0), 0);
-    EXPECT_EQ(tags.idForOldestTagParentID(QStringLiteral("marker"), clipRow), marker);
-    EXPECT_EQ(tags.idForNewestTagParentID(QStringLiteral("marker"), clipRow), secondMarker);
-    // Rows at the top are never found through a parent id of 0.
-    EXPECT_EQ(tags.idForOldestTagParentID(QStringLiteral("version"), 0), 0);
-    EXPECT_EQ(tags.idForTagParentTypeContents(QStringLiteral("marker"), QStringLiteral("t"), QStringLiteral("second")), secondMarker);
-    EXPECT_EQ(tags.valueFromColumnForRecordWithID(QStringLiteral("contents"), version).toString(), QStringLiteral("1.10"));
+        EXPECT_EQ(tags.idForTagParentTypeParentID(QStringLiteral("version"), QStringLiteral("v"), 0), version);
+        EXPECT_EQ(tags.idForTagParentTypeParentID(QString(), QStringLiteral("v"), 0), 0);
+        EXPECT_EQ(tags.idForOldestTagParentID(QStringLiteral("marker"), clipRow), marker);
+        EXPECT_EQ(tags.idForNewestTagParentID(QStringLiteral("marker"), clipRow), secondMarker);
+        // Rows at the top are never found through a parent id of 0.
+        EXPECT_EQ(tags.idForOldestTagParentID(QStringLiteral("version"), 0), 0);
+        EXPECT_EQ(tags.idForTagParentTypeContents(QStringLiteral("marker"), QStringLiteral("t"), QStringLiteral("second")), secondMarker);
+        EXPECT_EQ(tags.valueFromColumnForRecordWithID(QStringLiteral("contents"), version).toString(), QStringLiteral("1.10"));
 
-    tags.openWithIntegerID(keyword);
-    EXPECT_EQ(tags.parent_id(), clipRow);
-    EXPECT_EQ(tags.parent_type(), QStringLiteral("t"));
-    EXPECT_EQ(tags.attribsDict().value(QStringLiteral("value")).toString(), QStringLiteral("Scene 1"));
+        tags.openWithIntegerID(keyword);
+        EXPECT_EQ(tags.parent_id(), clipRow);
+        EXPECT_EQ(tags.parent_type(), QStringLiteral("t"));
+        EXPECT_EQ(tags.attribsDict().value(QStringLiteral("value")).toString(), QStringLiteral("Scene 1"));
+        tags.openWithIntegerID(asset + 100);
+        EXPECT_EQ(tags.pk(), 0);
+    }
 
+    // A change lets go of the held rows.
     tags.deleteAllForTagName(QStringLiteral("marker"));
+    EXPECT_FALSE(tags.holdsRowsForReading());
     EXPECT_EQ(tags.tagIDsForParentIDParentType(clipRow, QStringLiteral("t")), keys({keyword}));
 }
 
@@ -64,11 +77,20 @@ TEST_F(ClipTagsTest, FindsTheRepresentationReadInsideEachAsset)
     const qint64 trailing = addTag(tags, "asset", "a", 4);
     addTag(tags, "asset-clip", "clip", 0);
 
-    EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(first), firstRep);
-    EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(bare), 0);
-    EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(last), lastRep);
-    EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(trailing), 0);
-    EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(0), 0);
+    for (const char* reading : {"by statements", "from held rows"}) {
+        SCOPED_TRACE(reading);
+        if (reading == std::string_view("from held rows")) {
+            ASSERT_TRUE(tags.holdRowsForReading());
+        }
+        EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(first), firstRep);
+        EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(bare), 0);
+        EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(last), lastRep);
+        EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(trailing), 0);
+        EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(0), 0);
+        EXPECT_EQ(tags.idForTagParentTypeContents(QStringLiteral("media-rep"), QStringLiteral("c"), QStringLiteral("UID3")),
+                  lastRep);
+        EXPECT_EQ(tags.contentsForTagName(QStringLiteral("media-rep")), QStringList{QStringLiteral("UID3")});
+    }
 }
 
 // Every new row is stored later than every row before it, so siblings keep
