@@ -294,10 +294,12 @@ QString Workspaces::copyChosenProjectsOfAttachedLog(const QString& uuidList, con
     }
 
     // A note comes along only with a take of a chosen project in the file;
-    // asked by existence, so a take the file repeats does not repeat its notes.
+    // asked by membership, so a take the file repeats does not repeat its
+    // notes. The database lists those takes once (the file's takes have no
+    // index on their identifier) instead of searching them once per note.
     if (!copyStep("shotnotes", "note_uuid",
-                  QStringLiteral("WHERE EXISTS (SELECT 1 FROM `%1`.`shots` AS s WHERE s.`shot_uuid` = f.`shot_uuid` "
-                                 "AND s.`project_uuid` IN (%2))")
+                  QStringLiteral("WHERE f.`shot_uuid` IN (SELECT s.`shot_uuid` FROM `%1`.`shots` AS s "
+                                 "WHERE s.`project_uuid` IN (%2))")
                       .arg(kAlias, uuidList),
                   counts.notes_count))
         return failure;
