@@ -374,8 +374,13 @@ void FCPXMLParser::redateClipsFromMediaRepresentations()
         clips->openWithIntegerID(clipID);
         if (clips->pk() != clipID)
             continue;
+        // The name loses its extension, by which a clip is known as sound:
+        // a sound clip stays one.
+        const bool sound = clips->isAudioClip() || clips->isAudioFilename(QFileInfo(mediaPath).fileName());
         clips->setMediaFilename(baseName);
         setDayOfCurrentClip(clips, moment);
+        if (sound && !clips->isAudioClip())
+            clips->saveIntegerToTableFieldForRecordWithID(1, QStringLiteral("isAudioClip"), clipID);
     }
 }
 

@@ -139,6 +139,8 @@ TEST_F(ReaderTest, RedatesClipsFromTheirMediaRepresentation)
         "<media-rep kind=\"original-media\" sig=\"UID2\" src=\"file:///nowhere/Gone.mov\"/></asset>"
         "<asset id=\"r3\" name=\"Named\" uid=\"UID3\" start=\"0s\" duration=\"4s\">"
         "<media-rep kind=\"original-media\" sig=\"UID3\" src=\"file:///nowhere/Named.mov\"/></asset>"
+        "<asset id=\"r4\" name=\"Boom 7\" uid=\"UID4\" start=\"0s\" duration=\"4s\" hasAudio=\"1\">"
+        "<media-rep kind=\"original-media\" sig=\"UID4\" src=\"file:///nowhere/Boom%207.wav\"/></asset>"
         "</resources>"
         "<asset-clip ref=\"r1\" name=\"Take 3\"/>"
         "<clip name=\"Named\" modDate=\"2024-05-19 21:10:18 -0700\"/>";
@@ -160,7 +162,14 @@ TEST_F(ReaderTest, RedatesClipsFromTheirMediaRepresentation)
     // Neither: the import's moment, and counted undated.
     const qint64 gone = clipForAsset(QStringLiteral("r2"));
     ASSERT_GT(gone, 0);
-    EXPECT_EQ(result.undatedClipIDs, QList<qint64>{gone});
+    const qint64 sound = clipForAsset(QStringLiteral("r4"));
+    EXPECT_EQ(result.undatedClipIDs, (QList<qint64>{gone, sound}));
+
+    // A sound clip whose media is missing keeps its name without extension
+    // and stays a sound clip.
+    app.clips->openWithIntegerID(sound);
+    EXPECT_EQ(app.clips->mediaFilename(), QStringLiteral("Boom 7"));
+    EXPECT_TRUE(app.clips->isAudioClip());
 }
 
 TEST_F(ReaderTest, MakesOneClipPerMulticamClipFromItsAngles)
