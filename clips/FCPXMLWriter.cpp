@@ -111,8 +111,8 @@ QString FCPXMLWriter::xmlSafeString(const QString& text)
 
 void FCPXMLWriter::adopt(xmlNodePtr node)
 {
-    if (node && !m_detachedNodes.contains(node))
-        m_detachedNodes.append(node);
+    if (node)
+        m_detachedNodes.insert(node);
 }
 
 xmlNodePtr FCPXMLWriter::addNewChildNodeNamedWithAttribsDictContentsToParentNode(const QString& name,
@@ -205,7 +205,7 @@ void FCPXMLWriter::addChildNodeToParentNode(xmlNodePtr child, xmlNodePtr parent)
         xmlUnlinkNode(child);
     }
     xmlAddChild(parent, child);
-    m_detachedNodes.removeAll(child);
+    m_detachedNodes.remove(child);
 }
 
 void FCPXMLWriter::insertChildNodeAtIndexInParentNode(xmlNodePtr child, qint64 index, xmlNodePtr parent)
@@ -227,7 +227,7 @@ void FCPXMLWriter::insertChildNodeAtIndexInParentNode(xmlNodePtr child, qint64 i
     }
     if (child->parent)
         xmlUnlinkNode(child);
-    m_detachedNodes.removeAll(child);
+    m_detachedNodes.remove(child);
     if (index == count) {
         xmlAddChild(parent, child);
         return;
@@ -457,7 +457,7 @@ xmlNodePtr FCPXMLWriter::buildDocumentForLabel(const QString& label)
     xmlCreateIntSubset(m_doc.get(), BAD_CAST "fcpxml", nullptr, nullptr);
     xmlNodePtr root = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
         QStringLiteral("fcpxml"), {{QStringLiteral("version"), version}}, QString(), nullptr);
-    m_detachedNodes.removeAll(root);
+    m_detachedNodes.remove(root);
     xmlDocSetRootElement(m_doc.get(), root);
 
     if (libraryLocation.size() >= 2) {

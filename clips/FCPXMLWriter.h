@@ -298,7 +298,9 @@ private:
         void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
     };
     std::unique_ptr<xmlDoc, DocumentDeleter> m_doc;
-    QList<xmlNodePtr> m_detachedNodes;
+    // A set: every element of the document passes through it once, so a
+    // list searched at each step would make the export quadratic.
+    QSet<xmlNodePtr> m_detachedNodes;
     // While a document is built, the field catalogue as the first take read it.
     struct KeywordCatalogue;
     void holdKeywordCatalogue();

@@ -115,7 +115,7 @@ void FCPXMLWriter::mediaRepNodeForAssetTagID(qint64 assetTagID, const QString& u
     xmlNodePtr rep = addNewNodesForClipTagIDToParentNode(repID, nullptr);
     if (!rep)
         return;
-    m_detachedNodes.removeAll(rep);
+    m_detachedNodes.remove(rep);
     if (asset->children)
         xmlAddPrevSibling(asset->children, rep);
     else
@@ -322,7 +322,7 @@ void FCPXMLWriter::insertMarkerOrKeywordNodeToClipNode(xmlNodePtr node, xmlNodeP
     if (m_loggingEnabled)
         VELL_LOG(QStringLiteral("adding '%1' at index '%2', '%3'").arg(nameOf(node)).arg(index).arg(nameOf(clipNode)));
     insertChildNodeAtIndexInParentNode(node, index, clipNode);
-    m_detachedNodes.removeAll(node);
+    m_detachedNodes.remove(node);
 }
 
 xmlNodePtr FCPXMLWriter::addMetadataNodeForKeyValueToParentNode(const QString& key, const QString& value,
