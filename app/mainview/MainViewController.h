@@ -34,6 +34,7 @@
 #include "MainViewDispatcher.h"
 #include "MainViewLayout.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -308,7 +309,21 @@ public:
 
     // ---- Clip date, timecode and frame-rate edits (MainViewControllerClipEdits.cpp) --
     void rebuildLogsFpsBtn();
+    void resetFrameRateBtn();
     void enableOrDisableLogsFrameRateBtn();
+    void logsFrameRateBtnAction();
+    // Gives the selected takes (and the takes of the selected notes) the
+    // rate of a popup entry ("25", "29DF", ...), keeping every timecode's moment.
+    void useFrameRateForString(const QString& entryTitle);
+    // Writes the day of `date` into the selected clips; an invalid date changes nothing.
+    void changeSelectedClipRowsDateTo(const QDateTime& date);
+    QString dateStringForSelectedClipRows() const;
+    void revertDateInSelectedClips();
+    // {"startTC": text or "multi", "fps": rate, "dropFrame": flag}.
+    void changeSelectedClipRowsToTimecodeInDict(const QVariantMap& dict);
+    void revertTCInSelectedClips();
+    void changeSelectedClipsToShotDateShotTimecode(bool useDate, bool useTimecode);
+    void selectUndatedClipRows();
 
     // ---- Cloud commands (MainViewControllerCloud.cpp) --------------------------------
 
