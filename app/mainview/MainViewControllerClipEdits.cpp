@@ -26,7 +26,6 @@
 
 #include <QComboBox>
 #include <QLoggingCategory>
-#include <QSet>
 #include <QTableView>
 
 using namespace VellUtils;
@@ -289,10 +288,16 @@ void MainViewController::useFrameRateForString(const QString& entryTitle)
             store->saveStringToTableFieldForRecordWithID(converted, column, pk);
     };
 
+    // Takes and notes sit behind their own connections: each store writes
+    // in its own batch, the takes first.
+    struct Change {
+        qint64 shotID;
+        double oldRate;
+        bool oldDrop;
+    };
+    QList<Change> changes;
     QList<qint64> handled;
-    QSet<qint64> seen;
     const std::vector<LogListRow>& rows = m_logsModel->rows();
-    history->beginTransaction();
     for (int row : selectedRows(m_outlets.logsTableView)) {
         if (row < 0 || size_t(row) >= rows.size())
             continue;
@@ -300,27 +305,34 @@ void MainViewController::useFrameRateForString(const QString& entryTitle)
         const qint64 shotID = logRow.isShot()
                 ? logRow.pk
                 : notes->valueFromColumnForRecordWithID(QStringLiteral("history_id"), logRow.pk).toLongLong();
-        if (shotID <= 0 || seen.contains(shotID))
+        if (shotID <= 0 || handled.contains(shotID))
             continue;
-        seen.insert(shotID);
         handled << shotID;
-        const QString oldRateText = history->valueFromColumnForRecordWithID(QStringLiteral("fps"), shotID).toString();
-        const float oldRate = oldRateText.toFloat();
+        const float oldRate = history->valueFromColumnForRecordWithID(QStringLiteral("fps"), shotID).toString().toFloat();
         const bool oldDrop = VellActiveRecord::boolFromNumber(
                 history->valueFromColumnForRecordWithID(QStringLiteral("dropFrame"), shotID));
-        if (oldRate == float(newRate) && oldDrop == newDrop)
-            continue;
-        convert(history, QStringLiteral("timecodeIn"), shotID, oldRate, oldDrop);
-        convert(history, QStringLiteral("timecodeOut"), shotID, oldRate, oldDrop);
-        history->saveStringToTableFieldForRecordWithID(newRateText, QStringLiteral("fps"), shotID);
-        history->saveBooleanToTableFieldForRecordWithID(newDrop, QStringLiteral("dropFrame"), shotID);
-        for (qint64 noteID : notes->noteIDsForShotID(shotID)) {
-            convert(notes, QStringLiteral("timecode"), noteID, oldRate, oldDrop);
-            convert(notes, QStringLiteral("timecodeOut"), noteID, oldRate, oldDrop);
-        }
+        if (oldRate != float(newRate) || oldDrop != newDrop)
+            changes << Change{shotID, oldRate, oldDrop};
+    }
+    history->beginTransaction();
+    for (const Change& change : changes) {
+        convert(history, QStringLiteral("timecodeIn"), change.shotID, change.oldRate, change.oldDrop);
+        convert(history, QStringLiteral("timecodeOut"), change.shotID, change.oldRate, change.oldDrop);
+        history->saveStringToTableFieldForRecordWithID(newRateText, QStringLiteral("fps"), change.shotID);
+        history->saveBooleanToTableFieldForRecordWithID(newDrop, QStringLiteral("dropFrame"), change.shotID);
     }
     if (!history->endTransaction())
-        qCWarning(lcClipEdits) << "frame rates not saved";
+        qCWarning(lcClipEdits) << "take frame rates not saved";
+    notes->beginTransaction();
+    for (const Change& change : changes) {
+        for (qint64 noteID : notes->noteIDsForShotID(change.shotID)) {
+            convert(notes, QStringLiteral("timecode"), noteID, change.oldRate, change.oldDrop);
+            convert(notes, QStringLiteral("timecodeOut"), noteID, change.oldRate, change.oldDrop);
+        }
+    }
+    if (!notes->endTransaction())
+        qCWarning(lcClipEdits) << "note timecodes not saved";
+
     qCDebug(lcClipEdits) << "frame rate" << newRateText << "drop frame" << newDrop << "for takes" << handled;
     reloadData();
     resetFrameRateBtn();

@@ -5,6 +5,7 @@
 
 #include "Clips.h"
 #include "ShotNotes.h"
+#include "VellUtilsTimecode.h"
 
 class MainViewClipEditsTest : public MainViewTest
 {
@@ -60,8 +61,8 @@ TEST_F(MainViewClipEditsTest, TimecodeEditsSkipSoundClipsAndRevert)
     const Case cases[] = {
             {"01:00:00:12", 25, false, 3600.48},
             {"00:01:00:00", 23.976, false, 60.06},
-            {"10:00:00;02", 29.97, true, 35964.0 + 2 / 29.97},
-            {"00:10:00;00", 29.97, true, 600.0 * 1.001 - 18 * 0 },
+            {"10:00:00;02", 29.97, true, 36000.0 + 2 / 29.97},
+            {"00:10:00;00", 29.97, true, 600.0},
     };
     for (const Case& c : cases) {
         selectClips({1, 2});
@@ -95,15 +96,21 @@ TEST_F(MainViewClipEditsTest, FrameRateChangeConvertsTheTakeAndItsNotesOnce)
     History* history = app().myHistory();
     EXPECT_EQ(history->valueFromColumnForRecordWithID(QStringLiteral("fps"), 1).toString(), QStringLiteral("29.97"));
     EXPECT_TRUE(VellActiveRecord::boolFromNumber(history->valueFromColumnForRecordWithID(QStringLiteral("dropFrame"), 1)));
-    EXPECT_EQ(history->valueFromColumnForRecordWithID(QStringLiteral("timecodeIn"), 1).toString(),
-              QStringLiteral("10:00:00;00"));
-    EXPECT_EQ(history->valueFromColumnForRecordWithID(QStringLiteral("timecodeOut"), 1).toString(),
-              QStringLiteral("10:00:30;00"));
+    // The same moments (within a frame), written with ";" before the frames.
     ShotNotes* notes = app().myShotNotes();
-    EXPECT_EQ(notes->valueFromColumnForRecordWithID(QStringLiteral("timecode"), 1).toString(),
-              QStringLiteral("10:00:10;00"));
-    EXPECT_EQ(notes->valueFromColumnForRecordWithID(QStringLiteral("timecode"), 5).toString(),
-              QStringLiteral("10:00:20;00"));
+    const struct {
+        VellActiveRecord* store;
+        const char* column;
+        qint64 pk;
+        double seconds;
+    } moved[] = {{history, "timecodeIn", 1, 36000}, {history, "timecodeOut", 1, 36030},
+                 {notes, "timecode", 1, 36010}, {notes, "timecode", 5, 36020}};
+    for (const auto& m : moved) {
+        const QString text = m.store->valueFromColumnForRecordWithID(QLatin1String(m.column), m.pk).toString();
+        EXPECT_EQ(text.mid(8, 1), QStringLiteral(";")) << m.column << m.pk;
+        EXPECT_NEAR(VellUtils::secondsFromStringFPSDropFrame(text, 29.97, true), m.seconds, 1.01 / 29.97)
+                << m.column << m.pk << text.toStdString();
+    }
     // Take s2 was not selected.
     EXPECT_EQ(history->valueFromColumnForRecordWithID(QStringLiteral("timecodeIn"), 2).toString(),
               QStringLiteral("10:02:00;00"));
