@@ -25,6 +25,7 @@ target_sources(appshell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/mainview/MainViewControllerBackups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainview/MainViewControllerDeletions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainview/MainViewControllerClipEdits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mainview/MainViewControllerPopovers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainview/MainViewControllerCloud.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainview/MainViewControllerDragAndDrop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mainview/MainViewControllerWatchFolder.cpp

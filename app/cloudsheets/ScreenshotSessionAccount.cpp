@@ -67,7 +67,7 @@ void ScreenshotSession::showAccountSheet()
                 m_app.showPrefsWindow();
                 later.performAfterDelay(kSettle, [this] {
                     shoot(QStringLiteral("account-signedin"));
-                    QCoreApplication::quit();
+                    showPopovers();
                 }, this);
             }, this);
         }, this);

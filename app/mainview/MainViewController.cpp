@@ -72,6 +72,7 @@ MainViewController::MainViewController(QObject* parent)
     registerBackupActions(m_dispatcher);
     registerDeletionActions(m_dispatcher);
     registerClipEditActions(m_dispatcher);
+    registerPopoverActions(m_dispatcher);
     registerCloudActions(m_dispatcher);
     registerDragAndDropActions(m_dispatcher);
     registerWatchFolderActions(m_dispatcher);

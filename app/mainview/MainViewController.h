@@ -18,7 +18,7 @@
 //   MainViewControllerSelection.cpp selection helpers, Select All / None, button enabling
 //   MainViewControllerTables.cpp    columns, header sorting, selection changes, row drawing
 //   MainViewControllerFCPXML.cpp, ...CompanionLog.cpp, ...Backups.cpp, ...Deletions.cpp,
-//   ...ClipEdits.cpp, ...Cloud.cpp, ...DragAndDrop.cpp, ...WatchFolder.cpp, ...TouchBar.cpp:
+//   ...ClipEdits.cpp, ...Popovers.cpp, ...Cloud.cpp, ...DragAndDrop.cpp, ...WatchFolder.cpp, ...TouchBar.cpp:
 //                                   the commands of those concerns
 // A concern adds its members in its own section below.
 //
@@ -33,6 +33,7 @@
 #include "MainListColumns.h"
 #include "MainViewDispatcher.h"
 #include "MainViewLayout.h"
+#include "Popover.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -44,10 +45,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ClipListModel;
+class Clips;
 class CompanionDatabaseCopy;
 class DataUpgrader;
+class DateViewController;
 class ExportViewController;
 class ExportWindowController;
 class FCPXMLParser;
@@ -56,6 +60,7 @@ class LogListModel;
 class MainWindowController;
 class QMimeData;
 class QTableView;
+class TimecodeViewController;
 class VellDragAndDropView;
 class VellNSTableRowView;
 
@@ -325,6 +330,23 @@ public:
     void changeSelectedClipsToShotDateShotTimecode(bool useDate, bool useTimecode);
     void selectUndatedClipRows();
 
+    // ---- Clip date and timecode popovers (MainViewControllerPopovers.cpp) -----------
+    // Each opens its popover for the selected clips, or closes it when open.
+    void clipsDateBtnAction();
+    void clipsTimecodeBtnAction();
+    void editClipDateBtnForFileDateBtnForShotDateBtnForDefaultDatePopOverViewPopOverRectPopOverEdge(
+        const QDateTime& date, const std::optional<QDateTime>& fileDate, const std::optional<QDateTime>& shotDate,
+        const std::optional<QDateTime>& defaultDate, QWidget* view, const QRect& rect, Popover::Edge edge);
+    void popoverDidClose(Popover* popover);
+    // The alert offering a day for clips an import found without one.
+    void offerDatesForUndatedClipIDs(const QVariantList& clipIDs);
+    DateViewController* dateViewController() const;
+    TimecodeViewController* timeViewController() const;
+    const QVariantList& undatedClipIDsArray() const { return m_undatedClipIDsArray; }
+    QString undatedClipsLogDateStr() const { return m_undatedClipsLogDateStr; }
+    // Seconds between choosing to date the undated clips and the popover.
+    static constexpr double kPopoverOpenDelay = 0.25;
+
     // ---- Cloud commands (MainViewControllerCloud.cpp) --------------------------------
 
     // ---- Drag and drop (MainViewControllerDragAndDrop.cpp) ---------------------------
@@ -365,6 +387,8 @@ private:
     void registerBackupActions(MainViewDispatcher& dispatcher);
     void registerDeletionActions(MainViewDispatcher& dispatcher);
     void registerClipEditActions(MainViewDispatcher& dispatcher);
+    void registerPopoverActions(MainViewDispatcher& dispatcher);
+    void revertSelectedClips(const QString& queryName, void (Clips::*revert)(const QVariantList&));
     void registerCloudActions(MainViewDispatcher& dispatcher);
     void registerDragAndDropActions(MainViewDispatcher& dispatcher);
     bool importDroppedEditorXML(const QByteArray& xml);
@@ -421,6 +445,8 @@ private:
     int m_numberOfValidItemsForDrop = 0;
     QVariantList m_undatedClipIDsArray;     // clip date edits
     QString m_undatedClipsLogDateStr;
+    QPointer<DateViewController> m_dateViewController; // popovers
+    QPointer<TimecodeViewController> m_timeViewController;
     QString m_restoredProjectTitle;         // restore
     QString m_restoredDateTitle;
 };

@@ -17,6 +17,7 @@
 
 #include "AppServices.h"
 #include "ClipListModel.h"
+#include "DateViewController.h"
 #include "Clips.h"
 #include "History.h"
 #include "LocalizedStrings.h"
@@ -36,8 +37,11 @@ Q_LOGGING_CATEGORY(lcClipEdits, "vividodi.clipedits")
 
 void MainViewController::registerClipEditActions(MainViewDispatcher& dispatcher)
 {
-    dispatcher.onAction(QStringLiteral("clipsDateChanged"),
-                        [this](const QVariant& object) { changeSelectedClipRowsDateTo(object.toDateTime()); });
+    dispatcher.onAction(QStringLiteral("clipsDateChanged"), [this](const QVariant& object) {
+        if (DateViewController* open = dateViewController())
+            open->close();
+        changeSelectedClipRowsDateTo(object.toDateTime());
+    });
     dispatcher.onAction(QStringLiteral("clipsDateCanceled"), [this](const QVariant&) {
         deselectAllClipRows();
         enableOrDisableClipsDateBtn();
@@ -111,10 +115,18 @@ QString MainViewController::dateStringForSelectedClipRows() const
 
 void MainViewController::revertDateInSelectedClips()
 {
-    const QVariantList ids = selectedClipsIdsForActionNamed(QStringLiteral("idsForDateRevertableClipIDsInArray"));
+    revertSelectedClips(QStringLiteral("idsForDateRevertableClipIDsInArray"), &Clips::revertDatesForClipIDs);
+}
+
+// The selected clips the query finds revertable go back to what the import
+// stored, in one statement; the lists and matches follow and those clips
+// stay selected.
+void MainViewController::revertSelectedClips(const QString& queryName, void (Clips::*revert)(const QVariantList&))
+{
+    const QVariantList ids = selectedClipsIdsForActionNamed(queryName);
     if (ids.isEmpty())
         return;
-    myApp()->myClips()->revertDatesForClipIDs(ids);
+    (myApp()->myClips()->*revert)(ids);
     reloadData();
     selectClipRows(clipsTableIndexSetForClipIDsInArray(ids));
     enableOrDisableClipsDateBtn();
@@ -166,13 +178,7 @@ void MainViewController::changeSelectedClipRowsToTimecodeInDict(const QVariantMa
 
 void MainViewController::revertTCInSelectedClips()
 {
-    const QVariantList ids = selectedClipsIdsForActionNamed(QStringLiteral("idsForTCRevertableClipIDsInArray"));
-    if (ids.isEmpty())
-        return;
-    myApp()->myClips()->revertTimecodeForClipIDs(ids);
-    reloadData();
-    selectClipRows(clipsTableIndexSetForClipIDsInArray(ids));
-    enableOrDisableClipsDateBtn();
+    revertSelectedClips(QStringLiteral("idsForTCRevertableClipIDsInArray"), &Clips::revertTimecodeForClipIDs);
 }
 
 void MainViewController::changeSelectedClipsToShotDateShotTimecode(bool useDate, bool useTimecode)
@@ -211,10 +217,13 @@ void MainViewController::changeSelectedClipsToShotDateShotTimecode(bool useDate,
         selectClipRows(clipsTableIndexSetForClipIDsInArray(clipIDs));
     };
     if (useTimecode) {
+        // The text is made at the clip's rate and flag, so it is read back at
+        // them too: read at the take's rate it would name another moment.
+        const double textRate = clipRate > 0 ? clipRate : shotRate;
         const QString text = stringFromTimeWithColonsFPSDropFrame(
-                secondsFromStringFPSDropFrame(shotTimecode, clipRate, dropFrame), true, clipRate, dropFrame);
+                secondsFromStringFPSDropFrame(shotTimecode, textRate, dropFrame), true, textRate, dropFrame);
         changeSelectedClipRowsToTimecodeInDict({{QStringLiteral("startTC"), text},
-                                                {QStringLiteral("fps"), shotRate},
+                                                {QStringLiteral("fps"), textRate},
                                                 {QStringLiteral("dropFrame"), dropFrame}});
         reselect();
     }

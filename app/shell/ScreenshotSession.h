@@ -3,7 +3,8 @@
 // Pictures of the screen while the program starts, for anyone checking what
 // it shows: the splash, the main window, the main window under the progress
 // sheet and under an alert, the About panel, the release notes, the main
-// window with its View and Help menus open, the account sheet; then the
+// window with its View and Help menus open, the account sheet, the clip date
+// and timecode popovers; then the
 // run ends. It runs only when the environment names a folder
 // (VIVIDODI_SCREENSHOT_DIR; the files are "<prefix>-<step>.png" with
 // VIVIDODI_SCREENSHOT_PREFIX), which scripts/screenshot.sh does under a
@@ -37,6 +38,8 @@ private:
     // refusing, and the sheet signed in (ScreenshotSessionAccount.cpp).
     void showAccountSheet();
     void showProductionChooser();
+    // The clip date and start-timecode popovers (ScreenshotSessionPopovers.cpp).
+    void showPopovers();
     void shoot(const QString& step);
 
     VividodiAppDelegate& m_app;

@@ -4,6 +4,7 @@
 #include "MainViewTestSupport.h"
 
 #include "Clips.h"
+#include "VellDAO.h"
 #include "ShotNotes.h"
 #include "VellUtilsTimecode.h"
 
@@ -17,16 +18,25 @@ protected:
         fillSmallStore();
         view().rebuildChoicesAndReloadData();
     }
-    QVariant clipValue(const char* column, qint64 pk)
+    // Every match as "clip shot note type", sorted: what a rebuild leaves.
+    QStringList matches()
     {
-        return app().myClips()->valueFromColumnForRecordWithID(QLatin1String(column), pk);
+        Clips* store = app().myClips();
+        store->doQueryAndFetchResultsAs(
+            QStringLiteral("SELECT clip_id || ' ' || shot_id || ' ' || note_id || ' ' || matchType FROM "
+                           "clip_log_matches ORDER BY 1"),
+            ResultSingleColumnValues);
+        QStringList rows;
+        for (const QVariant& row : store->myDao()->theResults())
+            rows << row.toString();
+        return rows;
     }
-    void selectClips(const QList<qint64>& ids)
+    // The matches an edit left equal those of a fresh rebuild on its data.
+    void expectMatchesOfAFreshRebuild(const char* edit)
     {
-        QVariantList list;
-        for (qint64 id : ids)
-            list << id;
-        selectRows(outlets().clipsTableView, view().clipsTableIndexSetForClipIDsInArray(list));
+        const QStringList afterEdit = matches();
+        app().rebuildMatches();
+        EXPECT_EQ(afterEdit, matches()) << edit;
     }
 };
 
@@ -44,13 +54,27 @@ TEST_F(MainViewClipEditsTest, DateEditsWriteTheDayAndRevertRestoresTheStoredDate
     view().doActionNamedWithObject(QStringLiteral("clipsDateChanged"), QDateTime());
     EXPECT_EQ(clipValue("matchDate", 1).toDouble(), morning16);
 
+    for (const QString& match : matches())
+        EXPECT_FALSE(match.startsWith(QLatin1String("1 "))) << "the clip left the take's day: " << match.toStdString();
+    expectMatchesOfAFreshRebuild("date edit");
+
     selectClips({1, 3});
     view().runCommand(QStringLiteral("revertDateInSelectedClips"));
     EXPECT_EQ(clipValue("matchDate", 1).toDouble(), morning14());
     EXPECT_EQ(clipValue("matchDate", 3).toDouble(), morning14());
+    expectMatchesOfAFreshRebuild("date revert");
+
+    // Clips whose day is already their file's: nothing to revert.
+    const QStringList before = matches();
+    view().runCommand(QStringLiteral("revertDateInSelectedClips"));
+    EXPECT_EQ(clipValue("matchDate", 1).toDouble(), morning14());
+    EXPECT_EQ(matches(), before);
 }
 
-TEST_F(MainViewClipEditsTest, TimecodeEditsSkipSoundClipsAndRevert)
+// Starts typed at each rate, around the minute boundaries where drop-frame
+// timecode skips frame numbers: the stored start is the moment the text
+// names and the end keeps the duration.
+TEST_F(MainViewClipEditsTest, TimecodeEditsAtEachRateSkipSoundClipsAndRevert)
 {
     struct Case {
         const char* text;
@@ -59,26 +83,78 @@ TEST_F(MainViewClipEditsTest, TimecodeEditsSkipSoundClipsAndRevert)
         double seconds;
     };
     const Case cases[] = {
-            {"01:00:00:12", 25, false, 3600.48},
-            {"00:01:00:00", 23.976, false, 60.06},
-            {"10:00:00;02", 29.97, true, 36000.0 + 2 / 29.97},
-            {"00:10:00;00", 29.97, true, 600.0},
+        {"10:00:00:00", 23.976, false, 864000 / 23.976},
+        {"00:01:00:00", 23.976, false, 1440 / 23.976},
+        {"00:00:59:23", 23.976, false, 1439 / 23.976},
+        {"01:00:00:12", 25, false, 3600.48},
+        {"00:00:59:24", 25, false, 59.96},
+        {"10:00:00;02", 29.97, true, (1078920 + 2) / 29.97},
+        {"00:00:59;29", 29.97, true, 1799 / 29.97},
+        {"00:01:00;02", 29.97, true, 1800 / 29.97},
+        {"00:09:59;29", 29.97, true, 17981 / 29.97},
+        {"00:10:00;00", 29.97, true, 17982 / 29.97},
+        {"00:00:59;59", 59.94, true, 3599 / 59.94},
+        {"00:01:00;04", 59.94, true, 3600 / 59.94},
+        {"00:10:00;00", 59.94, true, 35964 / 59.94},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         selectClips({1, 2});
         view().doActionNamedWithObject(QStringLiteral("clipsTimecodeChanged"),
                                        QVariantMap{{QStringLiteral("startTC"), QString::fromLatin1(c.text)},
                                                    {QStringLiteral("fps"), c.fps},
                                                    {QStringLiteral("dropFrame"), c.drop}});
         const double start = clipValue("startTC", 1).toDouble();
-        EXPECT_NEAR(start, c.seconds, 0.05) << c.text;
-        EXPECT_NEAR(clipValue("endTC", 1).toDouble(), start + 30, 1e-6) << c.text;
+        EXPECT_NEAR(start, c.seconds, 1e-6);
+        EXPECT_NEAR(clipValue("endTC", 1).toDouble(), start + 30, 1e-6);
         EXPECT_EQ(clipValue("startTC", 2).toDouble(), 36120) << "sound clips keep their times";
+        EXPECT_EQ(view().arrayOfSelectedClipIDs(), (QVariantList{1, 2})) << "the selection stays";
+        expectMatchesOfAFreshRebuild(c.text);
     }
     selectClips({1});
     view().runCommand(QStringLiteral("revertTCInSelectedClips"));
     EXPECT_EQ(clipValue("startTC", 1).toDouble(), 36000);
     EXPECT_EQ(clipValue("endTC", 1).toDouble(), 36030);
+    expectMatchesOfAFreshRebuild("revert");
+}
+
+// Copying the selected take's day, start timecode or both to the selected
+// clips; the take is s2 on the 14th at 10:02:00;00 (29.97 drop frame), the
+// clip at 25 fps on the 13th at 10:00:00.
+TEST_F(MainViewClipEditsTest, UseTakeDateTimecodeOrBothOnAClip)
+{
+    const double morning13 = double(QDate(2026, 3, 13).startOfDay().toSecsSinceEpoch());
+    struct Case {
+        const char* command;
+        bool selectTake;
+        double matchDate;
+        double startTC;
+    };
+    const Case cases[] = {
+        {"useShotDateInSelectedClips", true, morning14(), 36000},
+        {"useShotTCInSelectedClips", true, morning13, 36120},
+        {"useShotDateAndTCInSelectedClips", true, morning14(), 36120},
+        {"useShotDateAndTCInSelectedClips", false, morning13, 36000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + (c.selectTake ? "" : " without a take"));
+        fillSmallStore();
+        sql(QStringLiteral("UPDATE clips SET matchDate = %1 WHERE pk = 1").arg(n(morning13)));
+        view().rebuildChoicesAndReloadData();
+        QList<int> takeRow;
+        for (size_t i = 0; i < logs().rows().size(); ++i) {
+            if (c.selectTake && logs().rows()[i].isShot() && logs().rows()[i].pk == 2)
+                takeRow << int(i);
+        }
+        selectRows(outlets().logsTableView, takeRow);
+        selectClips({1});
+        view().runCommand(QLatin1String(c.command));
+        EXPECT_EQ(clipValue("matchDate", 1).toDouble(), c.matchDate);
+        EXPECT_NEAR(clipValue("startTC", 1).toDouble(), c.startTC, 1e-6);
+        EXPECT_NEAR(clipValue("endTC", 1).toDouble(), c.startTC + 30, 1e-6);
+        EXPECT_EQ(view().arrayOfSelectedClipIDs(), QVariantList{1});
+        expectMatchesOfAFreshRebuild(c.command);
+    }
 }
 
 TEST_F(MainViewClipEditsTest, FrameRateChangeConvertsTheTakeAndItsNotesOnce)

@@ -18,6 +18,7 @@
 
 #include "AppHarness.h"
 #include "ClipListModel.h"
+#include "Clips.h"
 #include "History.h"
 #include "LogListModel.h"
 #include "MainViewController.h"
@@ -159,6 +160,19 @@ protected:
     {
         popup->setCurrentIndex(index);
         emit popup->activated(index);
+    }
+    QVariant clipValue(const char* column, qint64 pk)
+    {
+        return app().myClips()->valueFromColumnForRecordWithID(QLatin1String(column), pk);
+    }
+    // Selects the rows of these clips, as clicks do, and enables the buttons.
+    void selectClips(const QList<qint64>& ids)
+    {
+        QVariantList list;
+        for (qint64 id : ids)
+            list << id;
+        selectRows(outlets().clipsTableView, view().clipsTableIndexSetForClipIDsInArray(list));
+        view().enableOrDisableClipsDateBtn();
     }
     void selectRows(QTableView* table, const QList<int>& rows)
     {

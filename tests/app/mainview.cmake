@@ -4,5 +4,6 @@ vividodi_add_test(app_mainview_tests
     ${CMAKE_CURRENT_LIST_DIR}/MainViewClipEditsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainViewDispatcherTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainViewListsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainViewPopoversTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowWidgetTest.cpp
   LIBS apptestsupport)
