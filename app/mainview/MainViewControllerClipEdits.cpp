@@ -343,6 +343,8 @@ void MainViewController::useFrameRateForString(const QString& entryTitle)
         qCWarning(lcClipEdits) << "note timecodes not saved";
 
     qCDebug(lcClipEdits) << "frame rate" << newRateText << "drop frame" << newDrop << "for takes" << handled;
+    // The takes' and notes' moments are read again from their timecodes at the new rate.
+    recalcLogDataDateTimingsForShotIDs(handled);
     reloadData();
     resetFrameRateBtn();
 }

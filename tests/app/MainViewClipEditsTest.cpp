@@ -187,6 +187,24 @@ TEST_F(MainViewClipEditsTest, FrameRateChangeConvertsTheTakeAndItsNotesOnce)
         EXPECT_NEAR(VellUtils::secondsFromStringFPSDropFrame(text, 29.97, true), m.seconds, 1.01 / 29.97)
                 << m.column << m.pk << text.toStdString();
     }
+    // The moments follow: each start is its day's midnight plus its timecode
+    // read at the new rate, the notes' too.
+    const struct {
+        VellActiveRecord* store;
+        const char* timecodeColumn;
+        qint64 pk;
+    } timed[] = {{history, "timecodeIn", 1}, {notes, "timecode", 1}, {notes, "timecode", 5}};
+    for (const auto& t : timed) {
+        const QString text = t.store->valueFromColumnForRecordWithID(QLatin1String(t.timecodeColumn), t.pk).toString();
+        const double moment = t.store->valueFromColumnForRecordWithID(QStringLiteral("dateCreated"), t.pk).toDouble();
+        EXPECT_NEAR(moment, morning14() + VellUtils::secondsFromStringFPSDropFrame(text, 29.97, true), 1e-6)
+            << t.timecodeColumn << t.pk;
+    }
+    const double end = history->valueFromColumnForRecordWithID(QStringLiteral("dateOut"), 1).toDouble();
+    EXPECT_NEAR(end, morning14() + VellUtils::secondsFromStringFPSDropFrame(
+                         history->valueFromColumnForRecordWithID(QStringLiteral("timecodeOut"), 1).toString(), 29.97, true),
+                1e-6);
+    expectMatchesOfAFreshRebuild("rate change");
     // Take s2 was not selected.
     EXPECT_EQ(history->valueFromColumnForRecordWithID(QStringLiteral("timecodeIn"), 2).toString(),
               QStringLiteral("10:02:00;00"));
