@@ -13,6 +13,8 @@ set(howToVideosURL "https://www.corvantide.invalid/vividodi/videos" CACHE STRING
   "The how-to videos")
 set(supportMailAddress "support@corvantide.invalid" CACHE STRING
   "Recipient of the feedback, feature-request and problem-report mails")
+set(touchBarIdentifierPrefix "com.corvantide.vividodi.touchbar" CACHE STRING
+  "The reverse-DNS prefix of the shortcut strips' item identifiers")
 set(softwareUpdateFeedURL "https://updates.corvantide.invalid/vividodi/linux/feed.json" CACHE STRING
   "The update feed the update checker reads")
 
@@ -26,6 +28,9 @@ endforeach()
 if(NOT softwareUpdateFeedURL MATCHES "^https://[^/ ]+(/[^ \"\\\\]*)?$"
    AND NOT softwareUpdateFeedURL MATCHES "^http://(127\\.[0-9.]+|localhost|\\[::1\\])(:[0-9]+)?(/[^ \"\\\\]*)?$")
   message(FATAL_ERROR "softwareUpdateFeedURL must be an https address: '${softwareUpdateFeedURL}'")
+endif()
+if(NOT touchBarIdentifierPrefix MATCHES "^[A-Za-z0-9][A-Za-z0-9.-]*$")
+  message(FATAL_ERROR "touchBarIdentifierPrefix must be a reverse-DNS name: '${touchBarIdentifierPrefix}'")
 endif()
 if(NOT supportMailAddress MATCHES "^[^@ \"\\\\]+@[^@ \"\\\\]+$")
   message(FATAL_ERROR "supportMailAddress must be one mail address: '${supportMailAddress}'")
@@ -42,6 +47,7 @@ constexpr const char* privacyPolicyURL = \"${privacyPolicyURL}\";
 constexpr const char* howToVideosURL = \"${howToVideosURL}\";
 constexpr const char* supportMailAddress = \"${supportMailAddress}\";
 constexpr const char* softwareUpdateFeedURL = \"${softwareUpdateFeedURL}\";
+constexpr const char* touchBarIdentifierPrefix = \"${touchBarIdentifierPrefix}\";
 
 } // namespace AppBuildSettings
 ")

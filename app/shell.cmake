@@ -14,5 +14,6 @@ target_sources(appshell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/shell/OpenRequests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/SingleInstance.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/ScreenshotSession.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell/VividodiAppDelegateTouchBar.cpp
 )
 target_include_directories(appshell PUBLIC ${CMAKE_CURRENT_LIST_DIR}/shell)

@@ -34,6 +34,7 @@
 #include "MainViewDispatcher.h"
 #include "MainViewLayout.h"
 #include "Popover.h"
+#include "TouchBarProvider.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -61,10 +62,15 @@ class MainWindowController;
 class QMimeData;
 class QTableView;
 class TimecodeViewController;
+class TouchBarStrip;
 class VellDragAndDropView;
 class VellNSTableRowView;
 
-class MainViewController : public QObject, public ActionsDelegate, public ChoicesDelegate, public DraggingDestination
+class MainViewController : public QObject,
+                           public ActionsDelegate,
+                           public ChoicesDelegate,
+                           public DraggingDestination,
+                           public TouchBarProvider
 {
     Q_OBJECT
 
@@ -369,8 +375,22 @@ public:
     // ---- Watch folder (MainViewControllerWatchFolder.cpp) ----------------------------
 
     // ---- Touch Bar strip (MainViewControllerTouchBar.cpp) ----------------------------
-    void enableTouchBarBtnWithIdentifier(bool enabled, const QString& identifierSuffix);
+    // The main window's bar: its default item identifiers by the popovers'
+    // state, and the item of each identifier.
+    std::optional<QStringList> makeTouchBar() override;
+    std::optional<TouchBarItem> makeTouchbarItemForIdentifier(const QString& identifier) override;
+    // Clears the window's bar, which is made again at once.
     void rebuildTouchBar();
+    // The strip while it shows the window's bar; null otherwise.
+    TouchBarStrip* myTouchBar() const;
+    void enableTouchBarBtnWithIdentifier(bool enabled, const QString& identifier);
+    // The frame-rate picker's entries and the pick.
+    int numberOfItemsForScrubber() const;
+    QString scrubberViewForItemAtIndex(int index) const;
+    QSize scrubberLayoutSizeForItemAtIndex(int index) const;
+    void scrubberDidSelectItemAtIndex(int index);
+    // Seconds between a picked rate and its change.
+    static constexpr double kScrubberPickDelay = 0.1;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,6 +7,7 @@
 #include "ClipListModel.h"
 #include "Clips.h"
 #include "LogListModel.h"
+#include "TouchBarIdentifiers.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -33,8 +34,8 @@ void MainViewController::enableOrDisableClipsDateBtn()
     m_outlets.clipsDateBtn->setEnabled(clipSelected);
     m_outlets.clipsTimecodeBtn->setEnabled(clipSelected && hasSelectedVideoClips());
     // The strip's timecode button asks for no video clip.
-    enableTouchBarBtnWithIdentifier(clipSelected, QStringLiteral(".main.timecode"));
-    enableTouchBarBtnWithIdentifier(clipSelected, QStringLiteral(".main.date"));
+    enableTouchBarBtnWithIdentifier(clipSelected, TouchBarIdentifiers::identifier(QStringLiteral(".main.timecode")));
+    enableTouchBarBtnWithIdentifier(clipSelected, TouchBarIdentifiers::identifier(QStringLiteral(".main.date")));
 }
 
 QVariantList MainViewController::arrayOfSelectedClipIDs() const

@@ -3,6 +3,8 @@
 #include "AppIcon.h"
 #include "ContentDimmer.h"
 #include "MainViewController.h"
+#include "TouchBarForwarding.h"
+#include "TouchBarStrip.h"
 #include "WindowSheetHost.h"
 
 #include <QMainWindow>
@@ -29,6 +31,9 @@ MainWindowController::MainWindowController(QObject* parent)
     m_window->setCentralWidget(m_contentView);
     m_sheetHost = std::make_unique<WindowSheetHost>(m_window);
     m_dimmer = std::make_unique<ContentDimmer>(m_contentView);
+    auto* strip = new TouchBarStrip(m_contentView);
+    m_contentLayout->addWidget(strip, 0);
+    m_touchBar = new TouchBarForwarding(strip, this);
 }
 
 MainWindowController::~MainWindowController()
@@ -54,11 +59,18 @@ void MainWindowController::setViewController(MainViewController* viewController)
     if (viewController == nullptr || viewController->view() == nullptr)
         return;
     m_contentLayout->insertWidget(0, viewController->view(), 1);
+    m_touchBar->setViewController(viewController);
+    m_touchBar->setTouchBar(nullptr);
+}
+
+TouchBarStrip* MainWindowController::touchBarStrip() const
+{
+    return m_touchBar->strip();
 }
 
 void MainWindowController::addBelowMainView(QWidget* widget)
 {
-    m_contentLayout->addWidget(widget, 0);
+    m_contentLayout->insertWidget(m_contentLayout->count() - 1, widget, 0);
 }
 
 SheetHost& MainWindowController::sheetHost()

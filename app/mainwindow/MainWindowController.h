@@ -14,6 +14,8 @@
 #include <memory>
 
 class ContentDimmer;
+class TouchBarForwarding;
+class TouchBarStrip;
 class MainViewController;
 class QMainWindow;
 class QVBoxLayout;
@@ -41,6 +43,11 @@ public:
     // Adds a widget below the main view (the strip of shortcut buttons).
     void addBelowMainView(QWidget* widget);
 
+    // The strip of shortcut buttons below the main view, filled by the main
+    // view through the forwarding (its bar is cleared to be made again).
+    TouchBarForwarding& touchBarForwarding() { return *m_touchBar; }
+    TouchBarStrip* touchBarStrip() const;
+
     SheetHost& sheetHost();
     WindowDimmer& dimmer();
 
@@ -55,4 +62,5 @@ private:
     QPointer<MainViewController> m_viewController;
     std::unique_ptr<WindowSheetHost> m_sheetHost;
     std::unique_ptr<ContentDimmer> m_dimmer;
+    TouchBarForwarding* m_touchBar = nullptr;
 };

@@ -146,6 +146,8 @@ std::vector<Spec> makeSpecs()
         choice(view, "", "lightModeMenuItem", "lightModeMenuAction", "LightBackground", "appearance", 0),
         choice(view, "", "darkModeMenuItem", "darkModeMenuAction", "DarkBackground", "appearance", 0),
         choice(view, "", "systemModeMenuItem", "systemDarkModeMenuAction", "MatchMenubar", "appearance", 0),
+        separator(view),
+        row(view, "showTouchBarStripMenuItem", "toggleTouchBarStrip", "ShowShortcutStrip", Form::Plain, app),
 
         row(help, "vividodiHelpMenuItem", "vividodiHelpMenuAction", "VividodiHelp", Form::Plain, app, "F1", Key::HelpContents),
         row(help, "howToVideosMenuItem", "howToVideosMenuAction", "HowToVideos", Form::Plain, app),

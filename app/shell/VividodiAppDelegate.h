@@ -27,6 +27,7 @@
 #include "AppPorts.h"
 #include "AppServices.h"
 #include "MenuTarget.h"
+#include "TouchBarItem.h"
 #include "WatchFolderItems.h"
 
 #include <QDialog>
@@ -61,6 +62,7 @@ class ReleaseNotesWindowController;
 class RepeatingTimer;
 class RERiziv;
 class SheetHost;
+class TouchBarStrip;
 class SoftwareUpdateController;
 class SystemColorScheme;
 class WindowDimmer;
@@ -118,6 +120,21 @@ public:
     // The day convention: a day text ("yy MM dd" in the locale's form) and
     // its morning (the seconds since 1970 of its local midnight).
     std::optional<double> dateFromString(const QString& dayText);
+
+    // ---- The shortcut strips' items (VividodiAppDelegateTouchBar.cpp) -----------------
+    // Whether the windows have strips: the View menu's setting.
+    static bool hasTouchBarAPI();
+    // A button item; none without strips, without an identifier or with nothing to show.
+    static std::optional<TouchBarItem> makeTouchBarItemForBtnIdentifier(const QString& title, const QString& imageName,
+                                                                       bool enabled, std::function<void()> action,
+                                                                       const QString& identifier);
+    static std::optional<TouchBarItem> makeTouchBarLabelItemWithTitleIdentifier(const QString& title,
+                                                                               const QString& identifier);
+    // The widget of a strip's item; null without strips, a strip or such an item.
+    static QWidget* itemViewForTouchBarIdentifier(const TouchBarStrip* touchBar, const QString& identifier);
+    // The View menu's item: shows or hides every window's strip and remembers it.
+    void toggleTouchBarStrip();
+    void refreshTouchBarStrips();
     QString currentDateTitle() const override;
 
     // Constant answers the slate fields ask for.

@@ -98,6 +98,7 @@ void VividodiAppDelegate::refreshMenuTargets()
                              QStringLiteral("systemModeMenuItem")},
                             this);
     menu->item(QStringLiteral("systemModeMenuItem"))->setVisible(true);
+    refreshTouchBarStrips();
     refreshLightOrDarkMode();
 }
 
@@ -153,6 +154,8 @@ void VividodiAppDelegate::performMenuAction(const QString& action, QAction* item
         (this->*it.value())();
     } else if (action == QLatin1String("showPrefsWindow")) {
         showPrefsWindow();
+    } else if (action == QLatin1String("toggleTouchBarStrip")) {
+        toggleTouchBarStrip();
     } else if (action == QLatin1String("lightModeMenuAction")) {
         useDarkMode(false);
     } else if (action == QLatin1String("darkModeMenuAction")) {

@@ -1,0 +1,66 @@
+#include "TouchBarForwarding.h"
+
+#include "TouchBarStrip.h"
+
+TouchBarForwarding::TouchBarForwarding(TouchBarStrip* strip, QObject* parent)
+    : QObject(parent)
+    , m_strip(strip)
+{
+}
+
+TouchBarForwarding::~TouchBarForwarding() = default;
+
+bool TouchBarForwarding::hasTouchBarAPI()
+{
+    return TouchBarStrip::isShownSetting();
+}
+
+void TouchBarForwarding::setViewController(TouchBarProvider* viewController)
+{
+    m_viewController = viewController;
+    m_viewControllerObject = dynamic_cast<QObject*>(viewController);
+    m_watched = m_viewControllerObject != nullptr;
+}
+
+TouchBarProvider* TouchBarForwarding::viewController() const
+{
+    if (m_watched && m_viewControllerObject.isNull())
+        return nullptr;
+    return m_viewController;
+}
+
+std::optional<QStringList> TouchBarForwarding::makeTouchBar()
+{
+    TouchBarProvider* provider = viewController();
+    if (!provider || !hasTouchBarAPI() || (m_condition && !m_condition()))
+        return std::nullopt;
+    return provider->makeTouchBar();
+}
+
+std::optional<TouchBarItem> TouchBarForwarding::touchBarMakeItemForIdentifier(const QString& identifier)
+{
+    TouchBarProvider* provider = viewController();
+    if (!provider || !hasTouchBarAPI())
+        return std::nullopt;
+    return provider->makeTouchbarItemForIdentifier(identifier);
+}
+
+TouchBarStrip* TouchBarForwarding::touchBar() const
+{
+    return m_hasBar ? m_strip.data() : nullptr;
+}
+
+void TouchBarForwarding::setTouchBar(std::nullptr_t)
+{
+    if (!m_strip)
+        return;
+    const std::optional<QStringList> bar = makeTouchBar();
+    m_hasBar = bar.has_value();
+    if (!bar) {
+        m_strip->clearBar();
+        m_strip->hide();
+        return;
+    }
+    m_strip->showBar(*bar, [this](const QString& identifier) { return touchBarMakeItemForIdentifier(identifier); });
+    m_strip->show();
+}

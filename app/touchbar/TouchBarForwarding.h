@@ -1,0 +1,52 @@
+#pragma once
+
+// The part of a window controller that hands its strip over to its view
+// controller: it asks the view controller for the bar and for each item,
+// and shows them in the strip. A view controller rebuilds its bar through
+// setTouchBar(nullptr), after which the bar is asked for again at once.
+//
+// The view controller is held weakly: once it is gone (or while the strips
+// are turned off) the window has no bar and its strip is hidden.
+
+#include "TouchBarProvider.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class TouchBarStrip;
+
+class TouchBarForwarding : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TouchBarForwarding(TouchBarStrip* strip, QObject* parent = nullptr);
+    ~TouchBarForwarding() override;
+
+    // Whether there are strips at all: the View menu's setting.
+    static bool hasTouchBarAPI();
+
+    void setViewController(TouchBarProvider* viewController);
+    TouchBarProvider* viewController() const;
+    // A further condition for having a bar (the About window has none as a splash).
+    void setBarCondition(std::function<bool()> condition) { m_condition = std::move(condition); }
+
+    std::optional<QStringList> makeTouchBar();
+    std::optional<TouchBarItem> touchBarMakeItemForIdentifier(const QString& identifier);
+
+    // The strip while it shows a bar; null otherwise.
+    TouchBarStrip* touchBar() const;
+    // Drops the bar; it is made again at once from the view controller.
+    void setTouchBar(std::nullptr_t);
+    TouchBarStrip* strip() const { return m_strip; }
+
+private:
+    QPointer<TouchBarStrip> m_strip;
+    TouchBarProvider* m_viewController = nullptr;
+    QPointer<QObject> m_viewControllerObject;
+    bool m_watched = false;
+    bool m_hasBar = false;
+    std::function<bool()> m_condition;
+};
