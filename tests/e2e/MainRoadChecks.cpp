@@ -1,6 +1,8 @@
 #include "MainRoadChecks.h"
 
+#include "ClipLogMatches.h"
 #include "LocalizedStrings.h"
+#include "VellDAO.h"
 #include "VellUtilsTimecode.h"
 
 #include <QDateTime>
@@ -306,6 +308,20 @@ void checkTimedNoteRanges(const RoadState& state, const ExpectedClipMatches& mat
     }
 }
 
+QHash<qint64, QString> identifiersByKey(ClipLogMatches& matches, const char* sql)
+{
+    QHash<qint64, QString> identifiers;
+    matches.doQueryAndFetchResultsAs(QString::fromLatin1(sql), ResultRowsAsArrays);
+    for (const QVariant& row : matches.myDao()->theResults())
+        identifiers.insert(row.toList().value(0).toLongLong(), row.toList().value(1).toString());
+    return identifiers;
+}
+
+QString stretchText(double start, double end, double origin)
+{
+    return QStringLiteral("%1-%2").arg(QString::number(start - origin, 'f', 2), QString::number(end - origin, 'f', 2));
+}
+
 } // namespace
 
 int RoadState::clipForKey(const QString& key) const
@@ -442,6 +458,54 @@ void checkCollections(const RoadState& state, const ExportedEvent& event)
     }
     if (anyReject) {
         EXPECT_EQ(event.smartCollections.value(QStringLiteral("Rejected")), QStringLiteral("rejected"));
+    }
+}
+
+// The rebuilt match table against the matches the plan calls for, clip by
+// clip.
+void checkStoredMatches(const RoadState& state, ClipLogMatches& matches, RoadCounts& counts)
+{
+    const QHash<qint64, QString> takes = identifiersByKey(matches, "SELECT `pk`, `shot_uuid` FROM `shots`");
+    const QHash<qint64, QString> notes = identifiersByKey(matches, "SELECT `pk`, `note_uuid` FROM `shotnotes`");
+    QHash<qint64, int> clipIndexes;
+    for (int i = 0; i < state.clips.size(); ++i)
+        clipIndexes.insert(state.clips.at(i).pk, i);
+
+    QMap<int, QStringList> stored;
+    matches.doQueryAndFetchResultsAs(QStringLiteral("SELECT `clip_id`, `shot_id`, `note_id`, `matchType`, `startDate`, "
+                                                    "`endDate` FROM `clip_log_matches`"),
+                                     ResultRowsAsArrays);
+    for (const QVariant& value : matches.myDao()->theResults()) {
+        const QVariantList row = value.toList();
+        const int clip = clipIndexes.value(row.value(0).toLongLong(), -1);
+        ASSERT_GE(clip, 0) << "a match of an unknown clip";
+        const double origin = state.clips.at(clip).matchDate;
+        if (row.value(1).toLongLong() != 0)
+            stored[clip] << QStringLiteral("take ") + takes.value(row.value(1).toLongLong());
+        else
+            stored[clip] << QStringLiteral("note %1 type %2 %3")
+                                .arg(notes.value(row.value(2).toLongLong()))
+                                .arg(row.value(3).toLongLong())
+                                .arg(stretchText(row.value(4).toDouble(), row.value(5).toDouble(), origin));
+    }
+    for (int clip = 0; clip < state.clips.size(); ++clip) {
+        const ExpectedClipMatches& expected = state.matches.at(clip);
+        const double origin = state.clips.at(clip).matchDate;
+        QStringList wanted;
+        for (const int take : expected.takes)
+            wanted << QStringLiteral("take ") + state.log.takes.at(take).uuid;
+        for (const ExpectedNoteMatch& note : expected.notes)
+            wanted << QStringLiteral("note %1 type %2 %3")
+                          .arg(state.log.timedNotes.at(note.note).uuid)
+                          .arg(note.matchType)
+                          .arg(stretchText(note.start, note.end, origin));
+        QStringList got = stored.value(clip);
+        wanted.sort();
+        got.sort();
+        EXPECT_EQ(got, wanted) << "matches of clip " << text(state.clips.at(clip).assetID);
+        counts.matchedClips += expected.any() ? 1 : 0;
+        counts.takeMatches += expected.takes.size();
+        counts.noteMatches += expected.notes.size();
     }
 }
 

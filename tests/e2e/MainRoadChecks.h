@@ -42,7 +42,13 @@ struct RoadCounts {
     QString line(const QString& document, const QString& version) const;
 };
 
+class ClipLogMatches;
+
 namespace MainRoadChecks {
+
+// The match table the rebuild left against the matches the plan calls for,
+// clip by clip.
+void checkStoredMatches(const RoadState& state, ClipLogMatches& matches, RoadCounts& counts);
 
 // The clip event: every clip once; the annotations of its matches at their
 // logged frames, and none of the log's on a clip without matches.

@@ -80,68 +80,6 @@ qint64 tagCount(ClipTags& tags, const QString& tagName)
     return tags.myDao()->theResults().value(0).toLongLong();
 }
 
-QHash<qint64, QString> identifiersByKey(ClipLogMatches& matches, const char* sql)
-{
-    QHash<qint64, QString> identifiers;
-    matches.doQueryAndFetchResultsAs(QString::fromLatin1(sql), ResultRowsAsArrays);
-    for (const QVariant& row : matches.myDao()->theResults())
-        identifiers.insert(row.toList().value(0).toLongLong(), row.toList().value(1).toString());
-    return identifiers;
-}
-
-QString stretchText(double start, double end, double origin)
-{
-    return QStringLiteral("%1-%2").arg(QString::number(start - origin, 'f', 2), QString::number(end - origin, 'f', 2));
-}
-
-// The rebuilt match table against the matches the plan calls for, clip by
-// clip.
-void checkStoredMatches(const RoadState& state, ClipLogMatches& matches, RoadCounts& counts)
-{
-    const QHash<qint64, QString> takes = identifiersByKey(matches, "SELECT `pk`, `shot_uuid` FROM `shots`");
-    const QHash<qint64, QString> notes = identifiersByKey(matches, "SELECT `pk`, `note_uuid` FROM `shotnotes`");
-    QHash<qint64, int> clipIndexes;
-    for (int i = 0; i < state.clips.size(); ++i)
-        clipIndexes.insert(state.clips.at(i).pk, i);
-
-    QMap<int, QStringList> stored;
-    matches.doQueryAndFetchResultsAs(QStringLiteral("SELECT `clip_id`, `shot_id`, `note_id`, `matchType`, `startDate`, "
-                                                    "`endDate` FROM `clip_log_matches`"),
-                                     ResultRowsAsArrays);
-    for (const QVariant& value : matches.myDao()->theResults()) {
-        const QVariantList row = value.toList();
-        const int clip = clipIndexes.value(row.value(0).toLongLong(), -1);
-        ASSERT_GE(clip, 0) << "a match of an unknown clip";
-        const double origin = state.clips.at(clip).matchDate;
-        if (row.value(1).toLongLong() != 0)
-            stored[clip] << QStringLiteral("take ") + takes.value(row.value(1).toLongLong());
-        else
-            stored[clip] << QStringLiteral("note %1 type %2 %3")
-                                .arg(notes.value(row.value(2).toLongLong()))
-                                .arg(row.value(3).toLongLong())
-                                .arg(stretchText(row.value(4).toDouble(), row.value(5).toDouble(), origin));
-    }
-    for (int clip = 0; clip < state.clips.size(); ++clip) {
-        const ExpectedClipMatches& expected = state.matches.at(clip);
-        const double origin = state.clips.at(clip).matchDate;
-        QStringList wanted;
-        for (const int take : expected.takes)
-            wanted << QStringLiteral("take ") + state.log.takes.at(take).uuid;
-        for (const ExpectedNoteMatch& note : expected.notes)
-            wanted << QStringLiteral("note %1 type %2 %3")
-                          .arg(state.log.timedNotes.at(note.note).uuid)
-                          .arg(note.matchType)
-                          .arg(stretchText(note.start, note.end, origin));
-        QStringList got = stored.value(clip);
-        wanted.sort();
-        got.sort();
-        EXPECT_EQ(got, wanted) << "matches of clip " << text(state.clips.at(clip).assetID);
-        counts.matchedClips += expected.any() ? 1 : 0;
-        counts.takeMatches += expected.takes.size();
-        counts.noteMatches += expected.notes.size();
-    }
-}
-
 // With VIVIDODI_E2E_KEEP naming a folder, the written document (file or
 // bundle) is copied there for a look after the test.
 void keepForALook(const QString& outputPath)
@@ -289,7 +227,7 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     RoadCounts counts;
     counts.clips = state.clips.size();
     counts.plannedClips = log.plannedClips.size();
-    checkStoredMatches(state, *app.myClipLogMatches(), counts);
+    MainRoadChecks::checkStoredMatches(state, *app.myClipLogMatches(), counts);
     if (!log.plannedClips.isEmpty()) {
         EXPECT_GT(counts.matchedClips, 0) << "a log made for the clips matched none of them";
     }
