@@ -163,8 +163,8 @@ void WalkDriver::begin()
         if (delegate && delegate->aboutWindowController())
             shoot(QStringLiteral("splash"));
         waitFor(QStringLiteral("the main window"), [this] {
-            VividodiAppDelegate* delegate = app();
-            return delegate && delegate->window() && delegate->window()->isVisible() && delegate->okToQuit() && quiet();
+            VividodiAppDelegate* running = app();
+            return running && running->window() && running->window()->isVisible() && running->okToQuit() && quiet();
         }, [this] {
             answerAlertsUntilQuiet(QStringLiteral("launch"), [this] {
                 countRows();
@@ -307,8 +307,8 @@ void WalkDriver::fillExportSheet()
         clickButton(sheet->findChild<QPushButton*>(QStringLiteral("checkAllBtn")));
     }
     shootThen(QStringLiteral("export-options"), [this] {
-        QWidget* sheet = visibleNamed(QStringLiteral("ExportView"));
-        auto* exportButton = sheet ? sheet->findChild<QPushButton*>(QStringLiteral("exportBtn")) : nullptr;
+        QWidget* shown = visibleNamed(QStringLiteral("ExportView"));
+        auto* exportButton = shown ? shown->findChild<QPushButton*>(QStringLiteral("exportBtn")) : nullptr;
         if (exportButton == nullptr || !exportButton->isEnabled()) {
             fail(QStringLiteral("the export button of the sheet is not there or not enabled"));
             return;
@@ -530,7 +530,7 @@ void WalkDriver::typeIntoFileDialog(const QString& path)
         fail(QStringLiteral("the panel has no name field"));
         return;
     }
-    note(QStringLiteral("panel.%1").arg(panel->windowTitle()), path);
+    note(QStringLiteral("panel.%1").arg(++m_panelNumber), panel->windowTitle() + QStringLiteral(": ") + path);
     name->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(name, path);

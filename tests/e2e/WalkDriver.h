@@ -79,6 +79,7 @@ private:
     QString m_prefix;
     int m_shotNumber = 0;
     int m_alertNumber = 0;
+    int m_panelNumber = 0;
     QStringList m_reportKeys;
     QHash<QString, QString> m_report;
     bool m_failed = false;

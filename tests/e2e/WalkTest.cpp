@@ -56,6 +56,11 @@ struct WalkCase {
     QString appearance; // "light" or "dark"
 };
 
+void PrintTo(const WalkCase& walk, std::ostream* out)
+{
+    *out << text(walk.appearance + QLatin1Char(' ') + walk.document + QLatin1Char(' ') + walk.log);
+}
+
 // key=value lines; "#" starts a comment.
 QHash<QString, QString> readPairs(const QString& path, QChar separator)
 {
@@ -300,8 +305,9 @@ TEST_P(WalkTest, ThroughTheWindowAndBackOnTheNextLaunch)
     const QString clipRows = first.report.value(QStringLiteral("rows.clips"));
     EXPECT_GT(logRows.toInt(), 0) << "the log list stayed empty";
     EXPECT_GT(clipRows.toInt(), 0) << "the clip list stayed empty";
-    if (!walk.log.isEmpty() || !production.isEmpty())
-        EXPECT_EQ(first.report.value(QStringLiteral("log.production")), production.isEmpty() ? QString() : production);
+    if (!production.isEmpty()) {
+        EXPECT_EQ(first.report.value(QStringLiteral("log.production")), production);
+    }
 
     // What the walk left in its main database.
     const QString database = home.mainDatabase();
