@@ -7,23 +7,7 @@ add_executable(vividodi_walk
 target_link_libraries(vividodi_walk PRIVATE appshell Qt6::Test vividodi_warnings)
 add_dependencies(vividodi_walk vividodi_resources)
 
-# The walks follow the documents and logs of the run's environment, as the
-# main road's tests do: the list of the previous run is dropped first.
-set(walk_rediscover "${CMAKE_CURRENT_BINARY_DIR}/e2e_walk_rediscover.cmake")
-file(WRITE "${walk_rediscover}"
-  "file(GLOB listed \"${CMAKE_CURRENT_BINARY_DIR}/e2e_walk_tests*_tests*.cmake\")\n"
-  "if(listed)\n  file(REMOVE \${listed})\nendif()\n")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${walk_rediscover}")
-vividodi_add_test(e2e_walk_tests
-  SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/MainRoadApp.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MainRoadLog.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ExportedDocument.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MainRoadChecks.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/MainRoadSequences.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/WalkTest.cpp
-  LIBS clips workspaces PkgConfig::LIBXML2
-  DISCOVERY_MODE PRE_TEST)
+vividodi_add_e2e_test(e2e_walk_tests ${CMAKE_CURRENT_LIST_DIR}/WalkTest.cpp)
 add_dependencies(e2e_walk_tests vividodi_walk)
 target_compile_definitions(e2e_walk_tests PRIVATE
   VIVIDODI_WALK_PROGRAM="$<TARGET_FILE:vividodi_walk>"
