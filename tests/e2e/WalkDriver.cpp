@@ -309,10 +309,18 @@ void WalkDriver::fillExportSheet()
     shootThen(QStringLiteral("export-options"), [this] {
         QWidget* shown = visibleNamed(QStringLiteral("ExportView"));
         auto* exportButton = shown ? shown->findChild<QPushButton*>(QStringLiteral("exportBtn")) : nullptr;
-        if (exportButton == nullptr || !exportButton->isEnabled()) {
-            fail(QStringLiteral("the export button of the sheet is not there or not enabled"));
+        if (exportButton == nullptr) {
+            fail(QStringLiteral("the export options sheet has no export button"));
             return;
         }
+        // With nothing matched there is nothing to export: the sheet is closed.
+        if (!exportButton->isEnabled()) {
+            note(QStringLiteral("export"), QStringLiteral("off"));
+            clickButton(shown->findChild<QPushButton*>(QStringLiteral("cancelBtn")));
+            answerAlertsUntilQuiet(QStringLiteral("export"), [this] { afterExport(); });
+            return;
+        }
+        note(QStringLiteral("export"), QStringLiteral("on"));
         clickButton(exportButton);
         answerAlertsUntilQuiet(QStringLiteral("export"), [this] { afterExport(); });
     });

@@ -248,6 +248,34 @@ QString exportedPath(const WalkHome& home, const QString& label, const QString& 
         label, QDir(home.documents()).filePath(QStringLiteral("Corvantide Vividodi")), version);
 }
 
+// The written document: valid for its version's document type, and (with
+// a planned log) carrying the take keywords, note markers and sequences the
+// main road checks.
+void checkExport(const QString& output, const QString& version, RoadState* state, RoadCounts& counts)
+{
+    ASSERT_TRUE(QFileInfo::exists(output)) << "no export at " << text(output);
+    const QString dtd = QDir(TestEnvironment::fcpxmlDtdFolder())
+                            .filePath(QStringLiteral("Final_Cut_Pro_XML_DTD_version_%1.dtd").arg(version));
+    if (QFileInfo::exists(dtd))
+        EXPECT_EQ(dtdErrorsForVersion(output, version), QString()) << text(version);
+    else
+        std::cout << "[ NOTE     ] no document type of version " << text(version) << " to validate against\n";
+    QString error;
+    const std::optional<ExportedDocument> document = ExportedDocument::read(output, &error);
+    ASSERT_TRUE(document.has_value()) << text(error);
+    ASSERT_FALSE(document->events.isEmpty());
+    if (state == nullptr)
+        return;
+    state->label = FCPXMLWriter::documentLabelForPath(output);
+    EXPECT_TRUE(document->hasLowerThirdEffect);
+    const ExportedEvent& clipEvent = document->events.first();
+    for (const ExportedClip& element : clipEvent.clips)
+        counts.clipElements += state->clipForKey(element.key) >= 0 ? 1 : 0;
+    MainRoadChecks::checkClipEvent(*state, *document, clipEvent, counts);
+    MainRoadChecks::checkCollections(*state, clipEvent);
+    MainRoadChecks::checkSequenceEvents(*state, *document, counts);
+}
+
 class WalkTest : public ::testing::TestWithParam<WalkCase>
 {
 protected:
@@ -357,29 +385,17 @@ TEST_P(WalkTest, ThroughTheWindowAndBackOnTheNextLaunch)
     }
 
     // The export: valid for its version, and what the log put on the clips.
+    // A log of its own must match; one from outside may match nothing, and
+    // then the sheet offers no export.
     const QString label = first.report.value(QStringLiteral("label.clipsProjectLabel"));
-    const QString output = exportedPath(home, label.isEmpty() ? QStringLiteral("Clips.fcpxml") : label, version);
-    ASSERT_TRUE(QFileInfo::exists(output)) << "no export at " << text(output);
-    const QString dtd = QDir(TestEnvironment::fcpxmlDtdFolder())
-                            .filePath(QStringLiteral("Final_Cut_Pro_XML_DTD_version_%1.dtd").arg(version));
-    if (QFileInfo::exists(dtd))
-        EXPECT_EQ(dtdErrorsForVersion(output, version), QString()) << text(version);
-    else
-        std::cout << "[ NOTE     ] no document type of version " << text(version) << " to validate against\n";
-    QString error;
-    const std::optional<ExportedDocument> document = ExportedDocument::read(output, &error);
-    ASSERT_TRUE(document.has_value()) << text(error);
-    ASSERT_FALSE(document->events.isEmpty());
-    if (planned) {
-        state.label = FCPXMLWriter::documentLabelForPath(output);
-        EXPECT_TRUE(document->hasLowerThirdEffect);
-        const ExportedEvent& clipEvent = document->events.first();
-        for (const ExportedClip& element : clipEvent.clips)
-            counts.clipElements += state.clipForKey(element.key) >= 0 ? 1 : 0;
-        MainRoadChecks::checkClipEvent(state, *document, clipEvent, counts);
-        MainRoadChecks::checkCollections(state, clipEvent);
-        MainRoadChecks::checkSequenceEvents(state, *document, counts);
-        std::cout << "[ ROAD     ] " << text(counts.line(entry, version)) << "\n";
+    if (first.report.value(QStringLiteral("export")) == QLatin1String("on")) {
+        const QString output = exportedPath(home, label.isEmpty() ? QStringLiteral("Clips.fcpxml") : label, version);
+        checkExport(output, version, planned ? &state : nullptr, counts);
+        if (planned)
+            std::cout << "[ ROAD     ] " << text(counts.line(entry, version)) << "\n";
+    } else {
+        EXPECT_FALSE(planned.has_value()) << "the export stayed off although the log was made for the clips";
+        std::cout << "[ NOTE     ] the log matched no clip of " << text(entry) << ": nothing to export\n";
     }
 
     // Second launch: the same production, takes and clips are there.
