@@ -11,6 +11,7 @@
 
 namespace {
 constexpr int kIconSide = 64;
+
 } // namespace
 
 QDialog* MessageBoxAlertPresenter::beginAlert(SheetHost& host, const AlertContent& alert,
@@ -27,6 +28,11 @@ QDialog* MessageBoxAlertPresenter::beginAlert(SheetHost& host, const AlertConten
         bold.setBold(true);
         titleLabel->setFont(bold);
     }
+    // Summaries are columns split by tabs ("26\ttimed notes exported"): their
+    // lines are short and never wrap, or a line's end falls into the number column.
+    auto* messageLabel = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    if (messageLabel != nullptr && alert.message.contains(QLatin1Char('\t')))
+        messageLabel->setWordWrap(false);
 
     QList<QAbstractButton*> buttons;
     if (alert.buttonTitles.isEmpty()) {

@@ -131,6 +131,19 @@ TEST_F(SheetServices, RealMessageBoxAnswersItsButtonsByIndex)
     EXPECT_EQ(response, AlertPresenter::kNoButtonResponse);
 }
 
+TEST_F(SheetServices, RealMessageBoxKeepsEachTabbedSummaryLineOnOneLine)
+{
+    MessageBoxAlertPresenter presenter;
+    const QString message = QStringLiteral("2\ttakes exported\n26\ttimed notes exported\n19\tsequences exported");
+    QDialog* sheet = presenter.beginAlert(app().sheetHost(), {QStringLiteral("Export Complete"), message, {}, -1}, nullptr);
+    auto* label = sheet->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+    ASSERT_NE(label, nullptr);
+    QTest::qWait(0);
+    // As tall at its width as with room to spare: no line wrapped.
+    EXPECT_EQ(label->heightForWidth(label->width()), label->heightForWidth(4000));
+    app().sheetHost().endSheet(sheet, 0);
+}
+
 TEST_F(SheetServices, ProgressSheetShowsItsTextsAndBarAndUpdatesInPlace)
 {
     app().showProgressWithTitleMessageShowSpinnerShowCancelBtnProgressActionDelegate(
