@@ -3,15 +3,19 @@
 // What the application's delegate reaches the world through where tests put
 // a stand-in: the clock of every delayed step, the alerts and file panels
 // that wait for a person, what quitting does, the desktop's colour scheme,
-// what is handed to the desktop (web pages, documents, mail) and the update
-// feed's address. Each one left null or empty gets the real thing
-// (event-loop timers, message boxes, file dialogs, QCoreApplication::quit,
-// the desktop portal, the desktop's handlers, the build's feed). Not owned:
-// each must outlive the delegate.
+// what is handed to the desktop (web pages, documents, mail), the update
+// feed's address and the network monitors. Each one left null or empty gets
+// the real thing (event-loop timers, message boxes, file dialogs,
+// QCoreApplication::quit, the desktop portal, the desktop's handlers, the
+// build's feed, the desktop's network information). Not owned: each must
+// outlive the delegate.
+
+#include "NetworkMonitor.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class AlertPresenter;
 class DesktopHandoff;
@@ -27,4 +31,6 @@ struct AppPorts {
     SystemColorScheme* colorScheme = nullptr;
     DesktopHandoff* desktop = nullptr;
     QString updateFeedURL;
+    // Makes the monitor of a kind, once per kind, at the first activation.
+    std::function<std::unique_ptr<NetworkMonitor>(NetworkMonitor::Kind)> networkMonitors;
 };

@@ -101,12 +101,3 @@ void VividodiAppDelegate::bringAppToFront()
 {
     mainWindowController()->makeKeyAndOrderFront();
 }
-
-void VividodiAppDelegate::doActionNamedWithObject(const QString& actionName, const QVariant& object)
-{
-    Q_UNUSED(object);
-    if (actionName == QLatin1String("sendCloudActivationAgain"))
-        loadRERizivWithDelegate(nullptr)->sendSignupActivationEmail();
-    else if (actionName == QLatin1String("showPrefsWindow"))
-        showPrefsWindow();
-}

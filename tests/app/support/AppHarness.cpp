@@ -17,6 +17,7 @@ void AppHarness::make()
     ports.colorScheme = &m_colorScheme;
     ports.desktop = &m_desktop;
     ports.updateFeedURL = m_updateFeedURL;
+    ports.networkMonitors = [this](NetworkMonitor::Kind kind) { return m_network.make(kind); };
     m_app = std::make_unique<VividodiAppDelegate>(ports);
 }
 

@@ -4,7 +4,8 @@
 // with its real main window (offscreen), with alerts and file panels that
 // the test answers, a quit that is only counted, a desktop colour scheme
 // the test sets, a desktop that only records what it is handed, and an
-// update feed on a loopback port where nothing listens. Made in the test's
+// update feed on a loopback port where nothing listens, and network
+// monitors the test sets. Made in the test's
 // temporary home, so a launch is a first launch unless the test prepared
 // the data folder.
 //
@@ -16,6 +17,7 @@
 #include "FakeAlertPresenter.h"
 #include "FakeColorScheme.h"
 #include "FakeFilePanels.h"
+#include "FakeNetworkMonitors.h"
 #include "RecordingDesktopHandoff.h"
 #include "VirtualClockScheduler.h"
 #include "VividodiAppDelegate.h"
@@ -34,6 +36,8 @@ public:
     FakeFilePanels& panels() { return m_panels; }
     FakeColorScheme& colorScheme() { return m_colorScheme; }
     RecordingDesktopHandoff& desktop() { return m_desktop; }
+    // The internet and Wi-Fi: reachable until the test says otherwise.
+    FakeNetworkMonitors& network() { return m_network; }
     // Before launch (or restart): the update feed's address.
     void setUpdateFeedURL(const QString& url) { m_updateFeedURL = url; }
     // How often the application asked to quit.
@@ -55,6 +59,7 @@ private:
     FakeFilePanels m_panels;
     FakeColorScheme m_colorScheme;
     RecordingDesktopHandoff m_desktop;
+    FakeNetworkMonitors m_network;
     QString m_updateFeedURL = QStringLiteral("http://127.0.0.1:9/feed.json");
     int m_quitRequests = 0;
     std::unique_ptr<VividodiAppDelegate> m_app;
