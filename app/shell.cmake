@@ -5,7 +5,8 @@ target_sources(appshell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/shell/VividodiAppDelegateLifecycle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/VividodiAppDelegateSheets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/VividodiAppDelegateCloud.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/shell/VividodiAppDelegateSeams.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell/VividodiAppDelegateNetwork.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell/VividodiAppDelegateRepair.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/VividodiAppDelegateMenus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/ApplicationMain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/AppIcon.cpp

@@ -57,7 +57,7 @@ VividodiAppDelegate::VividodiAppDelegate(AppPorts ports, QObject* parent)
     m_quit = m_ports.quit ? m_ports.quit : [] { QCoreApplication::quit(); };
     // A change of the desktop's scheme repaints at once; while the user has
     // chosen light or dark, the repaint changes nothing.
-    connect(&colorScheme(), &SystemColorScheme::colorSchemeChanged, this, [this] { refreshLightOrDarkMode(); });
+    connect(&colorScheme(), &SystemColorScheme::colorSchemeChanged, this, [this] { systemDarkModeThemeChanged(); });
     // Record objects reach each other through myApp() while they are made.
     setMyApp(this);
 }

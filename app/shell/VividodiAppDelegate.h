@@ -19,8 +19,9 @@
 // (alerts, progress, dimmer, launcher), ...Menus.cpp (the menu bar and
 // the application's commands: appearance, help, mail, updates, the release
 // notes), ...Cloud.cpp (the cloud client, the signed-in test and the
-// account sheet), ...Seams.cpp (what later parts fill: watch folder,
-// repair, network).
+// account sheet), ...Network.cpp (the network monitors and the delegate's
+// own actions), ...Repair.cpp (the damage test and the repair),
+// ...Seams.cpp (what later parts fill: the watch folder).
 
 #include "ActionsDelegateHandle.h"
 #include "AlertPresenter.h"
@@ -49,6 +50,7 @@ class FilePanels;
 class MainMenu;
 class MainViewController;
 class MainWindowController;
+class NetworkMonitor;
 class PrefsViewController;
 class PrefsWindowController;
 class ProgressViewController;
@@ -287,8 +289,33 @@ public:
     static QString programDocumentsFolderPath();
     // The watch folder's sub-folder that keeps what was imported.
     static QString watchFolderImportedName();
-    void testForDatabaseDamage();
+
+    // ---- Damage test and repair (VividodiAppDelegateRepair.cpp) -----------------------
+
+    // Asked 3 s after each activation; true while the database counts as
+    // damaged, in which case a repair has started (or is under way).
+    bool testForDatabaseDamage();
+    // The end of a repair: the records reopen the database, the damage is
+    // tested again, the lists reload and the user is told `messageKey`.
+    void completeDatabaseRepairWithLocalizedMessage(const QString& messageKey);
+    bool repairingDatabase() const { return m_repairingDatabase; }
+    // The sqlite3 program the repair runs (tests: a stand-in); empty for the one on the PATH.
+    void setDatabaseRepairTool(const QString& path) { m_databaseRepairTool = path; }
+    static constexpr double kRepairStartDelay = 0.25;
+    static constexpr double kRepairCompletionDelay = 1.0;
+
+    // ---- Network monitors (VividodiAppDelegateNetwork.cpp) ------------------------------
+
+    // Every activation: makes the monitors once, signs in silently when the
+    // internet is reachable, and (again) follows the monitors' changes.
     void startTestingNetworkConnectivity();
+    // A monitor's change: both statuses are read again; a change of the
+    // internet monitor to reachable signs in silently.
+    void networkReachabilityChanged(QObject* monitor);
+    void systemDarkModeThemeChanged();
+    NetworkMonitor* internetReach() const { return m_internetReach.get(); }
+    NetworkMonitor* wifiReach() const { return m_wifiReach.get(); }
+    qint64 wifiStatus() const { return m_wifiStatus; }
 
     // ---- Cloud account (VividodiAppDelegateCloud.cpp) -----------------------------------
 
@@ -308,6 +335,8 @@ public:
     bool isLoggedIntoRERiziv();
     void showRERizivLoginAlert() override;
     void loginSilentlyWithSavedRERizivCredentials();
+    // The client, once made, lives as long as the delegate.
+    void jettisonRERiziv() {}
     PrefsViewController* prefsViewController() const { return m_prefsViewController.get(); }
     PrefsWindowController* prefsWindowController() const { return m_prefsWindowController.get(); }
     // The account sheet shows the password in clear; never stored.
@@ -374,6 +403,7 @@ private:
     void refreshAppearanceMenuItems();
     void openConfiguredPage(const char* address);
     void connectAboutButtons();
+    void startDatabaseRepair();
 
     AppPorts m_ports;
     std::unique_ptr<Scheduler> m_ownScheduler;
@@ -421,6 +451,12 @@ private:
     std::unique_ptr<RepeatingTimer> m_watchFolderTimer;
     WatchFolderItems m_watchFolderItems;
     qint64 m_watchFolderTicks = 0;
+    std::unique_ptr<NetworkMonitor> m_internetReach;
+    std::unique_ptr<NetworkMonitor> m_wifiReach;
+    qint64 m_wifiStatus = 0;
+    quint64 m_networkObserver = 0;
+    QString m_databaseRepairTool;
+    bool m_repairingDatabase = false;
 
     bool m_importingDataNow = false;
     bool m_launchedToImportFile = false;
