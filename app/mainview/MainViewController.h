@@ -28,6 +28,7 @@
 // starts stay virtual: tests swap in a recording main view.
 
 #include "ActionsDelegate.h"
+#include "BackupFolder.h"
 #include "DraggingDestination.h"
 #include "LogListRow.h"
 #include "MainListColumns.h"
@@ -276,7 +277,15 @@ public:
     QString pathToLogsImportDatabaseFile() const { return m_pathToLogsImportDatabaseFile; }
 
     // ---- Backup and restore (MainViewControllerBackups.cpp) ------------------------
+    // "Pilot 2026-12-15" for the project Pilot on that day (the panel adds the extension).
+    static QString proposedBackupName(const QString& project, double today);
+    void saveBackupToFilePath(const QString& path);
+    // Writes the backup folder; false when it could not (a normal backup
+    // then tells the user). A problem report's backup keeps this machine's
+    // own settings and leaves the window as it is.
+    bool saveBackupToFilePathForBugReport(const QString& path, BackupFolder::Purpose purpose);
     virtual void confirmRestoreFromFilePath(const QString& path);
+    void restoreBackupFromFilePath(const QString& path);
     // The end of a restore whose database needed an upgrade: the window back,
     // the restoring flag cleared, and the remembered project and day selected.
     void finishRestoreAfterUpgrade();
@@ -289,6 +298,9 @@ public:
         m_restoredProjectTitle = project;
         m_restoredDateTitle = day;
     }
+    // Copies the key's value from `from` into `to` when `from` has one.
+    static void setObjectForKeyFromDictToDict(const QString& key, const QVariantMap& from, QVariantMap& to);
+    QString pathToBackupToRestore() const { return m_pathToBackupToRestore; }
 
     // ---- Deletions and merges (MainViewControllerDeletions.cpp) --------------------
     // An alert with the title, "ActionCannotBeUndone", a "Delete" button that

@@ -17,6 +17,11 @@ const QString kOpenPageAction = QStringLiteral("openUpdatePage");
 const QString kSkipAction = QStringLiteral("skipUpdateVersion");
 } // namespace
 
+QStringList SoftwareUpdateController::settingsKeys()
+{
+    return {kEnabledKey, kIntervalKey, kLastCheckKey, kSkippedKey};
+}
+
 SoftwareUpdateController::SoftwareUpdateController(VellPrefs& prefs, Scheduler& scheduler, QObject* parent)
     : QObject(parent)
     , m_prefs(prefs)

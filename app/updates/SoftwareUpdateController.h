@@ -20,6 +20,7 @@
 #include "UpdateChecker.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,9 @@ public:
     static constexpr qint64 kWeekly = 604800;
     static constexpr qint64 kMonthly = 2592000;
     static constexpr qint64 kNever = 0;
+    // The settings the updater keeps: this machine's own, so a backup
+    // leaves them out and a restore keeps them.
+    static QStringList settingsKeys();
 
     static constexpr double kFirstCheckDelay = 15.0;
     static constexpr double kDuePollInterval = 3600.0;

@@ -155,6 +155,7 @@ TEST(SupportMails, AProblemReportWithoutItsBackupOrMailProgramStillOpensAMessage
     AppHarness h;
     h.launchAndSettle();
     // No backup writer: nothing to attach, so the link without attachment.
+    h.app().setProblemReportBackupWriter({});
     trigger(h, "bugReportWithDataMenuItem");
     ASSERT_EQ(h.desktop().mailLinks.size(), 1);
     EXPECT_TRUE(h.desktop().composedMails.isEmpty());
