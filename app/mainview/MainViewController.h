@@ -279,6 +279,9 @@ public:
     // ---- Backup and restore (MainViewControllerBackups.cpp) ------------------------
     // "Pilot 2026-12-15" for the project Pilot on that day (the panel adds the extension).
     static QString proposedBackupName(const QString& project, double today);
+    // The menu commands: the save panel of a backup, the open panel of one to restore.
+    void saveBackup();
+    void restoreBackup();
     void saveBackupToFilePath(const QString& path);
     // Writes the backup folder; false when it could not (a normal backup
     // then tells the user). A problem report's backup keeps this machine's

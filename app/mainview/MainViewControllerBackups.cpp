@@ -3,7 +3,8 @@
 // restored project and day.
 //
 // Rows this concern adds (registerBackupActions): "confirmRestoreFromFilePath",
-// "restoreBackupFromFilePath", "saveBackupToFilePath".
+// "restoreBackupFromFilePath", "saveBackupToFilePath"; the commands
+// "saveBackup" and "restoreBackup".
 //
 // A restore checks the whole backup in a staging folder before it touches
 // anything (BackupRestore); a backup that fails the checks is reported and
@@ -64,6 +65,8 @@ void MainViewController::registerBackupActions(MainViewDispatcher& dispatcher)
     dispatcher.onAction(QStringLiteral("restoreBackupFromFilePath"), [this](const QVariant&) {
         dimWithSpinnerAndPerformAfterDelay(kBackupStepDelay, [this] { restoreBackupFromFilePath(m_pathToBackupToRestore); });
     });
+    dispatcher.onCommand(QStringLiteral("saveBackup"), [this] { saveBackup(); });
+    dispatcher.onCommand(QStringLiteral("restoreBackup"), [this] { restoreBackup(); });
     if (VividodiAppDelegate* app = appDelegate()) {
         const QPointer<MainViewController> view(this);
         app->setProblemReportBackupWriter([view](const QString& path) {
@@ -76,6 +79,22 @@ void MainViewController::registerBackupActions(MainViewDispatcher& dispatcher)
 QString MainViewController::proposedBackupName(const QString& project, double today)
 {
     return QStringLiteral("%1 %2").arg(project, VellUtils::stringFromDateDoubleFormatString(today, QStringLiteral("yyyy-MM-dd")));
+}
+
+void MainViewController::saveBackup()
+{
+    const QString project = myApp()->prefs() ? myApp()->prefs()->currentProjectNameStr() : QString();
+    showSavePanelWithTitleMessageFileNameFileTypesBtnActionName(
+        NSLocalizedString(QStringLiteral("SaveBackupFile")), NSLocalizedString(QStringLiteral("SaveBackupFileMsg")),
+        proposedBackupName(project, double(QDateTime::currentSecsSinceEpoch())),
+        {QString::fromLatin1(BackupFolder::kExtension)}, QStringLiteral("saveBackupToFilePath"));
+}
+
+void MainViewController::restoreBackup()
+{
+    showOpenPanelWithTitleMessageFileTypesChooseDirsBtnActionName(
+        NSLocalizedString(QStringLiteral("ChooseFile")), NSLocalizedString(QStringLiteral("ChooseBackupFile")),
+        {QString::fromLatin1(BackupFolder::kExtension)}, false, QStringLiteral("confirmRestoreFromFilePath"));
 }
 
 void MainViewController::saveBackupToFilePath(const QString& path)

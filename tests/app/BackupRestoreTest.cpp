@@ -151,6 +151,9 @@ protected:
         resetSettings();
         launch();
         fillSmallStore();
+        // The small store is written as an older version would; brought up
+        // to date here, so that restoring it needs no upgrade.
+        bringStoreUpToDate();
         writeFile(HistoryUtils::fcpxImportFolderPath() + QStringLiteral("/Day 1.fcpxml"), "<fcpxml version=\"1.9\"/>");
         prefs().setStringForKey(QStringLiteral("/home/ann/watch"), QStringLiteral("watchFolderPath"));
         prefs().setStringForKey(QStringLiteral("Harbour"), QStringLiteral("currentProject"));
@@ -164,6 +167,13 @@ protected:
         harness.clock().advance(0.25);
         ASSERT_EQ(app().myAlert(), nullptr) << app().myAlert()->message.toStdString();
         ASSERT_FALSE(harness.app().mainWindowHasSheet());
+    }
+
+    void bringStoreUpToDate()
+    {
+        if (view().testAndUpgradeDatabaseAtPath(QString()))
+            harness.clock().runUntilIdle();
+        ASSERT_FALSE(app().mainWindowHasSheet());
     }
 
     // The confirmation, answered with Restore, and the restore.
@@ -185,9 +195,11 @@ protected:
         sql(QStringLiteral("DELETE FROM shotnotes WHERE pk = 1"));
         QFile::remove(HistoryUtils::fcpxImportFolderPath() + QStringLiteral("/Day 1.fcpxml"));
         writeFile(HistoryUtils::fcpxImportFolderPath() + QStringLiteral("/Day 2.fcpxml"), "<fcpxml/>");
-        prefs().setStringForKey(QStringLiteral("Zephyr"), QStringLiteral("currentProject"));
         prefs().setStringForKey(QStringLiteral("/media/other"), QStringLiteral("watchFolderPath"));
         view().rebuildChoicesAndReloadData();
+        const int zephyr = outlets().projectChoiceBtn->findText(QStringLiteral("Zephyr"));
+        ASSERT_GE(zephyr, 0);
+        choose(outlets().projectChoiceBtn, zephyr);
     }
 
     QString m_backup;
@@ -226,6 +238,24 @@ TEST_F(BackupRestoreTest, RoundTripBringsBackEveryTableTheImportsAndTheSelection
     // The application works on the restored file.
     EXPECT_EQ(logOrder().size(), logs().rowCount());
     EXPECT_GT(logs().rowCount(), 0);
+}
+
+TEST_F(BackupRestoreTest, AnOlderBackupIsUpgradedAndTheSelectionComesBack)
+{
+    fillSmallStore(); // as an older version wrote it
+    prefs().setStringForKey(QStringLiteral("Harbour"), QStringLiteral("currentProject"));
+    save();
+    changeEverything();
+    ASSERT_EQ(view().currentProjectTitle(), QStringLiteral("Zephyr"));
+    restore(m_backup);
+    EXPECT_TRUE(app().restoringFromBackup()) << "the upgrade runs under its progress sheet";
+    EXPECT_TRUE(app().mainWindowHasSheet());
+    harness.clock().runUntilIdle();
+    EXPECT_FALSE(app().restoringFromBackup());
+    EXPECT_FALSE(app().mainWindowHasSheet());
+    EXPECT_FALSE(app().windowDimmer().isDimmed());
+    EXPECT_EQ(view().currentProjectTitle(), QStringLiteral("Harbour"));
+    EXPECT_FALSE(view().testAndUpgradeDatabaseAtPath(QString())) << "nothing left to upgrade";
 }
 
 TEST_F(BackupRestoreTest, DamagedBackupsChangeNothing)
@@ -290,6 +320,39 @@ TEST_F(BackupRestoreTest, DamagedBackupsChangeNothing)
         EXPECT_FALSE(app().windowDimmer().isDimmed());
         EXPECT_TRUE(hiddenLeftovers().isEmpty()) << hiddenLeftovers().join(u' ').toStdString();
     }
+}
+
+TEST_F(BackupRestoreTest, TheCommandsAskWithTheirPanels)
+{
+    prefs().setCurrentProjectNameStr(QStringLiteral("Harbour"));
+    ASSERT_TRUE(view().performMenuCommand(QStringLiteral("saveBackup")));
+    const FakeFilePanels::Shown* panel = harness.panels().current();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->saveRequest.title, NSLocalizedString(QStringLiteral("SaveBackupFile")));
+    EXPECT_EQ(panel->saveRequest.fileName,
+              MainViewController::proposedBackupName(QStringLiteral("Harbour"), double(QDateTime::currentSecsSinceEpoch())));
+    EXPECT_EQ(panel->saveRequest.fileTypes, QStringList{QStringLiteral("qzbak")});
+    ASSERT_TRUE(harness.panels().choose(m_backup));
+    harness.clock().advance(0.5);
+    harness.clock().advance(0.25);
+    EXPECT_TRUE(QFileInfo(m_backup + QLatin1Char('/') + kMainName).isFile());
+    EXPECT_FALSE(app().windowDimmer().isDimmed());
+
+    ASSERT_TRUE(view().performMenuCommand(QStringLiteral("restoreBackup")));
+    panel = harness.panels().current();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->openRequest.message, NSLocalizedString(QStringLiteral("ChooseBackupFile")));
+    ASSERT_TRUE(panel->openRequest.shouldEnablePath);
+    EXPECT_TRUE(panel->openRequest.shouldEnablePath(m_backup));
+    EXPECT_FALSE(panel->openRequest.shouldEnablePath(m_backup + QLatin1Char('/') + kMainName));
+    ASSERT_TRUE(harness.panels().choose(m_backup));
+    harness.clock().advance(0.5);
+    harness.clock().advance(0.25);
+    ASSERT_NE(app().myAlert(), nullptr);
+    EXPECT_EQ(app().myAlert()->title, NSLocalizedString(QStringLiteral("RestoreFromBackup")) + QLatin1Char('?'));
+    EXPECT_EQ(view().pathToBackupToRestore(), QFileInfo(m_backup).canonicalFilePath());
+    ASSERT_TRUE(harness.alerts().press(NSLocalizedString(QStringLiteral("Cancel"))));
+    EXPECT_FALSE(app().windowDimmer().isDimmed());
 }
 
 TEST_F(BackupRestoreTest, TheProblemReportsBackupKeepsThisMachinesKeys)
