@@ -50,12 +50,13 @@ protected:
 
     qsizetype signIns() const { return m_service.requestsFor(QStringLiteral("SignIn/")).size(); }
 
-    // Waits for `expected` sign-ins more than `before`, then a moment for any surplus one.
+    // Waits for `expected` sign-ins more than `before`, then a moment for any
+    // surplus one (a busy machine answers late).
     qsizetype signInsAfter(qsizetype before, qsizetype expected)
     {
         if (expected > 0)
             (void)QTest::qWaitFor([&] { return signIns() - before >= expected; }, 5000);
-        QTest::qWait(100);
+        QTest::qWait(300);
         return signIns() - before;
     }
 
@@ -116,7 +117,7 @@ TEST_F(NetworkMonitorsTest, SilentSignInAtActivationAndWhenTheInternetComesUp)
          }, 0},
     };
     h.app().applicationDidBecomeActive();
-    signInsAfter(0, 0);
+    ASSERT_EQ(signInsAfter(0, 1), 1);
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         const qsizetype before = signIns();
