@@ -195,7 +195,10 @@ protected:
         sql(QStringLiteral("DELETE FROM shotnotes WHERE pk = 1"));
         QFile::remove(HistoryUtils::fcpxImportFolderPath() + QStringLiteral("/Day 1.fcpxml"));
         writeFile(HistoryUtils::fcpxImportFolderPath() + QStringLiteral("/Day 2.fcpxml"), "<fcpxml/>");
-        prefs().setStringForKey(QStringLiteral("/media/other"), QStringLiteral("watchFolderPath"));
+        // A folder that exists: a restore that ends in the data upgrade
+        // starts watching it again, and a missing one would be reported.
+        m_otherWatchFolder = TestEnvironment::makeTempFolder(QStringLiteral("other-watch"));
+        prefs().setStringForKey(m_otherWatchFolder, QStringLiteral("watchFolderPath"));
         view().rebuildChoicesAndReloadData();
         const int zephyr = outlets().projectChoiceBtn->findText(QStringLiteral("Zephyr"));
         ASSERT_GE(zephyr, 0);
@@ -203,6 +206,7 @@ protected:
     }
 
     QString m_backup;
+    QString m_otherWatchFolder;
 };
 
 TEST_F(BackupRestoreTest, RoundTripBringsBackEveryTableTheImportsAndTheSelection)
@@ -229,7 +233,7 @@ TEST_F(BackupRestoreTest, RoundTripBringsBackEveryTableTheImportsAndTheSelection
     EXPECT_EQ(app().myAlert(), nullptr);
     EXPECT_EQ(everyRow(mainDatabase()), saved);
     EXPECT_EQ(QDir(HistoryUtils::fcpxImportFolderPath()).entryList(QDir::Files), QStringList{QStringLiteral("Day 1.fcpxml")});
-    EXPECT_EQ(prefs().stringForKey(QStringLiteral("watchFolderPath")), QStringLiteral("/media/other")) << "this machine's own";
+    EXPECT_EQ(prefs().stringForKey(QStringLiteral("watchFolderPath")), m_otherWatchFolder) << "this machine's own";
     EXPECT_EQ(view().currentProjectTitle(), QStringLiteral("Harbour")) << "the backup's selection";
     EXPECT_FALSE(app().restoringFromBackup());
     EXPECT_FALSE(app().mainWindowHasSheet());
