@@ -33,6 +33,8 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class ActionsDelegate;
 class AppServices;
@@ -373,8 +375,13 @@ private:
     void registerAccountReplyHandlers();
     void registerGroupReplyHandlers();
     void registerWorkspaceReplyHandlers();
-    // "<tag>value</tag>" and a line feed after the elements so far.
-    static QString appendElement(const QString& elements, const QString& tag, const QString& value);
+    // One element of a request: its tag and its value as it goes out (user
+    // text escaped by the caller).
+    using RequestElement = std::pair<QString, QString>;
+    // Sends the elements in their order, each as "<tag>value</tag>" and a
+    // line feed; their values joined in the same order are the signed data.
+    void sendElementsRequest(const QString& serviceName, std::initializer_list<RequestElement> elements,
+                             const QString& filePath = QString(), const QString& ref = QString());
     // Sends a request of one element whose escaped value is also the signed data.
     void sendOneElementRequest(const QString& serviceName, const QString& tag, const QString& value,
                                const QString& ref = QString());

@@ -86,22 +86,13 @@ void RERiziv::signupWithUsernamePassword(const QString& username, const QString&
     const QString department = fields ? fields->textForFieldNamed(QStringLiteral("UserDept")).trimmed() : QString();
     const QString title = fields ? fields->textForFieldNamed(QStringLiteral("UserTitle")).trimmed() : QString();
 
-    const QString first = xmlEscapedString(m_tempFirstname);
-    const QString last = xmlEscapedString(m_tempLastname);
-    const QString escapedPassword = xmlEscapedString(password);
-    const QString escapedDepartment = xmlEscapedString(department);
-    const QString escapedTitle = xmlEscapedString(title);
-    const QString vendor = vendorIDstr();
-
-    const QString keyData = first + last + username + escapedPassword + vendor + escapedDepartment + escapedTitle;
-    QString elements = appendElement(QString(), QStringLiteral("NameFirst"), first);
-    elements = appendElement(elements, QStringLiteral("NameLast"), last);
-    elements = appendElement(elements, QStringLiteral("username"), username);
-    elements = appendElement(elements, QStringLiteral("password"), escapedPassword);
-    elements = appendElement(elements, QStringLiteral("vendor_id"), vendor);
-    elements = appendElement(elements, QStringLiteral("department"), escapedDepartment);
-    elements = appendElement(elements, QStringLiteral("title"), escapedTitle);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(keyData, elements, QString(), QStringLiteral("SignUp/"), QString());
+    sendElementsRequest(QStringLiteral("SignUp/"), {{QStringLiteral("NameFirst"), xmlEscapedString(m_tempFirstname)},
+                                                    {QStringLiteral("NameLast"), xmlEscapedString(m_tempLastname)},
+                                                    {QStringLiteral("username"), username},
+                                                    {QStringLiteral("password"), xmlEscapedString(password)},
+                                                    {QStringLiteral("vendor_id"), vendorIDstr()},
+                                                    {QStringLiteral("department"), xmlEscapedString(department)},
+                                                    {QStringLiteral("title"), xmlEscapedString(title)}});
 }
 
 void RERiziv::signupResponse(const CloudReply& reply)
@@ -147,8 +138,7 @@ void RERiziv::sendSignupActivationEmail()
     const QString account = prefs() ? prefs()->cvcUserAccount() : QString();
     if (account.isEmpty())
         return;
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(account, appendElement(QString(), QStringLiteral("username"), account),
-                                                         QString(), QStringLiteral("SignUp/SendActivation/"), QString());
+    sendElementsRequest(QStringLiteral("SignUp/SendActivation/"), {{QStringLiteral("username"), account}});
 }
 
 void RERiziv::signupActivationMailResponse(const CloudReply& reply)
@@ -172,17 +162,11 @@ void RERiziv::loginWithPassword(const QString& password)
     const QString account = settings->cvcUserAccount();
     if (account.isEmpty() || password.isEmpty())
         return;
-    const QString digest = sha1(password + account + apikey());
-    const QString vendor = vendorIDstr();
-    const QString version = VellUtils::locationAppDataStr();
-    const QString device = deviceNameStr();
-    QString elements = appendElement(QString(), QStringLiteral("username"), account);
-    elements = appendElement(elements, QStringLiteral("password"), digest);
-    elements = appendElement(elements, QStringLiteral("vendor_id"), vendor);
-    elements = appendElement(elements, QStringLiteral("version_id"), version);
-    elements = appendElement(elements, QStringLiteral("device_name"), device);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(account + digest + vendor + version + device, elements, QString(),
-                                                         QStringLiteral("SignIn/"), QString());
+    sendElementsRequest(QStringLiteral("SignIn/"), {{QStringLiteral("username"), account},
+                                                    {QStringLiteral("password"), sha1(password + account + apikey())},
+                                                    {QStringLiteral("vendor_id"), vendorIDstr()},
+                                                    {QStringLiteral("version_id"), VellUtils::locationAppDataStr()},
+                                                    {QStringLiteral("device_name"), deviceNameStr()}});
 }
 
 bool RERiziv::loginSilentlyWithSavedCredentials()
@@ -255,12 +239,10 @@ void RERiziv::logout()
 void RERiziv::logoutWithRef(const QString& ref)
 {
     m_groupsArray = QVariantList();
-    const QString vendor = vendorIDstr();
-    const QString version = VellUtils::locationAppDataStr();
-    QString elements = appendElement(QString(), QStringLiteral("vendor_id"), vendor);
-    elements = appendElement(elements, QStringLiteral("version_id"), version);
     m_signOutRef = ref;
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(vendor + version, elements, QString(), QStringLiteral("SignOut/"), ref);
+    sendElementsRequest(QStringLiteral("SignOut/"), {{QStringLiteral("vendor_id"), vendorIDstr()},
+                                                     {QStringLiteral("version_id"), VellUtils::locationAppDataStr()}},
+                        QString(), ref);
 }
 
 void RERiziv::logoutDoneWithRef(const QString& ref)
@@ -412,8 +394,7 @@ void RERiziv::resetAccount()
     const QString account = prefs() ? prefs()->cvcUserAccount() : QString();
     if (account.isEmpty())
         return;
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(account, appendElement(QString(), QStringLiteral("username"), account),
-                                                         QString(), QStringLiteral("AccountManagement/reset/url/"), QString());
+    sendElementsRequest(QStringLiteral("AccountManagement/reset/url/"), {{QStringLiteral("username"), account}});
 }
 
 void RERiziv::requestNewPassword()
@@ -423,9 +404,7 @@ void RERiziv::requestNewPassword()
     const QString account = prefs() ? prefs()->cvcUserAccount() : QString();
     if (account.isEmpty())
         return;
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(account, appendElement(QString(), QStringLiteral("username"), account),
-                                                         QString(), QStringLiteral("AccountManagement/requestresetpw/"),
-                                                         QString());
+    sendElementsRequest(QStringLiteral("AccountManagement/requestresetpw/"), {{QStringLiteral("username"), account}});
 }
 
 void RERiziv::requestNewPasswordResponse(const CloudReply& reply)
@@ -440,12 +419,10 @@ void RERiziv::sendPasswordSecurityAnswer(const QString& answer)
     const QString account = prefs() ? prefs()->cvcUserAccount() : QString();
     if (account.isEmpty() || answer.isEmpty() || m_passwordQuestionID.isEmpty())
         return;
-    const QString escapedAnswer = xmlEscapedString(answer);
-    QString elements = appendElement(QString(), QStringLiteral("username"), account);
-    elements = appendElement(elements, QStringLiteral("security_answer"), escapedAnswer);
-    elements = appendElement(elements, QStringLiteral("question_id"), m_passwordQuestionID);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(account + escapedAnswer + m_passwordQuestionID, elements, QString(),
-                                                         QStringLiteral("AccountManagement/resetpw/"), QString());
+    sendElementsRequest(QStringLiteral("AccountManagement/resetpw/"),
+                        {{QStringLiteral("username"), account},
+                         {QStringLiteral("security_answer"), xmlEscapedString(answer)},
+                         {QStringLiteral("question_id"), m_passwordQuestionID}});
 }
 
 void RERiziv::sendPasswordSecurityAnswerResponse(const CloudReply& reply)

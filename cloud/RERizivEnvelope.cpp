@@ -20,18 +20,22 @@ bool isUnsignedTokenService(const QString& serviceName)
 
 } // namespace
 
-QString RERiziv::appendElement(const QString& elements, const QString& tag, const QString& value)
+void RERiziv::sendElementsRequest(const QString& serviceName, std::initializer_list<RequestElement> elements,
+                                  const QString& filePath, const QString& ref)
 {
-    return elements + QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag
-        + QStringLiteral(">\n");
+    QString keyData;
+    QString elementsText;
+    for (const auto& [tag, value] : elements) {
+        keyData += value;
+        elementsText += QLatin1Char('<') + tag + QLatin1Char('>') + value + QStringLiteral("</") + tag + QStringLiteral(">\n");
+    }
+    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(keyData, elementsText, filePath, serviceName, ref);
 }
 
 void RERiziv::sendOneElementRequest(const QString& serviceName, const QString& tag, const QString& value,
                                     const QString& ref)
 {
-    const QString escaped = xmlEscapedString(value);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(escaped, appendElement(QString(), tag, escaped), QString(), serviceName,
-                                                         ref);
+    sendElementsRequest(serviceName, {{tag, xmlEscapedString(value)}}, QString(), ref);
 }
 
 QString RERiziv::requestTimeText(double absoluteTime)

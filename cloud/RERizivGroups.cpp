@@ -155,24 +155,18 @@ void RERiziv::createUserGroupWithNameDescriptionMemberEmails(const QString& name
 {
     if (name.isEmpty())
         return;
-    const QString escapedName = xmlEscapedString(name);
-    const QString escapedDescription = xmlEscapedString(description);
-    QString elements = appendElement(QString(), QStringLiteral("groupName"), escapedName);
-    elements = appendElement(elements, QStringLiteral("groupDescription"), escapedDescription);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(escapedName + escapedDescription, elements, QString(),
-                                                         QStringLiteral("createGroup/"), memberEmails);
+    sendElementsRequest(QStringLiteral("createGroup/"),
+                        {{QStringLiteral("groupName"), xmlEscapedString(name)},
+                         {QStringLiteral("groupDescription"), xmlEscapedString(description)}},
+                        QString(), memberEmails);
 }
 
 void RERiziv::addMemberEmailsToGroupWithID(const QString& emails, const QString& groupID)
 {
     if (groupID.isEmpty())
         return;
-    const QString gid = xmlEscapedString(groupID);
-    const QString encoded = base64OfUTF16Text(emails);
-    QString elements = appendElement(QString(), QStringLiteral("gid"), gid);
-    elements = appendElement(elements, QStringLiteral("emails"), encoded);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(gid + encoded, elements, QString(), QStringLiteral("addToGroup/"),
-                                                         QString());
+    sendElementsRequest(QStringLiteral("addToGroup/"), {{QStringLiteral("gid"), xmlEscapedString(groupID)},
+                                                        {QStringLiteral("emails"), base64OfUTF16Text(emails)}});
 }
 
 void RERiziv::redeemGroupInviteCode(const QString& code)
@@ -193,40 +187,26 @@ void RERiziv::changeRoleToForMemberMapIDInGroupWithID(const QString& role, const
 {
     if (role.isEmpty() || mapID.isEmpty() || groupID.isEmpty())
         return;
-    const QString gid = xmlEscapedString(groupID);
-    const QString mid = xmlEscapedString(mapID);
-    const QString escapedRole = xmlEscapedString(role);
-    QString elements = appendElement(QString(), QStringLiteral("gid"), gid);
-    elements = appendElement(elements, QStringLiteral("mid"), mid);
-    elements = appendElement(elements, QStringLiteral("role"), escapedRole);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(gid + mid + escapedRole, elements, QString(),
-                                                         QStringLiteral("editGroupRole/"), QString());
+    sendElementsRequest(QStringLiteral("editGroupRole/"), {{QStringLiteral("gid"), xmlEscapedString(groupID)},
+                                                           {QStringLiteral("mid"), xmlEscapedString(mapID)},
+                                                           {QStringLiteral("role"), xmlEscapedString(role)}});
 }
 
 void RERiziv::removeMemberWithMapIDFromGroupWithID(const QString& mapID, const QString& groupID)
 {
     if (mapID.isEmpty() || groupID.isEmpty())
         return;
-    const QString gid = xmlEscapedString(groupID);
-    const QString mid = xmlEscapedString(mapID);
-    QString elements = appendElement(QString(), QStringLiteral("gid"), gid);
-    elements = appendElement(elements, QStringLiteral("mid"), mid);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(gid + mid, elements, QString(), QStringLiteral("removeFromGroup/"),
-                                                         QString());
+    sendElementsRequest(QStringLiteral("removeFromGroup/"), {{QStringLiteral("gid"), xmlEscapedString(groupID)},
+                                                             {QStringLiteral("mid"), xmlEscapedString(mapID)}});
 }
 
 void RERiziv::editUserGroupWithIDNameDescription(const QString& groupID, const QString& name, const QString& description)
 {
     if (groupID.isEmpty())
         return;
-    const QString gid = xmlEscapedString(groupID);
-    const QString escapedName = xmlEscapedString(name);
-    const QString escapedDescription = xmlEscapedString(description);
-    QString elements = appendElement(QString(), QStringLiteral("gid"), gid);
-    elements = appendElement(elements, QStringLiteral("groupName"), escapedName);
-    elements = appendElement(elements, QStringLiteral("groupDescription"), escapedDescription);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(gid + escapedName + escapedDescription, elements, QString(),
-                                                         QStringLiteral("editGroup/"), QString());
+    sendElementsRequest(QStringLiteral("editGroup/"), {{QStringLiteral("gid"), xmlEscapedString(groupID)},
+                                                       {QStringLiteral("groupName"), xmlEscapedString(name)},
+                                                       {QStringLiteral("groupDescription"), xmlEscapedString(description)}});
 }
 
 void RERiziv::deleteUserGroupWithID(const QString& groupID)

@@ -226,6 +226,17 @@ QList<SharedFile> sharedFilesForTitlesKinds(const QStringList& titles, const QSt
     return files;
 }
 
+// The shared script PDF copied beside the local one under a free "(shared)"
+// name.
+void copyScriptPDFBeside(const QString& source, const QString& destination, FileCopies& copies)
+{
+    const QString shared = nextFreePathTagged(destination, QStringLiteral("shared"));
+    if (!shared.isEmpty() && HistoryUtils::copyItemAtPathToDestPath(source, shared)) {
+        copies.sidecar << scriptEntry(QFileInfo(destination).fileName(), QStringLiteral("shared"), shared);
+        ++copies.count;
+    }
+}
+
 // A differing script PDF: the shared one replaces the local one, which is
 // kept under a "(mine)" name; when that cannot be made, the shared one is
 // stored beside it.
@@ -242,11 +253,7 @@ void replaceScriptPDF(const QString& source, const QString& destination, FileCop
         }
         return;
     }
-    const QString shared = nextFreePathTagged(destination, QStringLiteral("shared"));
-    if (!shared.isEmpty() && HistoryUtils::copyItemAtPathToDestPath(source, shared)) {
-        copies.sidecar << scriptEntry(name, QStringLiteral("shared"), shared);
-        ++copies.count;
-    }
+    copyScriptPDFBeside(source, destination, copies);
 }
 
 // A differing script PDF kept as it is: the shared one is stored beside it
@@ -259,11 +266,7 @@ void storeScriptPDFBeside(const QString& source, const QString& destination, Fil
         copies.sidecar << scriptEntry(name, QStringLiteral("shared"), existing);
         return;
     }
-    const QString shared = nextFreePathTagged(destination, QStringLiteral("shared"));
-    if (!shared.isEmpty() && HistoryUtils::copyItemAtPathToDestPath(source, shared)) {
-        copies.sidecar << scriptEntry(name, QStringLiteral("shared"), shared);
-        ++copies.count;
-    }
+    copyScriptPDFBeside(source, destination, copies);
 }
 
 void copySharedFile(const SharedFile& file, bool replaceScripts, FileCopies& copies)

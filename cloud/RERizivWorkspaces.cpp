@@ -59,6 +59,24 @@ QDateTime dateOfCreationText(const QString& text)
     return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// A workspace of a reply as an entry of the download queue.
+QVariantMap downloadQueueEntry(const QString& item, const QString& code, const QString& workspaceName, const QString& ownerID,
+                               const QString& ownerName)
+{
+    return {
+        {QStringLiteral("url"), tagged(QStringLiteral("url"), item)},
+        {QStringLiteral("code"), code},
+        {QStringLiteral("file"), tagged(QStringLiteral("file"), item)},
+        {QStringLiteral("workspace_name"), workspaceName},
+        {QStringLiteral("checksum"), tagged(QStringLiteral("checksum"), item)},
+        {QStringLiteral("mime_type"), tagged(QStringLiteral("mime_type"), item)},
+        {QStringLiteral("creation_date"), tagged(QStringLiteral("creation_date"), item)},
+        {QStringLiteral("owner_id"), ownerID},
+        {QStringLiteral("owner_name"), ownerName},
+        {QStringLiteral("downloading"), QStringLiteral("NO")},
+    };
+}
+
 const QString kRepairArchiveName = QStringLiteral("userdata.zip");
 const QString kRepairSourceName = QStringLiteral("userdata.sql");
 const QString kRepairRef = QStringLiteral("uploadUserDataForRepair");
@@ -105,9 +123,8 @@ void RERiziv::uploadWorkspaceFileAtPath(const QString& path)
     auto registry = makeRegistry();
     const QString name = registry->nameForWorkspaceID(registry->idForWorkspaceUUID(QFileInfo(path).fileName()));
     m_workspaceGUIname = name;
-    const QString escaped = xmlEscapedString(name);
-    sendDataStrElementsStrFileAtPathServiceNameStrRefStr(escaped, appendElement(QString(), QStringLiteral("workspace_name"), escaped),
-                                                         path, QStringLiteral("Workspaces/upload/file/"), QString());
+    sendElementsRequest(QStringLiteral("Workspaces/upload/file/"), {{QStringLiteral("workspace_name"), xmlEscapedString(name)}},
+                        path);
 }
 
 void RERiziv::downloadAllWorkspaces()
@@ -194,18 +211,8 @@ void RERiziv::downloadAllWorkspacesResponse(const CloudReply& reply)
             storedCode = true;
             continue;
         }
-        m_workspacesDownloadQueue << QVariantMap{
-            {QStringLiteral("url"), tagged(QStringLiteral("url"), item)},
-            {QStringLiteral("code"), code},
-            {QStringLiteral("file"), file},
-            {QStringLiteral("workspace_name"), stringByDecodingHTMLEntitiesInString(tagged(QStringLiteral("workspace_name"), item))},
-            {QStringLiteral("checksum"), tagged(QStringLiteral("checksum"), item)},
-            {QStringLiteral("mime_type"), tagged(QStringLiteral("mime_type"), item)},
-            {QStringLiteral("creation_date"), tagged(QStringLiteral("creation_date"), item)},
-            {QStringLiteral("owner_id"), account},
-            {QStringLiteral("owner_name"), ownerName},
-            {QStringLiteral("downloading"), QStringLiteral("NO")},
-        };
+        m_workspacesDownloadQueue << downloadQueueEntry(
+            item, code, stringByDecodingHTMLEntitiesInString(tagged(QStringLiteral("workspace_name"), item)), account, ownerName);
     }
     if (storedCode)
         sendAction(QStringLiteral("reloadWorkspaceList"), QVariant());
@@ -239,18 +246,7 @@ void RERiziv::downloadWorkspaceResponse(const CloudReply& reply)
             saveWorkspaceShareCodeFileNameWorkspaceNameCreateDateStrOwnerAccountOwnerName(code, file, name, creationDate,
                                                                                         ownerID, ownerName);
         } else {
-            m_workspacesDownloadQueue << QVariantMap{
-                {QStringLiteral("url"), url},
-                {QStringLiteral("code"), code},
-                {QStringLiteral("file"), file},
-                {QStringLiteral("workspace_name"), name},
-                {QStringLiteral("checksum"), tagged(QStringLiteral("checksum"), workspace)},
-                {QStringLiteral("mime_type"), tagged(QStringLiteral("mime_type"), workspace)},
-                {QStringLiteral("creation_date"), creationDate},
-                {QStringLiteral("owner_id"), ownerID},
-                {QStringLiteral("owner_name"), ownerName},
-                {QStringLiteral("downloading"), QStringLiteral("NO")},
-            };
+            m_workspacesDownloadQueue << downloadQueueEntry(workspace, code, name, ownerID, ownerName);
             downloadNextWorkspace();
             message.clear();
         }
