@@ -6,6 +6,7 @@
 #include "History.h"
 #include "LocalizedStrings.h"
 #include "Projects.h"
+#include "TouchBarIdentifiers.h"
 #include "VividodiPrefs.h"
 
 #include <QFileInfo>
@@ -444,22 +445,21 @@ void ExportViewController::endSheetAndSend(int result, const QString& actionName
 
 QString ExportViewController::touchBarIdentifierPrefix()
 {
-    return QStringLiteral("com.corvantide.vividodi");
+    return TouchBarIdentifiers::prefix();
 }
 
 QStringList ExportViewController::touchBarItemIdentifiers()
 {
-    const QString p = touchBarIdentifierPrefix();
-    return {QString(), p + QStringLiteral(".export.seq.label"), p + QStringLiteral(".export.seq.all"),
-            p + QStringLiteral(".export.seq.none"), QString(), p + QStringLiteral(".export.key.label"),
-            p + QStringLiteral(".export.key.all"), p + QStringLiteral(".export.key.none"), QString()};
+    using TouchBarIdentifiers::identifier;
+    return {QString(), identifier(QStringLiteral(".export.seq.label")), identifier(QStringLiteral(".export.seq.all")),
+            identifier(QStringLiteral(".export.seq.none")), QString(), identifier(QStringLiteral(".export.key.label")),
+            identifier(QStringLiteral(".export.key.all")), identifier(QStringLiteral(".export.key.none")), QString()};
 }
 
 std::optional<ExportViewController::TouchBarItem>
 ExportViewController::makeTouchbarItemForIdentifier(const QString& identifier)
 {
-    const QString p = touchBarIdentifierPrefix();
-    const QString suffix = identifier.startsWith(p) ? identifier.mid(p.size()) : QString();
+    const QString suffix = TouchBarIdentifiers::suffixOf(identifier);
     if (suffix == QLatin1String(".export.seq.label"))
         return TouchBarItem{identifier, localized("Sequences"), {}};
     if (suffix == QLatin1String(".export.key.label"))

@@ -10,13 +10,15 @@
 #include "HistoryUtilsFiles.h"
 #include "Log.h"
 #include "MainViewServices.h"
+#include "OpenRequests.h"
 #include "VellDragAndDropView.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QSaveFile>
 #include <QUrl>
+
+#include <set>
 
 namespace {
 
@@ -26,21 +28,6 @@ const QString kDropFileName = QStringLiteral("Drag+Drop.fcpxml");
 
 constexpr double kRestoreDelay = 0.25;
 constexpr double kDropFileLifetime = 2.0;
-
-enum class DroppedKind { Other, Document, CompanionLog, Backup };
-
-DroppedKind kindOfPath(const QString& path)
-{
-    const QFileInfo item(path.toLower());
-    const QString extension = item.suffix();
-    if (extension == QLatin1String("qzbak"))
-        return DroppedKind::Backup;
-    if (extension == QLatin1String("fcpxml") || extension == QLatin1String("fcpxmld"))
-        return DroppedKind::Document;
-    if (extension == QLatin1String("cvlog") || item.fileName() == QLatin1String("userdata.sql"))
-        return DroppedKind::CompanionLog;
-    return DroppedKind::Other;
-}
 
 bool carriesEditorXML(const QMimeData* pasteboard)
 {
@@ -97,7 +84,7 @@ bool MainViewController::containsAcceptableURLsFromPasteboard(const QMimeData* p
         return true;
     const QStringList paths = filePathsFromPasteboard(pasteboard);
     return std::any_of(paths.cbegin(), paths.cend(),
-                       [](const QString& path) { return kindOfPath(path) != DroppedKind::Other; });
+                       [](const QString& path) { return openRequestKindForPath(path) != OpenRequestKind::Unsupported; });
 }
 
 DragOperation MainViewController::draggingEntered(const QMimeData* pasteboard)
@@ -106,34 +93,15 @@ DragOperation MainViewController::draggingEntered(const QMimeData* pasteboard)
     if (!containsAcceptableURLsFromPasteboard(pasteboard))
         return DragOperation::None;
     // One item of each kind counts: the drop takes no more than that.
-    int documents = 0;
-    int backups = 0;
-    int companions = 0;
-    int valid = 0;
-    if (carriesEditorXML(pasteboard)) {
-        ++documents;
-        ++valid;
-    }
+    std::set<OpenRequestKind> kinds;
+    if (carriesEditorXML(pasteboard))
+        kinds.insert(OpenRequestKind::FCPXML);
     for (const QString& path : filePathsFromPasteboard(pasteboard)) {
-        switch (kindOfPath(path)) {
-        case DroppedKind::Backup:
-            if (backups++ == 0)
-                ++valid;
-            break;
-        case DroppedKind::Document:
-            if (documents++ == 0)
-                ++valid;
-            break;
-        case DroppedKind::CompanionLog:
-            if (companions++ == 0)
-                ++valid;
-            break;
-        case DroppedKind::Other:
-            break;
-        }
+        if (const OpenRequestKind kind = openRequestKindForPath(path); kind != OpenRequestKind::Unsupported)
+            kinds.insert(kind);
     }
-    m_numberOfValidItemsForDrop = valid;
-    return valid > 0 ? DragOperation::Copy : DragOperation::None;
+    m_numberOfValidItemsForDrop = int(kinds.size());
+    return kinds.empty() ? DragOperation::None : DragOperation::Copy;
 }
 
 DragOperation MainViewController::draggingUpdated(const QMimeData* pasteboard)
@@ -165,17 +133,17 @@ bool MainViewController::performDragOperation(const QMimeData* pasteboard)
     QString documentPath;
     QString companionPath;
     for (const QString& path : paths) {
-        const DroppedKind kind = kindOfPath(path);
-        if (kind == DroppedKind::Backup) {
+        const OpenRequestKind kind = openRequestKindForPath(path);
+        if (kind == OpenRequestKind::Backup) {
             // A restore replaces everything: nothing else of the drop runs.
             backupPath = path;
             documentPath.clear();
             companionPath.clear();
             break;
         }
-        if (kind == DroppedKind::Document && documentPath.isEmpty())
+        if (kind == OpenRequestKind::FCPXML && documentPath.isEmpty())
             documentPath = path;
-        else if (kind == DroppedKind::CompanionLog && companionPath.isEmpty())
+        else if (kind == OpenRequestKind::CompanionLog && companionPath.isEmpty())
             companionPath = path;
     }
     if (!backupPath.isEmpty())

@@ -22,7 +22,6 @@
 #include "ExportWindowController.h"
 #include "FCPXMLParser.h"
 #include "FCPXMLWriter.h"
-#include "HistoryUtilsFiles.h"
 #include "LocalizedStrings.h"
 #include "Log.h"
 #include "MainViewServices.h"
@@ -241,7 +240,7 @@ void MainViewController::forgetExportSheet()
 
 QString MainViewController::exportFolderPath()
 {
-    return QDir(HistoryUtils::documentsPath()).filePath(QStringLiteral("Corvantide Vividodi"));
+    return VividodiAppDelegate::programDocumentsFolderPath();
 }
 
 void MainViewController::exportXML()

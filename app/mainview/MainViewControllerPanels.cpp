@@ -8,6 +8,7 @@
 #include "FilePanels.h"
 #include "LocalizedStrings.h"
 #include "MainViewServices.h"
+#include "OpenRequests.h"
 
 #include <QFileInfo>
 #include <QMainWindow>
@@ -47,11 +48,10 @@ bool MainViewController::panelShouldEnableURL(const QString& panelMessage, const
     const QFileInfo info(QFileInfo(path).canonicalFilePath().isEmpty() ? path : QFileInfo(path).canonicalFilePath());
     if (info.isDir())
         return true;
-    const QString name = info.fileName().toLower();
     if (panelMessage == NSLocalizedString(QStringLiteral("ChooseCorvantideFile")))
-        return name.endsWith(QLatin1String(".cvlog")) || name == QLatin1String("userdata.sql");
+        return openRequestKindForPath(info.filePath()) == OpenRequestKind::CompanionLog;
     if (panelMessage == NSLocalizedString(QStringLiteral("ChooseBackupFile")))
-        return name.endsWith(QLatin1String(".qzbak"));
+        return openRequestKindForPath(info.filePath()) == OpenRequestKind::Backup;
     return true;
 }
 

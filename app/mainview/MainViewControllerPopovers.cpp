@@ -124,7 +124,6 @@ void MainViewController::clipsTimecodeBtnAction()
     const QList<int> rows = selectedRows(m_outlets.clipsTableView);
     const std::vector<qint64>& listed = m_clipsModel->clipIDs();
     bool allZero = true;
-    bool walked = false;
     double start = 0;
     double fps = 30;
     bool dropFrame = false;
@@ -133,7 +132,6 @@ void MainViewController::clipsTimecodeBtnAction()
         if (!clips || row < 0 || size_t(row) >= listed.size())
             continue;
         const qint64 id = listed[size_t(row)];
-        walked = true;
         start = clips->valueFromColumnForRecordWithID(QStringLiteral("startTC"), id).toDouble();
         fps = clips->valueFromColumnForRecordWithID(QStringLiteral("fps"), id).toDouble();
         dropFrame = clips->valueFromColumnForRecordWithID(QStringLiteral("dropFrame"), id).toLongLong() == 1;
@@ -143,11 +141,6 @@ void MainViewController::clipsTimecodeBtnAction()
             const double createTime = clips->valueFromColumnForRecordWithID(QStringLiteral("createTime"), id).toDouble();
             createTimecode = stringFromTimeWithColonsFPSDropFrame(createTime, true, fps, dropFrame);
         }
-    }
-    if (!walked) {
-        start = 0;
-        fps = 30;
-        dropFrame = false;
     }
     const QString timecode = stringFromTimeWithColonsFPSDropFrame(start, true, fps, dropFrame);
     if (allZero && createTimecode.isEmpty())
