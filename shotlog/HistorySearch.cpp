@@ -58,20 +58,6 @@ QString sortTemplateForField(const QString& field)
     return templates.value(field);
 }
 
-// A text for LIKE with ESCAPE '\': its own wildcards and escape character
-// stand for themselves.
-QString likeLiteral(const QString& text)
-{
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return escaped;
-}
-
 QString withoutAlias(const QString& text)
 {
     return QString(text).remove(QStringLiteral("s."));
@@ -136,7 +122,7 @@ SearchClause History::buildWhereClauseFromSlateRollSoundRollSceneTakeUnitShootDa
     }
     if (!scene.isEmpty()) {
         conditions << QStringLiteral("s.`scene` LIKE ? ESCAPE '\\'");
-        values << QLatin1Char('%') + likeLiteral(scene) + QLatin1Char('%');
+        values << QLatin1Char('%') + likeEscaped(scene) + QLatin1Char('%');
     }
     addEqual("take", take);
     addEqual("unit", unit);

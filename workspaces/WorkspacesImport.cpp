@@ -27,16 +27,36 @@ bool skipsDuplicateGuard(const QString& table, const QString& uuidField)
         || (uuidField == QLatin1String("shot_uuid") && table != QLatin1String("shots"));
 }
 
+// A table the import copies, the identifier that names its own rows and the
+// link to its owner (columns it cannot do without), and the key of the noun
+// that names its rows to the user.
+struct ImportedTable {
+    const char* table;
+    const char* identifier;
+    const char* link;
+    const char* nounKey;
+};
+
+constexpr ImportedTable kImportedTables[] = {
+    {"projects", "project_uuid", "production", "ImportTableProjects"},
+    {"shots", "shot_uuid", "project_uuid", "ImportTableShots"},
+    {"shotnotes", "note_uuid", "shot_uuid", "ImportTableNotes"},
+};
+
+const ImportedTable* importedTable(const QString& table)
+{
+    for (const ImportedTable& imported : kImportedTables) {
+        if (table == QLatin1String(imported.table))
+            return &imported;
+    }
+    return nullptr;
+}
+
 // The identifier that names a row of the table itself (not its owner's).
 QString ownIdentifierOfTable(const QString& table)
 {
-    if (table == QLatin1String("projects"))
-        return QStringLiteral("project_uuid");
-    if (table == QLatin1String("shots"))
-        return QStringLiteral("shot_uuid");
-    if (table == QLatin1String("shotnotes"))
-        return QStringLiteral("note_uuid");
-    return QString();
+    const ImportedTable* imported = importedTable(table);
+    return imported ? QLatin1String(imported->identifier) : QString();
 }
 
 } // namespace
@@ -164,21 +184,6 @@ QString Workspaces::fpsStringForRateWithDropSuffix(const QString& rateWithDropDi
 
 namespace {
 
-// A table the import copies, the identifier columns it cannot do without,
-// and the key of the noun that names its rows to the user.
-struct ImportedTable {
-    const char* table;
-    const char* identifier;
-    const char* link;
-    const char* nounKey;
-};
-
-constexpr ImportedTable kImportedTables[] = {
-    {"projects", "project_uuid", "production", "ImportTableProjects"},
-    {"shots", "shot_uuid", "project_uuid", "ImportTableShots"},
-    {"shotnotes", "note_uuid", "shot_uuid", "ImportTableNotes"},
-};
-
 QString localized(const char* key)
 {
     return NSLocalizedString(QLatin1String(key));
@@ -186,11 +191,8 @@ QString localized(const char* key)
 
 QString nounOfTable(const QString& table)
 {
-    for (const ImportedTable& imported : kImportedTables) {
-        if (table == QLatin1String(imported.table))
-            return localized(imported.nounKey);
-    }
-    return table;
+    const ImportedTable* imported = importedTable(table);
+    return imported ? localized(imported->nounKey) : table;
 }
 
 // The answer of an import that added nothing, and the line it leaves in the log.
