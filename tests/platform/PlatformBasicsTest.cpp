@@ -5,7 +5,11 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QObject>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +34,45 @@ TEST(LocalizedStrings, ParsesTablesAndAnswersMissingKeysWithTheKey)
     EXPECT_EQ(table.value(QStringLiteral("b")), QStringLiteral("B"));
     EXPECT_EQ(NSLocalizedString(QStringLiteral("OK")), QStringLiteral("OK"));
     EXPECT_EQ(NSLocalizedString(QStringLiteral("no such key")), QStringLiteral("no such key"));
+}
+
+// A key with no text shows the user the key itself: every literal key the
+// program's sources ask for must be in a table.
+TEST(LocalizedStrings, EveryKeyTheSourcesAskForHasAText)
+{
+    const QDir source(QStringLiteral(VIVIDODI_SOURCE_DIR));
+    QSet<QString> keys;
+    QDirIterator tables(source.filePath(QStringLiteral("resources/en.lproj")), {QStringLiteral("*.strings")}, QDir::Files);
+    while (tables.hasNext()) {
+        QFile table(tables.next());
+        ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+        const auto parsed = LocalizedStrings::parseTable(QString::fromUtf8(table.readAll()));
+        for (auto it = parsed.cbegin(); it != parsed.cend(); ++it)
+            keys.insert(it.key());
+    }
+    ASSERT_FALSE(keys.isEmpty());
+
+    static const QRegularExpression asked(
+        QStringLiteral(R"re((?:NSLocalizedString|LocalizedTitleLocalizedMessage\w*)\(\s*QStringLiteral\("([^"]+)"\)\s*(?:\)|,\s*QStringLiteral\("([^"]+)"\)))re"));
+    QStringList missing;
+    for (const char* folder : {"app", "cloud", "clips", "fields", "foundation", "platform", "shotlog", "workspaces"}) {
+        QDirIterator files(source.filePath(QLatin1String(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto match = asked.globalMatch(text); match.hasNext();) {
+                const auto found = match.next();
+                for (int group : {1, 2}) {
+                    const QString key = found.captured(group);
+                    if (!key.isEmpty() && !keys.contains(key))
+                        missing << source.relativeFilePath(file.fileName()) + QStringLiteral(": ") + key;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
 }
 
 TEST(Resources, FindsFilesOnlyInsideTheResourcesFolder)
