@@ -4,8 +4,10 @@
 
 namespace {
 
-// The first shooting day; the calendar goes on from there.
-const QDate kFirstDay(2026, 3, 2);
+// The first shooting day; the calendar goes on from there, a day for every
+// 250 clips. Early enough that the 400 days of 100,000 clips all lie in the
+// past: the reader takes a clip dated in the future for an undated one.
+const QDate kFirstDay(2025, 1, 6);
 
 } // namespace
 
