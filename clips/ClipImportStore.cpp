@@ -96,6 +96,7 @@ std::unique_ptr<ClipImportStore> ClipImportStore::createBeside(Clips& store, QSt
         // the log each time.
         importStore->m_formats->shareConnectionOf(*importStore->m_clips);
         importStore->m_tags->shareConnectionOf(*importStore->m_clips);
+        importStore->m_tags->followCreateDatesInMemory();
         importStore->continueKeysOf(store);
         importStore->m_clips->beginTransaction();
     }

@@ -128,11 +128,16 @@ void ClipTags::save()
             return;
     }
     if (pk() == 0) {
-        doQueryAndFetchResultsAs(QStringLiteral("SELECT MAX(`createDate`) FROM `clip_tags`"), ResultSingleColumnValues);
+        if (!m_followCreateDates || !m_latestCreateDate) {
+            doQueryAndFetchResultsAs(QStringLiteral("SELECT MAX(`createDate`) FROM `clip_tags`"), ResultSingleColumnValues);
+            m_latestCreateDate = ClipStoreSupport::firstDoubleResult(*this);
+        }
         const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-        m_createDate = nextCreateDate(now, ClipStoreSupport::firstDoubleResult(*this));
+        m_createDate = nextCreateDate(now, *m_latestCreateDate);
     }
     saveRowValues(columnNames(), {m_createDate, m_parent_id, m_parent_type, m_tag_name, m_contents, attribs});
+    if (m_followCreateDates)
+        m_latestCreateDate = std::max(m_latestCreateDate.value_or(m_createDate), m_createDate);
 }
 
 // ---- Rows held for reading ----------------------------------------------------
@@ -162,6 +167,9 @@ struct ClipTags::HeldRows {
     QHash<QString, QList<qsizetype>> byTag;
     // Keys of the asset and media-rep rows in key order.
     std::vector<std::pair<qint64, bool>> assetsAndRepsByKey; // key, is a media-rep
+    // By tag name and role, the first row of each contents; made at the
+    // first look-up of that pair (every asset looks up its media-rep).
+    QHash<QPair<QString, QString>, QHash<QString, qint64>> firstByContents;
 
     QVariantList keysOf(const QList<qsizetype>& positions) const
     {
@@ -312,13 +320,18 @@ qint64 ClipTags::idForTagParentTypeContents(const QString& tagName, const QStrin
     if (tagName.isEmpty())
         return 0;
     if (m_held) {
-        const QString wanted = bound(contents).toString();
-        for (const qsizetype at : m_held->byTag.value(tagName)) {
-            const HeldRows::Row& row = m_held->rows[size_t(at)];
-            if (row.parentType == parentType && !row.contentsIsNull && row.contents == wanted)
-                return row.pk;
+        const QPair<QString, QString> kind{tagName, parentType};
+        auto index = m_held->firstByContents.find(kind);
+        if (index == m_held->firstByContents.end()) {
+            QHash<QString, qint64> first;
+            for (const qsizetype at : m_held->byTag.value(tagName)) {
+                const HeldRows::Row& row = m_held->rows[size_t(at)];
+                if (row.parentType == parentType && !row.contentsIsNull && !first.contains(row.contents))
+                    first.insert(row.contents, row.pk);
+            }
+            index = m_held->firstByContents.insert(kind, first);
         }
-        return 0;
+        return index->value(bound(contents).toString(), 0);
     }
     return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_type` = %2 AND `contents` = ?")
                        .arg(quoted(tagName), quoted(parentType)),

@@ -19,6 +19,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ClipTags : public VellActiveRecord
@@ -79,6 +80,11 @@ public:
     // Hides the base's: a held row is loaded from memory.
     void openWithIntegerID(qint64 pk);
 
+    // For an object that is the only writer of its table (a private import
+    // file): the latest creation moment is read once and then followed in
+    // memory, instead of asked of the table before every new row.
+    void followCreateDatesInMemory() { m_followCreateDates = true; }
+
     double createDate() const { return m_createDate; }
     void setCreateDate(double v) { m_createDate = v; }
     qint64 parent_id() const { return m_parent_id; }
@@ -109,4 +115,6 @@ private:
     QString m_contents;
     QVariantMap m_attribsDict;
     std::shared_ptr<HeldRows> m_held;
+    bool m_followCreateDates = false;
+    std::optional<double> m_latestCreateDate;
 };
