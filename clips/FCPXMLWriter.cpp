@@ -16,6 +16,7 @@
 #include "ShotNotes.h"
 #include "StandardFolders.h"
 #include "VividodiPrefs.h"
+#include "XMLTreeStream.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -54,9 +55,12 @@ QString nodeName(xmlNodePtr node)
 } // namespace
 
 FCPXMLWriter::FCPXMLWriter() = default;
+FCPXMLWriter::FCPXMLWriter(FCPXMLWriter&&) = default;
+FCPXMLWriter& FCPXMLWriter::operator=(FCPXMLWriter&&) = default;
 
 FCPXMLWriter::~FCPXMLWriter()
 {
+    m_stream.reset();
     freeDetachedNodes();
 }
 
@@ -312,6 +316,48 @@ void FCPXMLWriter::removeIllegalNodesFromClipNode(xmlNodePtr clipNode)
         removeNodeNamedFromClipNode(QString::fromLatin1(name), clipNode);
 }
 
+// ---- Writing while building ----
+
+void FCPXMLWriter::startWrittenElement(xmlNodePtr element)
+{
+    if (m_stream)
+        m_stream->openElement(element);
+}
+
+void FCPXMLWriter::writeFinishedNode(xmlNodePtr node)
+{
+    if (!m_stream || !node)
+        return;
+    // The node and everything below it are freed once written: none of them
+    // may stay listed as detached.
+    if (!m_detachedNodes.isEmpty()) {
+        xmlNodePtr n = node;
+        while (n) {
+            m_detachedNodes.remove(n);
+            if (n->children) {
+                n = n->children;
+                continue;
+            }
+            while (n != node && !n->next)
+                n = n->parent;
+            n = n == node ? nullptr : n->next;
+        }
+    }
+    m_stream->writeChild(node);
+}
+
+void FCPXMLWriter::freeCutNodesWhileWriting()
+{
+    if (m_stream)
+        freeDetachedNodes();
+}
+
+void FCPXMLWriter::endWrittenElement()
+{
+    if (m_stream)
+        m_stream->closeElement();
+}
+
 // ---- Paths ----
 
 QString FCPXMLWriter::documentLabelForPath(const QString& path)
@@ -393,7 +439,11 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
         NSLocalizedString(QStringLiteral("SavingFCPXXML")), NSLocalizedString(QStringLiteral("SavingFCPXXMLmsg")),
         true, false, 0, nullptr);
 
-    {
+    QString error;
+    QFile output;
+    OutputPlace place;
+    bool written = beginOutput(path, output, place, &error);
+    if (written) {
         // The export asks tens of questions per clip; each table's reads
         // share one transaction instead of taking the file's locks anew.
         QList<VellActiveRecord*> snapshots;
@@ -408,7 +458,8 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
         if (tags)
             tags->holdRowsForReading();
         holdKeywordCatalogue();
-        buildDocumentForLabel(label);
+        m_outputError.clear();
+        written = buildDocumentForLabel(label, &output);
         releaseKeywordCatalogue();
         if (tags)
             tags->releaseRowsForReading();
@@ -416,9 +467,13 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
         // connection holds the file.
         for (auto record = snapshots.crbegin(); record != snapshots.crend(); ++record)
             (*record)->endReadSnapshot();
+        if (!written)
+            error = m_outputError.isEmpty() ? QStringLiteral("The document could not be serialised.") : m_outputError;
+        if (written)
+            written = finishOutput(path, output, place, &error);
+        else
+            discardOutput(place);
     }
-    QString error;
-    const bool written = saveDocument(path, &error);
     myApp()->closeProgressWindow();
 
     freeDetachedNodes();
@@ -428,9 +483,13 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
     return written;
 }
 
-xmlNodePtr FCPXMLWriter::buildDocumentForLabel(const QString& label)
+bool FCPXMLWriter::buildDocumentForLabel(const QString& label, QFile* output)
 {
     m_doc.reset(xmlNewDoc(BAD_CAST "1.0"));
+    if (output)
+        m_stream = std::make_unique<XMLTreeStream>(m_doc.get(), [this, output](const char* bytes, int size) {
+            return writeBytesToFile(*output, bytes, size, &m_outputError);
+        });
     ClipTags* tags = myApp()->myClipTags();
 
     auto contentsOfRow = [tags](const char* tag, const char* role) {
@@ -459,6 +518,7 @@ xmlNodePtr FCPXMLWriter::buildDocumentForLabel(const QString& label)
         QStringLiteral("fcpxml"), {{QStringLiteral("version"), version}}, QString(), nullptr);
     m_detachedNodes.remove(root);
     xmlDocSetRootElement(m_doc.get(), root);
+    startWrittenElement(root);
 
     if (libraryLocation.size() >= 2) {
         QString localPath = QUrl::fromPercentEncoding(libraryLocation.toUtf8());
@@ -471,6 +531,7 @@ xmlNodePtr FCPXMLWriter::buildDocumentForLabel(const QString& label)
                 QStringLiteral("option"),
                 {{QStringLiteral("key"), QStringLiteral("library location")}, {QStringLiteral("value"), libraryLocation}},
                 QString(), options);
+            writeFinishedNode(options);
         } else {
             libraryLocation.clear();
         }
@@ -483,29 +544,41 @@ xmlNodePtr FCPXMLWriter::buildDocumentForLabel(const QString& label)
         libraryAttribs.insert(QStringLiteral("location"), libraryLocation);
     xmlNodePtr library = addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("library"),
                                                                                 libraryAttribs, QString(), root);
+    startWrittenElement(library);
     xmlNodePtr event = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
         QStringLiteral("event"), {{QStringLiteral("name"), QStringLiteral("%1%2").arg(label, QStringLiteral("Vividodi"))}},
         QString(), library);
+    startWrittenElement(event);
 
     addClipPassesToEventNode(event);
 
     addKeywordCollectionsToEventNode(event);
+    if (m_stream) {
+        while (xmlNodePtr child = event->children)
+            writeFinishedNode(child);
+    }
+    endWrittenElement();
 
     addSequenceEventsToLibraryNode(library, label);
-    return root;
+    if (!m_stream)
+        return true;
+    const bool written = m_stream->finish();
+    m_stream.reset();
+    return written;
 }
 
 void FCPXMLWriter::addResourcesToRoot(xmlNodePtr root)
 {
     xmlNodePtr resources =
         addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("resources"), {}, QString(), root);
+    startWrittenElement(resources);
     ClipTags* tags = myApp()->myClipTags();
     if (tags) {
         // Media of multicam clips hang off their clip; all of them, in import order.
         for (const QVariant& id : tags->tagIDsForTagName(QStringLiteral("media"))) {
             tags->openWithIntegerID(id.toLongLong());
             if (tags->parent_type() == QLatin1String(ClipTags::kMediaRole))
-                addNewNodesForClipTagIDToParentNode(id.toLongLong(), resources);
+                writeFinishedNode(addNewNodesForClipTagIDToParentNode(id.toLongLong(), resources));
         }
     }
 
@@ -513,8 +586,8 @@ void FCPXMLWriter::addResourcesToRoot(xmlNodePtr root)
         for (const QVariant& id : formats->allRecordIDs()) {
             formats->openWithIntegerID(id.toLongLong());
             const QVariantMap attribs = formats->attribsDict();
-            addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("format"), attribs, QString(),
-                                                                   resources);
+            writeFinishedNode(addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("format"), attribs,
+                                                                                      QString(), resources));
             const QString formatID = attribs.value(QStringLiteral("id")).toString();
             if (formatID.isEmpty())
                 continue;
@@ -522,8 +595,8 @@ void FCPXMLWriter::addResourcesToRoot(xmlNodePtr root)
                 m_fallbackFormatIdStr = formatID;
             const QString sequenceID = QStringLiteral("%1qzseq").arg(formatID);
             if (const auto sequence = sequenceFormatAttribsForClipFormatAttribsNewID(attribs, sequenceID)) {
-                addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("format"), *sequence, QString(),
-                                                                       resources);
+                writeFinishedNode(addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+                    QStringLiteral("format"), *sequence, QString(), resources));
                 m_sequenceFormatIdsDict.insert(formatID, sequenceID);
             }
         }
@@ -534,17 +607,18 @@ void FCPXMLWriter::addResourcesToRoot(xmlNodePtr root)
             tags->openWithIntegerID(id.toLongLong());
             if (tags->parent_type() != QLatin1String(ClipTags::kAssetRole))
                 continue;
-            addNewNodesForClipTagIDToParentNode(id.toLongLong(), resources);
+            writeFinishedNode(addNewNodesForClipTagIDToParentNode(id.toLongLong(), resources));
         }
     }
 
-    addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+    writeFinishedNode(addNewChildNodeNamedWithAttribsDictContentsToParentNode(
         QStringLiteral("effect"),
         {{QStringLiteral("id"), QStringLiteral("rBLTefx1")},
          {QStringLiteral("name"), QStringLiteral("Basic Lower Third")},
          {QStringLiteral("uid"),
           QStringLiteral(".../Titles.localized/Lower Thirds.localized/Basic Lower Third.localized/Basic Lower Third.moti")}},
-        QString(), resources);
+        QString(), resources));
+    endWrittenElement();
 }
 
 void FCPXMLWriter::addKeywordCollectionsToEventNode(xmlNodePtr event)
@@ -585,67 +659,71 @@ void FCPXMLWriter::addKeywordCollectionsToEventNode(xmlNodePtr event)
     }
 }
 
-// The write: a sibling first, renamed over the old output once complete, so
-// a failure at any step leaves the previous document as it was.
-bool FCPXMLWriter::saveDocument(const QString& path, QString* error)
+bool FCPXMLWriter::beginOutput(const QString& path, QFile& file, OutputPlace& place, QString* error)
 {
-    xmlChar* buffer = nullptr;
-    int size = 0;
-    const int savedIndent = xmlIndentTreeOutput;
-    xmlIndentTreeOutput = 1;
-    xmlDocDumpFormatMemoryEnc(m_doc.get(), &buffer, &size, "UTF-8", 1);
-    xmlIndentTreeOutput = savedIndent;
-    if (!buffer || size <= 0) {
-        xmlFree(buffer);
-        *error = QStringLiteral("The document could not be serialised.");
-        return false;
-    }
-    const QByteArray data(reinterpret_cast<const char*>(buffer), size);
-    xmlFree(buffer);
-
     const QFileInfo info(path);
     const QFileInfo folder(info.absolutePath());
     const bool isBundle = info.fileName() == QLatin1String(kBundleDocument)
                           && folder.suffix().compare(QLatin1String(kBundleExtension), Qt::CaseInsensitive) == 0;
+    place = OutputPlace();
     if (!isBundle) {
-        const QString sibling = FileReplacement::siblingPathFor(path);
-        if (!writeDataToPath(data, sibling, error)) {
-            FileReplacement::removeItem(sibling);
+        place.file = FileReplacement::siblingPathFor(path);
+    } else {
+        const QString bundlePath = folder.absoluteFilePath();
+        if (!QDir().mkpath(folder.absolutePath())) {
+            *error = QStringLiteral("The folder of \"%1\" cannot be made.").arg(bundlePath);
             return false;
         }
-        return FileReplacement::replaceWithSibling(sibling, path, error);
+        const QString siblingBundle = FileReplacement::siblingPathFor(bundlePath);
+        if (!QDir().mkdir(siblingBundle)) {
+            *error = QStringLiteral("The bundle \"%1\" cannot be made.").arg(bundlePath);
+            return false;
+        }
+        place.bundle = siblingBundle;
+        place.file = QDir(siblingBundle).filePath(QLatin1String(kBundleDocument));
     }
-
-    const QString bundlePath = folder.absoluteFilePath();
-    if (!QDir().mkpath(folder.absolutePath())) {
-        *error = QStringLiteral("The folder of \"%1\" cannot be made.").arg(bundlePath);
+    file.setFileName(place.file);
+    // A new file, never an existing one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        *error = file.errorString();
+        discardOutput(place);
         return false;
     }
-    const QString siblingBundle = FileReplacement::siblingPathFor(bundlePath);
-    if (!QDir().mkdir(siblingBundle)) {
-        *error = QStringLiteral("The bundle \"%1\" cannot be made.").arg(bundlePath);
-        return false;
-    }
-    if (!writeDataToPath(data, QDir(siblingBundle).filePath(QLatin1String(kBundleDocument)), error)
-        || !FileReplacement::flushToDisk(siblingBundle, error)) {
-        FileReplacement::removeItem(siblingBundle);
-        return false;
-    }
-    return FileReplacement::replaceWithSibling(siblingBundle, bundlePath, error);
+    return true;
 }
 
-bool FCPXMLWriter::writeDataToPath(const QByteArray& data, const QString& path, QString* error)
+bool FCPXMLWriter::writeBytesToFile(QFile& file, const char* bytes, qint64 size, QString* error)
 {
-    QFile file(path);
-    // On the disk before it is renamed into place: a crash then leaves the
-    // old document or the whole new one, never an empty file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(data) != data.size() || !file.flush()
-        || ::fsync(file.handle()) != 0) {
+    if (file.write(bytes, size) != size) {
         *error = file.errorString();
         return false;
     }
-    file.close();
     return true;
+}
+
+bool FCPXMLWriter::finishOutput(const QString& path, QFile& file, const OutputPlace& place, QString* error)
+{
+    // On the disk before it is renamed into place: a crash then leaves the
+    // old document or the whole new one, never an empty file.
+    if (!file.flush() || ::fsync(file.handle()) != 0) {
+        *error = file.errorString();
+        discardOutput(place);
+        return false;
+    }
+    file.close();
+    if (place.bundle.isEmpty())
+        return FileReplacement::replaceWithSibling(place.file, path, error);
+    if (!FileReplacement::flushToDisk(place.bundle, error)) {
+        discardOutput(place);
+        return false;
+    }
+    return FileReplacement::replaceWithSibling(place.bundle, QFileInfo(QFileInfo(path).absolutePath()).absoluteFilePath(),
+                                               error);
+}
+
+void FCPXMLWriter::discardOutput(const OutputPlace& place)
+{
+    FileReplacement::removeItem(place.bundle.isEmpty() ? place.file : place.bundle);
 }
 
 void FCPXMLWriter::showCompletion(const QString& path, bool written, const QString& error)

@@ -23,6 +23,9 @@
 #include <optional>
 #include <variant>
 
+class QFile;
+class XMLTreeStream;
+
 class FCPXMLWriter
 {
 public:
@@ -30,8 +33,8 @@ public:
     virtual ~FCPXMLWriter();
     FCPXMLWriter(const FCPXMLWriter&) = delete;
     FCPXMLWriter& operator=(const FCPXMLWriter&) = delete;
-    FCPXMLWriter(FCPXMLWriter&&) = default;
-    FCPXMLWriter& operator=(FCPXMLWriter&&) = default;
+    FCPXMLWriter(FCPXMLWriter&&);
+    FCPXMLWriter& operator=(FCPXMLWriter&&);
 
     // ---- The export ----
 
@@ -76,6 +79,17 @@ public:
     void removeIllegalNodesFromClipNode(xmlNodePtr clipNode);
     static qint64 childElementCount(xmlNodePtr node);
     static qint64 indexOfChild(xmlNodePtr child);
+    // While an export writes its document out as it is built: the element's
+    // attributes are final and its children are written as they are
+    // finished; a finished node is written under the element started last
+    // and freed; the element started last is ended. Without an export in
+    // progress the tree is kept whole.
+    void startWrittenElement(xmlNodePtr element);
+    void writeFinishedNode(xmlNodePtr node);
+    void endWrittenElement();
+    // While an export writes as it builds: frees the nodes cut from finished
+    // ones; called once nothing under construction is left detached.
+    void freeCutNodesWhileWriting();
     // Text without the characters XML 1.0 cannot carry.
     static QString xmlSafeString(const QString& text);
 
@@ -246,8 +260,9 @@ protected:
     // The sequence events that follow the clip event, each kind when its
     // switch is on.
     void addSequenceEventsToLibraryNode(xmlNodePtr library, const QString& label);
-    // Writes a new file (never an existing one).
-    virtual bool writeDataToPath(const QByteArray& data, const QString& path, QString* error);
+    // Writes the next piece of the document to its new file; false stops
+    // the export.
+    virtual bool writeBytesToFile(QFile& file, const char* bytes, qint64 size, QString* error);
 
 private:
     // The stored start of the clip's asset; nothing without an asset row.
@@ -280,13 +295,24 @@ private:
                                            TakeMetadataUse metadataUse);
     static QList<TakeMedia> takeMediaForShotIDs(const QList<qint64>& shotIDs);
 
-    xmlNodePtr buildDocumentForLabel(const QString& label);
+    // Builds the document, writing it to output as it goes when one is given.
+    // Answers whether every piece was written.
+    bool buildDocumentForLabel(const QString& label, QFile* output);
     void addResourcesToRoot(xmlNodePtr root);
     xmlNodePtr addNodeForClipTagIDToParentNode(qint64 tagID, xmlNodePtr parent);
     void mediaRepNodeForAssetTagID(qint64 assetTagID, const QString& uid, xmlNodePtr asset);
     void addKeywordCollectionsToEventNode(xmlNodePtr event);
     QString startOffsetForClip(qint64 clipID);
-    bool saveDocument(const QString& path, QString* error);
+    // The new document is written beside the old output (a sibling file, or
+    // a sibling bundle holding it) and renamed over it once complete, so a
+    // failure at any step leaves the previous document as it was.
+    struct OutputPlace {
+        QString file;
+        QString bundle;
+    };
+    bool beginOutput(const QString& path, QFile& file, OutputPlace& place, QString* error);
+    bool finishOutput(const QString& path, QFile& file, const OutputPlace& place, QString* error);
+    static void discardOutput(const OutputPlace& place);
     void showCompletion(const QString& path, bool written, const QString& error);
     // The node stays valid while the document lives; detached nodes are
     // freed with it.
@@ -298,6 +324,9 @@ private:
         void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
     };
     std::unique_ptr<xmlDoc, DocumentDeleter> m_doc;
+    // Set while an export writes its document out as it is built.
+    std::unique_ptr<XMLTreeStream> m_stream;
+    QString m_outputError;
     // A set: every element of the document passes through it once, so a
     // list searched at each step would make the export quadratic.
     QSet<xmlNodePtr> m_detachedNodes;

@@ -217,9 +217,11 @@ void addEventOfSequences(FCPXMLWriter& writer, const QString& name, const QStrin
         return;
     xmlNodePtr event = writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(
         QStringLiteral("event"), {{QStringLiteral("name"), name}}, QString(), parent);
+    writer.startWrittenElement(event);
     for (const QString& group : groups)
         writer.addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataArrayToParentNode(
             group, noteType, form, caption, entriesForGroup(group), event);
+    writer.endWrittenElement();
 }
 
 } // namespace
@@ -301,7 +303,7 @@ public:
         : m_writer(writer)
         , m_options(options)
     {
-        xmlNodePtr project = writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+        m_project = writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(
             QStringLiteral("project"), {{QStringLiteral("name"), FCPXMLWriter::fcpxEscapedNoteStr(options.name)}},
             QString(), parent);
         m_sequence = writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(
@@ -309,7 +311,7 @@ public:
             {{QStringLiteral("audioLayout"), QStringLiteral("stereo")},
              {QStringLiteral("audioRate"), QStringLiteral("48k")},
              {QStringLiteral("tcStart"), QStringLiteral("0s")}},
-            QString(), project);
+            QString(), m_project);
         m_spine = writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("spine"), {},
                                                                                  QString(), m_sequence);
     }
@@ -372,6 +374,8 @@ public:
         FCPXMLWriter::addAttributeToNode(QStringLiteral("duration"), timeText(m_offset), m_sequence);
     }
 
+    xmlNodePtr project() const { return m_project; }
+
 private:
     QString timeText(qint64 numerator) const { return QStringLiteral("%1/%2s").arg(numerator).arg(m_timeBase); }
 
@@ -422,6 +426,7 @@ private:
 
     FCPXMLWriter& m_writer;
     Options m_options;
+    xmlNodePtr m_project = nullptr;
     xmlNodePtr m_sequence = nullptr;
     xmlNodePtr m_spine = nullptr;
     double m_rate = kStartRate;
@@ -451,6 +456,8 @@ void FCPXMLWriter::addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataA
     for (qsizetype position = 0; position < matchData.size(); ++position)
         builder.placeEntry(position, matchData.at(position));
     builder.finish();
+    writeFinishedNode(builder.project());
+    freeCutNodesWhileWriting();
 }
 
 // The conform-rate belongs with the clip's timing, ahead of its adjustments

@@ -41,9 +41,13 @@ QString attributeOf(const char* name, xmlNodePtr node)
 
 void FCPXMLWriter::addClipPassesToEventNode(xmlNodePtr event)
 {
+    // Each clip's elements are finished once added, and written out then.
     const auto addAll = [this, event](const QList<xmlNodePtr>& nodes) {
         for (xmlNodePtr node : nodes)
             addChildNodeToParentNode(node, event);
+        for (xmlNodePtr node : nodes)
+            writeFinishedNode(node);
+        freeCutNodesWhileWriting();
     };
     ClipLogMatches* matches = myApp()->myClipLogMatches();
     if (!matches) {
@@ -71,7 +75,9 @@ void FCPXMLWriter::addClipPassesToEventNode(xmlNodePtr event)
             m_markerPrefixInt = 1;
             addKeywordRangesForClipIDToParentNode(clipID, clip);
             moveMetadataToEndOfClipNode(clip);
+            writeFinishedNode(clip);
         }
+        freeCutNodesWhileWriting();
     }
     for (const qint64 clipID : matches->clipIDsForUnmatchedClips())
         addAll(nodesForClipID(clipID));

@@ -6,5 +6,6 @@ target_sources(clips PRIVATE
   FCPXMLWriterTakes.cpp
   FCPXMLWriterTakeKeywords.cpp
   FCPXMLWriterExported.cpp
+  XMLTreeStream.cpp
 )
 target_link_libraries(clips PUBLIC PkgConfig::LIBXML2)

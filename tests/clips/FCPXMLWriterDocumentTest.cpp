@@ -16,12 +16,10 @@ namespace {
 class FailingWriter : public FCPXMLWriter
 {
 protected:
-    bool writeDataToPath(const QByteArray& data, const QString& path, QString* error) override
+    bool writeBytesToFile(QFile& file, const char* bytes, qint64 size, QString* error) override
     {
-        // Leave half a document behind, as a full disk would.
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(data.left(data.size() / 2));
+        // Leave part of a document behind, as a full disk would.
+        file.write(bytes, size / 2);
         *error = QStringLiteral("No space left on device");
         return false;
     }

@@ -3,6 +3,7 @@ vividodi_add_test(clips_writer_tests
     ${CMAKE_CURRENT_LIST_DIR}/FCPXMLWriterDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FCPXMLWriterClipsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FCPXMLWriterSamplesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/XMLTreeStreamTest.cpp
   LIBS clips PkgConfig::LIBXML2)
 
 vividodi_add_test(clips_writer_log_tests

@@ -1,0 +1,138 @@
+#include "XMLTreeStream.h"
+
+#include <libxml/tree.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct DocFree {
+    void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+using Doc = std::unique_ptr<xmlDoc, DocFree>;
+
+xmlNodePtr element(xmlNodePtr parent, const char* name, std::initializer_list<std::pair<const char*, const char*>> attributes = {})
+{
+    xmlNodePtr node = xmlNewNode(nullptr, BAD_CAST name);
+    for (const auto& [key, value] : attributes)
+        xmlNewProp(node, BAD_CAST key, BAD_CAST value);
+    if (parent)
+        xmlAddChild(parent, node);
+    return node;
+}
+
+// A document with what changes the way libxml2 writes a tree: text beside
+// elements (no indentation inside), text outside ASCII in attributes and
+// content, characters to escape, empty elements and a nesting deeper than
+// indentation goes.
+Doc sampleDocument()
+{
+    Doc doc(xmlNewDoc(BAD_CAST "1.0"));
+    xmlCreateIntSubset(doc.get(), BAD_CAST "fcpxml", nullptr, nullptr);
+    xmlNodePtr root = element(nullptr, "fcpxml", {{"version", "1.13"}});
+    xmlDocSetRootElement(doc.get(), root);
+    xmlNodePtr resources = element(root, "resources");
+    element(resources, "format", {{"id", "r1"}, {"name", "Caf\xc3\xa9 \"1080\" <25> & more"}});
+    xmlNodePtr library = element(root, "library", {{"location", "file:///Volumes/B\xc3\xbchne/"}});
+    xmlNodePtr event = element(library, "event", {{"name", "Day 1"}});
+    xmlNodePtr clip = element(event, "clip", {{"name", "A001"}, {"offset", "0s"}});
+    xmlNodePtr note = element(clip, "note");
+    xmlNodeAddContent(note, BAD_CAST "Sz\xc3\xa8ne 3 < 4 & \"gut\"\r");
+    xmlNodePtr mixed = element(clip, "marker", {{"value", "Tab\tand\nline"}});
+    xmlNodeAddContent(mixed, BAD_CAST "text ");
+    element(mixed, "b");
+    xmlNodePtr deep = clip;
+    for (int i = 0; i < 35; ++i)
+        deep = element(deep, "spine");
+    element(event, "keyword-collection", {{"name", "\xe2\x80\x9aQuote"}});
+    element(library, "event", {{"name", "Empty"}});
+    return doc;
+}
+
+std::string wholeTreeText(xmlDocPtr doc)
+{
+    xmlChar* buffer = nullptr;
+    int size = 0;
+    const int saved = xmlIndentTreeOutput;
+    xmlIndentTreeOutput = 1;
+    xmlDocDumpFormatMemoryEnc(doc, &buffer, &size, "UTF-8", 1);
+    xmlIndentTreeOutput = saved;
+    std::string text(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size));
+    xmlFree(buffer);
+    return text;
+}
+
+// Streams the document's tree in the order a builder would: each
+// container opened, every other node written when finished.
+void streamChildren(XMLTreeStream& stream, xmlNodePtr parent)
+{
+    while (xmlNodePtr child = parent->children) {
+        const std::string name = reinterpret_cast<const char*>(child->name);
+        if (name == "resources" || name == "library" || name == "event") {
+            stream.openElement(child);
+            streamChildren(stream, child);
+            stream.closeElement();
+            xmlUnlinkNode(child);
+            xmlFreeNode(child);
+        } else {
+            stream.writeChild(child);
+        }
+    }
+}
+
+} // namespace
+
+TEST(XMLTreeStream, WritesTheBytesOfTheWholeTree)
+{
+    const std::string expected = wholeTreeText(sampleDocument().get());
+    ASSERT_NE(expected.find("B\xc3\xbchne"), std::string::npos);
+
+    Doc doc = sampleDocument();
+    std::string streamed;
+    {
+        XMLTreeStream stream(doc.get(), [&streamed](const char* bytes, int size) {
+            streamed.append(bytes, static_cast<std::size_t>(size));
+            return true;
+        });
+        xmlNodePtr root = xmlDocGetRootElement(doc.get());
+        stream.openElement(root);
+        streamChildren(stream, root);
+        EXPECT_TRUE(stream.finish());
+    }
+    EXPECT_EQ(streamed, expected);
+    // The document is as it was for a later whole save.
+    EXPECT_EQ(doc->encoding, nullptr);
+    EXPECT_EQ(xmlIndentTreeOutput, 1);
+}
+
+TEST(XMLTreeStream, AnEmptyRootAndAFailingSink)
+{
+    Doc doc(xmlNewDoc(BAD_CAST "1.0"));
+    xmlNodePtr root = element(nullptr, "fcpxml", {{"version", "1.8"}});
+    xmlDocSetRootElement(doc.get(), root);
+    const std::string expected = wholeTreeText(doc.get());
+    std::string streamed;
+    {
+        XMLTreeStream stream(doc.get(), [&streamed](const char* bytes, int size) {
+            streamed.append(bytes, static_cast<std::size_t>(size));
+            return true;
+        });
+        stream.openElement(root);
+        EXPECT_TRUE(stream.finish());
+    }
+    EXPECT_EQ(streamed, expected);
+
+    int calls = 0;
+    XMLTreeStream failing(doc.get(), [&calls](const char*, int) {
+        ++calls;
+        return false;
+    });
+    failing.openElement(root);
+    for (int i = 0; i < 2000; ++i)
+        failing.writeChild(element(root, "clip", {{"name", "a clip with a name long enough to fill buffers"}}));
+    EXPECT_FALSE(failing.finish());
+    EXPECT_TRUE(failing.failed());
+    EXPECT_EQ(calls, 1);
+}
