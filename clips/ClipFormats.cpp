@@ -59,9 +59,15 @@ void ClipFormats::save()
 
 double ClipFormats::fpsForFormatIDstr(const QString& formatID)
 {
-    doQueryAndFetchResultsAs(QStringLiteral("SELECT `fps` FROM `clip_formats` WHERE `format_id_str` = '%1' ORDER BY `pk` ASC LIMIT 1")
-                                 .arg(escape_str(formatID)),
-                             ResultSingleColumnValues);
+    // Asked once per clip: the format's key is bound as the text its quoted
+    // literal stood for, so the statement is compiled once.
+    QString bound = sqlLiteralText(formatID);
+    bound.remove(QChar(0));
+    if (bound.isNull())
+        bound = QStringLiteral("");
+    doQueryWithValuesAndFetchResultsAs(
+        QStringLiteral("SELECT `fps` FROM `clip_formats` WHERE `format_id_str` = ? ORDER BY `pk` ASC LIMIT 1"), {bound},
+        ResultSingleColumnValues);
     if (myDao()->theResults().isEmpty())
         return kUnknownFormatFps;
     return static_cast<double>(static_cast<float>(ClipStoreSupport::firstDoubleResult(*this)));

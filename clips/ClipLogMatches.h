@@ -225,7 +225,7 @@ private:
     qint64 matchTypeForNote(const NoteSpan& note);
     void insertMatchRows(const QList<MatchRow>& rows);
 
-    QList<qint64> idsForQuery(const QString& sql);
+    QList<qint64> idsForQuery(const QString& sql, const QVariantList& values = {});
     QStringList textsForQuery(const QString& sql);
     static QString joinedTrimmed(const QStringList& texts);
 

@@ -63,12 +63,14 @@ QString personGroupsSql(qint64 matchType, qint64 minimum)
         .arg(personPairsFromWhere(matchType), number(minimum));
 }
 
-// Distinct values of one column of a clip's rows, earliest first.
-QString distinctForClipSql(const char* column, qint64 clipID, const QString& condition = QString())
+// Distinct values of one column of a clip's rows, earliest first. The
+// clip's key (and any other value) is bound, as the quoted literal it
+// replaces, so the statement is compiled once for all clips of an export.
+QString distinctForClipSql(const char* column, const QString& condition = QString())
 {
-    return QStringLiteral("SELECT `%1` FROM `clip_log_matches` WHERE `clip_id` = '%2'%3 GROUP BY `%1` "
+    return QStringLiteral("SELECT `%1` FROM `clip_log_matches` WHERE `clip_id` = ?%2 GROUP BY `%1` "
                           "ORDER BY MIN(`startDate`), `%1`")
-        .arg(QLatin1String(column), number(clipID), condition);
+        .arg(QLatin1String(column), condition);
 }
 
 // One clip id per clip with a row of the condition, by the clip's start.
@@ -81,9 +83,12 @@ QString clipsWithRowsSql(const QString& condition)
 
 } // namespace
 
-QList<qint64> ClipLogMatches::idsForQuery(const QString& sql)
+QList<qint64> ClipLogMatches::idsForQuery(const QString& sql, const QVariantList& values)
 {
-    doQueryAndFetchResultsAs(sql, ResultSingleColumnValues);
+    if (values.isEmpty())
+        doQueryAndFetchResultsAs(sql, ResultSingleColumnValues);
+    else
+        doQueryWithValuesAndFetchResultsAs(sql, values, ResultSingleColumnValues);
     QList<qint64> ids;
     for (const QVariant& value : myDao()->theResults())
         ids << value.toLongLong();
@@ -135,28 +140,27 @@ QList<qint64> ClipLogMatches::clipIDsForUnmatchedClips()
 
 QList<qint64> ClipLogMatches::shotIDsForClipID(qint64 clipID)
 {
-    return idsForQuery(distinctForClipSql("shot_id", clipID));
+    return idsForQuery(distinctForClipSql("shot_id"), {number(clipID)});
 }
 
 QList<qint64> ClipLogMatches::noteIDsForClipID(qint64 clipID)
 {
-    return idsForQuery(distinctForClipSql("note_id", clipID));
+    return idsForQuery(distinctForClipSql("note_id"), {number(clipID)});
 }
 
 QList<qint64> ClipLogMatches::noteIDsForClipIDMatchType(qint64 clipID, qint64 matchType)
 {
-    return idsForQuery(
-        distinctForClipSql("note_id", clipID, QStringLiteral(" AND `matchType` = '%1'").arg(number(matchType))));
+    return idsForQuery(distinctForClipSql("note_id", QStringLiteral(" AND `matchType` = ?")),
+                       {number(clipID), number(matchType)});
 }
 
 QList<NoteMatchData> ClipLogMatches::noteDataForClipID(qint64 clipID)
 {
-    doQueryAndFetchResultsAs(
+    doQueryWithValuesAndFetchResultsAs(
         QStringLiteral("SELECT m.`startDate`, m.`endDate`, m.`matchType`, n.`note` FROM `clip_log_matches` m "
-                       "JOIN `shotnotes` n ON n.`pk` = m.`note_id` WHERE m.`clip_id` = '%1' AND m.`note_id` != 0 "
-                       "ORDER BY m.`matchType`, m.`startDate`, m.`pk`")
-            .arg(number(clipID)),
-        ResultRowsAsArrays);
+                       "JOIN `shotnotes` n ON n.`pk` = m.`note_id` WHERE m.`clip_id` = ? AND m.`note_id` != 0 "
+                       "ORDER BY m.`matchType`, m.`startDate`, m.`pk`"),
+        {number(clipID)}, ResultRowsAsArrays);
     QList<NoteMatchData> rows;
     for (const QVariant& result : myDao()->theResults()) {
         const QVariantList values = result.toList();
@@ -249,14 +253,14 @@ QList<PersonMatchData> ClipLogMatches::matchDataForNoteTypePersonName(qint64 mat
 QList<PersonTitleData> ClipLogMatches::personTitleDataForMatchID(qint64 matchID)
 {
     // A person overlapping the match more than once starts at the earliest.
-    doQueryAndFetchResultsAs(
+    doQueryWithValuesAndFetchResultsAs(
         QStringLiteral("SELECT n.`note` AS personName, MIN(MAX(a.`startDate`, p.`startDate`)) AS personStartDate "
                        "FROM `clip_log_matches` a JOIN `clip_log_matches` p ON p.`clip_id` = a.`clip_id` "
                        "JOIN `shotnotes` n ON n.`pk` = p.`note_id` "
-                       "WHERE a.`pk` = '%1' AND p.`matchType` = '%2' AND %3 "
+                       "WHERE a.`pk` = ? AND p.`matchType` = '%1' AND %2 "
                        "GROUP BY n.`note` ORDER BY personStartDate, personName LIMIT 10")
-            .arg(number(matchID), number(PersonList), overlapOf("a", "p")),
-        ResultRowsAsArrays);
+            .arg(number(PersonList), overlapOf("a", "p")),
+        {number(matchID)}, ResultRowsAsArrays);
     QList<PersonTitleData> rows;
     for (const QVariant& result : myDao()->theResults()) {
         const QVariantList values = result.toList();

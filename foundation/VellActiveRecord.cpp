@@ -604,9 +604,10 @@ QVariant VellActiveRecord::valueFromColumnForRecordWithID(const QString& column,
 {
     if (pk <= 0 || column.isEmpty())
         return QString(QLatin1String(""));
-    doQueryAndFetchResultsAs(QStringLiteral("SELECT `%1` FROM %2 WHERE `pk` = '%3' LIMIT 1")
-                                 .arg(column, m_myTableName, keyText(pk)),
-                             ResultSingleColumnValues);
+    // The key is bound as the quoted text it stood for in the statement, so
+    // the statement is compiled once per column.
+    doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT `%1` FROM %2 WHERE `pk` = ? LIMIT 1").arg(column, m_myTableName),
+                                       {keyText(pk)}, ResultSingleColumnValues);
     const QVariantList& results = m_myDao->theResults();
     return results.size() == 1 ? results.first() : QVariant(QString(QLatin1String("")));
 }

@@ -338,10 +338,14 @@ qint64 VellActiveRecord::idForRecordWithValueInColumnOfTableDescending(const QSt
     if (value.isEmpty() || column.isEmpty())
         return 0;
     const QString escapedColumn = escape_str(column);
-    doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM %1 WHERE `%2` = '%3' ORDER BY `%2` %4 LIMIT 1")
-                                 .arg(escape_str(table), escapedColumn, escape_str(value),
-                                      descending ? QStringLiteral("DESC") : QStringLiteral("ASC")),
-                             ResultSingleColumnValues);
+    // The value is bound as the text its quoted literal stood for, so a
+    // look-up made once per row compiles its statement once.
+    QString bound = sqlLiteralText(value);
+    bound.remove(QChar(0));
+    doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM %1 WHERE `%2` = ? ORDER BY `%2` %3 LIMIT 1")
+                                           .arg(escape_str(table), escapedColumn,
+                                                descending ? QStringLiteral("DESC") : QStringLiteral("ASC")),
+                                       {bound}, ResultSingleColumnValues);
     const QVariantList& results = m_myDao->theResults();
     return results.size() == 1 ? results.first().toLongLong() : 0;
 }

@@ -177,10 +177,17 @@ QList<qint64> History::projectIDsForDayFromDateDouble(double localMidnight)
 QList<qint64> History::noteRecordsForHistoryIDWhere(qint64 shotID, const QString& condition)
 {
     if (shotID != 0) {
+        // The take's key is bound, as the quoted literal it stands for, so an
+        // export that asks once per take compiles the statement once.
         const QString extra = condition.isEmpty() ? QString() : QStringLiteral("AND %1").arg(condition);
-        return idList(*this, QStringLiteral("SELECT `pk` FROM `shotnotes` WHERE `history_id` = '%1' %2 "
-                                            "ORDER BY `dateCreated` ASC")
-                                 .arg(idText(shotID), extra));
+        doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `shotnotes` WHERE `history_id` = ? %1 "
+                                                          "ORDER BY `dateCreated` ASC")
+                                               .arg(extra),
+                                           {idText(shotID)}, ResultSingleColumnValues);
+        QList<qint64> ids;
+        for (const QVariant& value : myDao()->theResults())
+            ids << value.toLongLong();
+        return ids;
     }
     const QString where = condition.isEmpty() ? QString() : QStringLiteral("WHERE %1").arg(condition);
     return idList(*this, QStringLiteral("SELECT `pk` FROM `shotnotes` %1 ORDER BY `dateCreated` ASC").arg(where));
