@@ -70,10 +70,13 @@ TEST_F(ClipTagsTest, FindsTheRepresentationReadInsideEachAsset)
     const qint64 first = addTag(tags, "asset", "a", 1);
     addTag(tags, "md", "t", first);
     const qint64 firstRep = addTag(tags, "media-rep", "c", 0, QString());
+    // Found by its contents only in its own role, and only the first of a contents.
+    addTag(tags, "media-rep", "t", first, QStringLiteral("UID3"));
     const qint64 bare = addTag(tags, "asset", "a", 2); // an older document's asset: no representation
     addTag(tags, "metadata", "t", bare);
     const qint64 last = addTag(tags, "asset", "a", 3);
     const qint64 lastRep = addTag(tags, "media-rep", "c", 3, QStringLiteral("UID3"));
+    addTag(tags, "media-rep", "c", 3, QStringLiteral("UID3"));
     const qint64 trailing = addTag(tags, "asset", "a", 4);
     addTag(tags, "asset-clip", "clip", 0);
 
@@ -89,7 +92,9 @@ TEST_F(ClipTagsTest, FindsTheRepresentationReadInsideEachAsset)
         EXPECT_EQ(tags.mediaRepIDInsideAssetTagID(0), 0);
         EXPECT_EQ(tags.idForTagParentTypeContents(QStringLiteral("media-rep"), QStringLiteral("c"), QStringLiteral("UID3")),
                   lastRep);
-        EXPECT_EQ(tags.contentsForTagName(QStringLiteral("media-rep")), QStringList{QStringLiteral("UID3")});
+        EXPECT_EQ(tags.idForTagParentTypeContents(QStringLiteral("media-rep"), QStringLiteral("c"), QStringLiteral("UID9")), 0);
+        EXPECT_EQ(tags.contentsForTagName(QStringLiteral("media-rep")),
+                  QStringList(3, QStringLiteral("UID3")));
     }
 }
 
