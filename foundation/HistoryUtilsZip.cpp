@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -449,6 +450,27 @@ private:
 bool createZipFileAtPathWithFilePathsInArrayWithPassword(const QString& zipPath, const QStringList& paths,
                                                          const QString& password)
 {
+    return createZipFileAtPathWithFilePathsInArrayWithPasswordProgress(zipPath, paths, password, {});
+}
+
+namespace {
+
+// Progress in thousandths: fine enough for a bar, coarse enough not to
+// flood the receiver.
+constexpr qint64 kProgressParts = 1000;
+
+void reportZipProgress(zip_t*, double fraction, void* state)
+{
+    const auto* handler = static_cast<const ZipProgressHandler*>(state);
+    (*handler)(std::clamp<qint64>(qRound64(fraction * kProgressParts), 0, kProgressParts), kProgressParts);
+}
+
+} // namespace
+
+bool createZipFileAtPathWithFilePathsInArrayWithPasswordProgress(const QString& zipPath, const QStringList& paths,
+                                                                 const QString& password,
+                                                                 const ZipProgressHandler& progress)
+{
     if (zipPath.isEmpty() || paths.isEmpty())
         return false;
     // Built beside the destination and renamed over it once complete.
@@ -474,6 +496,9 @@ bool createZipFileAtPathWithFilePathsInArrayWithPassword(const QString& zipPath,
         }
     }
     if (error.isEmpty()) {
+        if (progress)
+            zip_register_progress_callback_with_state(archive.get(), 0.01, reportZipProgress, nullptr,
+                                                      const_cast<ZipProgressHandler*>(&progress));
         if (zip_close(archive.get()) == 0) {
             archive.release();
             if (FileReplacement::replaceWithSibling(sibling, zipPath, &error))
@@ -485,6 +510,129 @@ bool createZipFileAtPathWithFilePathsInArrayWithPassword(const QString& zipPath,
     FileReplacement::removeItem(sibling);
     VELL_LOG(QStringLiteral("could not write the archive %1: %2").arg(zipPath, error));
     return false;
+}
+
+namespace {
+
+bool isDriveLetter(const QString& component)
+{
+    return component.size() == 2 && component.at(1) == QLatin1Char(':') && component.at(0).isLetter();
+}
+
+StrictUnzipResult strictFailure(StrictUnzipStatus status, const QString& errorText)
+{
+    StrictUnzipResult result;
+    result.status = status;
+    result.errorText = errorText;
+    VELL_LOG(errorText);
+    return result;
+}
+
+quint64 freeBytesAt(const QString& folder)
+{
+    const QStorageInfo volume(folder);
+    return volume.isValid() && volume.isReady() ? static_cast<quint64>(volume.bytesAvailable()) : 0;
+}
+
+} // namespace
+
+StrictUnzipResult unzipOnlyTopLevelFileNamed(const QString& archivePath, const QString& destFolder,
+                                             const QString& expectedName, const StrictUnzipLimits& limits)
+{
+    using Status = StrictUnzipStatus;
+    if (archivePath.isEmpty() || destFolder.isEmpty() || !isPlainName(expectedName))
+        return strictFailure(Status::Unreadable, QStringLiteral("nothing to unpack"));
+    QString error;
+    Archive archive = openArchive(archivePath, &error);
+    if (!archive)
+        return strictFailure(Status::Unreadable, QStringLiteral("%1: %2").arg(archivePath, error));
+
+    // Every entry is judged before anything is written: one hostile entry
+    // makes the whole archive suspect.
+    std::optional<zip_uint64_t> found;
+    quint64 declaredSize = 0;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const QString name = entryName(archive.get(), index);
+        if (isSymbolicLinkEntry(archive.get(), index))
+            return strictFailure(Status::UnsafeEntry, QStringLiteral("refused archive: '%1' is a symbolic link").arg(name));
+        const std::optional<QStringList> components = safeComponents(name);
+        if (!components || isDriveLetter(components->constFirst()))
+            return strictFailure(Status::UnsafeEntry,
+                                 QStringLiteral("refused archive: '%1' is not a plain path inside it").arg(name));
+        const bool isFolder = name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'));
+        if (isFolder || *components != QStringList{expectedName})
+            continue;
+        if (found)
+            return strictFailure(Status::UnsafeEntry, QStringLiteral("refused archive: '%1' is in it twice").arg(name));
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), index, 0, &stat) != 0)
+            return strictFailure(Status::Unreadable, QString::fromUtf8(zip_strerror(archive.get())));
+        found = index;
+        declaredSize = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+    }
+    if (!found)
+        return strictFailure(Status::MissingItem, QStringLiteral("no top-level '%1' in %2").arg(expectedName, archivePath));
+
+    if (!createDirectoryAtPath(destFolder) || !QFileInfo(destFolder).isDir() || QFileInfo(destFolder).isSymLink())
+        return strictFailure(Status::CannotPlace, QStringLiteral("the folder '%1' cannot be made").arg(destFolder));
+    const quint64 freeBytes = limits.freeBytes ? *limits.freeBytes : freeBytesAt(destFolder);
+    const auto tooLarge = [&](quint64 size) {
+        return strictFailure(Status::TooLarge, QStringLiteral("'%1' would unpack to %2 bytes, more than %3")
+                                                   .arg(expectedName, QString::number(size),
+                                                        QString::number(limits.maxUnpackedBytes)));
+    };
+    const auto noSpace = [&](quint64 size) {
+        return strictFailure(Status::NoDiskSpace, QStringLiteral("'%1' needs %2 bytes, only %3 are free")
+                                                      .arg(expectedName, QString::number(size), QString::number(freeBytes)));
+    };
+    if (declaredSize > limits.maxUnpackedBytes)
+        return tooLarge(declaredSize);
+    if (declaredSize > freeBytes)
+        return noSpace(declaredSize);
+
+    // A fresh folder per unpacking: nothing of an earlier or a parallel one
+    // can be picked up, and the file reaches its place by one rename.
+    QTemporaryDir staging(QDir(destFolder).filePath(QStringLiteral(".unzip-XXXXXX")));
+    if (!staging.isValid())
+        return strictFailure(Status::CannotPlace, staging.errorString());
+    const QString unpacked = staging.filePath(expectedName);
+    Entry file(zip_fopen_index(archive.get(), *found, 0));
+    if (!file)
+        return strictFailure(Status::Unreadable, QString::fromUtf8(zip_strerror(archive.get())));
+    QFile out(unpacked);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return strictFailure(Status::CannotPlace, QStringLiteral("%1: %2").arg(unpacked, out.errorString()));
+    quint64 written = 0;
+    char buffer[kReadPieceSize];
+    for (;;) {
+        const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
+        if (got < 0)
+            return strictFailure(Status::Unreadable,
+                                 QStringLiteral("%1: %2").arg(expectedName, QString::fromUtf8(zip_file_strerror(file.get()))));
+        if (got == 0)
+            break;
+        written += static_cast<quint64>(got);
+        if (written > limits.maxUnpackedBytes)
+            return tooLarge(written);
+        if (written > freeBytes)
+            return noSpace(written);
+        if (out.write(buffer, got) != got)
+            return strictFailure(Status::CannotPlace, QStringLiteral("%1: %2").arg(unpacked, out.errorString()));
+    }
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return strictFailure(Status::CannotPlace, QStringLiteral("%1: %2").arg(unpacked, out.errorString()));
+    const QString destPath = QDir(destFolder).filePath(expectedName);
+    if (!FileReplacement::replaceWithSibling(unpacked, destPath, &error))
+        return strictFailure(Status::CannotPlace, QStringLiteral("%1: %2").arg(destPath, error));
+    StrictUnzipResult result;
+    result.status = Status::Unpacked;
+    result.path = destPath;
+    result.unpackedSize = written;
+    return result;
 }
 
 bool isAes256Supported()

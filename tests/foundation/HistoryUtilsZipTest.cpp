@@ -241,3 +241,99 @@ TEST(HistoryUtilsZip, Aes256ArchivesRoundTripWithTheirPassword)
         archive, {sources + QStringLiteral("/missing")}, password));
     EXPECT_TRUE(QFileInfo(archive).isFile()) << "a failed write leaves the earlier archive";
 }
+
+TEST(HistoryUtilsZipStrict, TakesOnlyTheExpectedTopLevelFileThroughAFreshFolder)
+{
+    const QString folder = TestEnvironment::makeTempFolder();
+    const QString archive = folder + QStringLiteral("/backup.zip");
+    buildArchive(archive, {{"historyUndo.sql", "undo"},
+                           {"userdata.sql", "database"},
+                           {"__MACOSX/userdata.sql", "resource fork"},
+                           {"UndoTrash/userdata.sql", "nested"}});
+    const QString dest = folder + QStringLiteral("/CVC_Backup");
+    QDir().mkpath(dest);
+    QFile old(dest + QStringLiteral("/userdata.sql"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older download");
+    old.close();
+
+    const HistoryUtils::StrictUnzipResult result =
+        HistoryUtils::unzipOnlyTopLevelFileNamed(archive, dest, QStringLiteral("userdata.sql"));
+    ASSERT_TRUE(result.ok()) << result.errorText.toStdString();
+    EXPECT_EQ(result.path, dest + QStringLiteral("/userdata.sql"));
+    EXPECT_EQ(result.unpackedSize, 8u);
+    EXPECT_EQ(readFile(result.path), QByteArray("database"));
+    EXPECT_EQ(filesUnder(dest), QStringList{QStringLiteral("userdata.sql")}) << "the staging folder is gone";
+}
+
+TEST(HistoryUtilsZipStrict, RefusesWithoutWritingAnything)
+{
+    using Status = HistoryUtils::StrictUnzipStatus;
+    struct Case {
+        const char* name;
+        std::vector<FixtureEntry> entries;
+        HistoryUtils::StrictUnzipLimits limits;
+        Status expected;
+    };
+    const HistoryUtils::StrictUnzipLimits plenty{1 << 20, quint64(1) << 30};
+    const std::vector<Case> cases = {
+        {"a .. entry beside the file", {{"userdata.sql", "db"}, {"../evil", "x"}}, plenty, Status::UnsafeEntry},
+        {"a .. entry in backslashes", {{"userdata.sql", "db"}, {"a\\..\\..\\evil", "x"}}, plenty, Status::UnsafeEntry},
+        {"an absolute entry", {{"/etc/evil", "x"}, {"userdata.sql", "db"}}, plenty, Status::UnsafeEntry},
+        {"a drive-letter entry", {{"C:\\evil", "x"}, {"userdata.sql", "db"}}, plenty, Status::UnsafeEntry},
+        {"a link entry", {{"userdata.sql", "db"}, {"other", "/etc/passwd", true}}, plenty, Status::UnsafeEntry},
+        {"the file itself a link", {{"userdata.sql", "/etc/passwd", true}}, plenty, Status::UnsafeEntry},
+        {"the file twice", {{"userdata.sql", "db"}, {"./userdata.sql", "other"}}, plenty, Status::UnsafeEntry},
+        {"the file only inside a folder", {{"Backup/userdata.sql", "db"}}, plenty, Status::MissingItem},
+        {"a folder of the name", {{"userdata.sql/", ""}, {"userdata.sql/x", "db"}}, plenty, Status::MissingItem},
+        {"an empty archive", {}, plenty, Status::Unreadable},
+        {"larger than the cap", {{"userdata.sql", QByteArray(4096, 'x')}}, {1024, quint64(1) << 30}, Status::TooLarge},
+        {"larger than the free space", {{"userdata.sql", QByteArray(4096, 'x')}}, {1 << 20, 1000}, Status::NoDiskSpace},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString folder = TestEnvironment::makeTempFolder();
+        const QString archive = folder + QStringLiteral("/a.zip");
+        if (row.entries.empty()) {
+            QFile file(archive);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("not an archive at all");
+        } else {
+            buildArchive(archive, row.entries);
+        }
+        const QString dest = folder + QStringLiteral("/dest");
+        LogCapture log;
+        const HistoryUtils::StrictUnzipResult result =
+            HistoryUtils::unzipOnlyTopLevelFileNamed(archive, dest, QStringLiteral("userdata.sql"), row.limits);
+        EXPECT_EQ(result.status, row.expected);
+        EXPECT_TRUE(result.path.isEmpty());
+        EXPECT_FALSE(result.errorText.isEmpty());
+        EXPECT_EQ(filesUnder(dest), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/evil")));
+    }
+}
+
+TEST(HistoryUtilsZipStrict, ASizeTheArchiveUnderstatesIsCountedWhileUnpacking)
+{
+    // The directory claims 1 byte; the entry holds 64 KiB. The cap of 1 KiB
+    // must stop the unpacking once the real bytes pass it.
+    const QString folder = TestEnvironment::makeTempFolder();
+    const QString archive = folder + QStringLiteral("/lying.zip");
+    buildArchive(archive, {{"userdata.sql", QByteArray(65536, 'x')}});
+    QByteArray bytes = readFile(archive);
+    for (const auto& [signature, offset] : {std::pair{"PK\x03\x04", 22}, std::pair{"PK\x01\x02", 24}}) {
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4))
+            bytes.replace(at + offset, 4, QByteArray("\x01\x00\x00\x00", 4));
+    }
+    QFile out(archive);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    const QString dest = folder + QStringLiteral("/dest");
+    LogCapture log;
+    const HistoryUtils::StrictUnzipResult result =
+        HistoryUtils::unzipOnlyTopLevelFileNamed(archive, dest, QStringLiteral("userdata.sql"), {1024, quint64(1) << 30});
+    EXPECT_NE(result.status, HistoryUtils::StrictUnzipStatus::Unpacked);
+    EXPECT_EQ(filesUnder(dest), QStringList());
+}
