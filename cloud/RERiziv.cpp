@@ -29,6 +29,7 @@ RERiziv::RERiziv(QObject* parent)
 
 RERiziv::~RERiziv()
 {
+    waitForZipWorker();
     killCvcTimer();
     endComms();
 }

@@ -23,10 +23,12 @@
 #include "ActionsDelegateHandle.h"
 #include "CloudReply.h"
 #include "CloudServiceSettings.h"
+#include "HistoryUtilsZip.h"
 #include "VellServerSessionDelegate.h"
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -35,9 +37,12 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
+#include <optional>
 
 class ActionsDelegate;
 class AppServices;
+class QDateTime;
+class QThread;
 class QTimer;
 class VellServerSession;
 class VividodiPrefs;
@@ -301,6 +306,86 @@ public:
     void uploadUserDataForRepairResponse(const CloudReply& reply);
     static QString repairUploadArchivePath();
 
+    // ---- Cloud backups: the list and the restore (RERizivBackups.cpp) -------------------
+    // type: "" for all backups, "owner" for the account's own, else a group id.
+    void userDataBackupsListOfType(const QString& type);
+    void loadNextBackupsPage();
+    void userDataBackupsListForNextPage();
+    void userDataBackupsListResponse(const QString& inner);
+    void userDataBackupsListFetchCompleted();
+    void deleteUserDataBackupsWithSessions(const QString& sessions);
+    // Downloads the backup's archive; an empty record forgets the last one.
+    void restoreUserDataFromBackupDict(const QVariantMap& record);
+    // Continuations of an accepted download placed at archivePath: unpack
+    // its "userdata.sql" into the cloud data folder's "CVC_Backup" and hand
+    // the database on (to the import, or for a repair to its receiver).
+    void restoreUserDataFromDownloadedData(const QString& archivePath);
+    void restoreUserDataFromDownloadedDataForRepair(const QString& archivePath, bool forRepair);
+    // Sends "importCloudDataFromFileAtPath" with the path to the receiver.
+    void restoreUserDataFinishedForDataPath(const QString& path);
+    // One backup record of a list reply's item; its "display_date" is empty
+    // when "backup_date" is not "yyyy-MM-dd HH:mm:ss".
+    static QVariantMap cloudBackupDictFromItem(const QString& item);
+    // The records of a page: items without "url" dropped, for one group
+    // only that group's, newest first.
+    static QVariantList cloudBackupDictsFromItemsOfType(const QStringList& items, const QString& type);
+    static QString displayDateForBackupDate(const QString& backupDate);
+    // The alert message key for an unpacking that did not succeed.
+    static QString restoreErrorKeyForUnzipStatus(HistoryUtils::StrictUnzipStatus status);
+
+    // ---- Cloud backups: the upload and archive making (RERizivBackupUpload.cpp) -------
+    // The bill of materials of the user's data files ("<item><name>…</name>
+    // <size>…</size><date>…</date></item>" per existing file).
+    QString userDataBillOfMaterials();
+    static QString dataStrToHashForBOMstr(const QString& bom);
+    void sendBOMForUserDataBackupNamed(const QString& bom, const QString& name);
+    void uploadUserDataBackupBOMresponse(const QString& inner);
+    void uploadUserDataBackupResponse(const QString& inner);
+    void shareBackupSessionIDWithGroupIDs(const QString& backupID, const QString& groupIDs);
+    // The files to archive for a needed list: the database, undo files and
+    // settings first, then each needed name that is one plain file name.
+    static QStringList pathsForNeededBOM(const QString& neededBOM);
+    // Where a needed file of that name lives; empty for a name that is not
+    // one plain file name.
+    static QString pathForNeededBackupFileNamed(const QString& name);
+    static QString applicationDescriptionForBackup();
+    // Makes the archive of the existing paths on a worker thread, then runs
+    // onZipFilesCompleted on this thread; with nothing to archive it only
+    // closes the progress sheet.
+    void createZipFileAtPathWithPasswordForPathsInArray(const QString& archivePath, const QString& password,
+                                                        const QStringList& paths);
+    void zipFilesUsingDict(const QVariantMap& dict);
+    // Blocks until a running archive worker has ended (its queued progress
+    // and completion still arrive through the event loop).
+    void waitForZipWorker();
+    void runZipCompletionBlock();
+    void updateZipFileProgress(double fraction);
+    const std::function<void()>& onZipFilesCompleted() const { return m_onZipFilesCompleted; }
+    void setOnZipFilesCompleted(std::function<void()> completion) { m_onZipFilesCompleted = std::move(completion); }
+    QString defaultTitleForBackup();
+    static QString defaultTitleForBackupAt(const QDateTime& now, const QStringList& projectTitles);
+    void uploadUserDataBackup();
+    static qint64 totalSizeOfFilesAtPaths(const QStringList& paths);
+    QString currentProjectScriptBaseName();
+    std::optional<QSet<QString>> selectedScriptBaseNames();
+    static QSet<QString> projectAssociatedPDFPathsForInventorySharedTitles(const QVariantList& inventory,
+                                                                         const std::optional<QStringList>& titles);
+    static bool isFileAtPathInDictsArrayBOM(const QString& path, const QVariantList& bom);
+    static void addMessageStrToErrorMessageArray(const QString& message, QStringList& messages);
+    static qint64 unprefixAllScriptPDFs();
+    static void prefixScriptPDFs(bool prefix);
+    // Operations of the backup family that no part of this application uses.
+    void uploadUserDataBackupNamed(const QString& name) { Q_UNUSED(name); }
+    void uploadUserDataBackupForUpSyncNamed(bool upSync, const QString& name) { Q_UNUSED(upSync); Q_UNUSED(name); }
+    void doUploadUserDataBackupForUpSyncNamed(bool upSync, const QString& name) { Q_UNUSED(upSync); Q_UNUSED(name); }
+    QVariantMap estimatedBackupSizesByGroupForUpSync(bool upSync) { Q_UNUSED(upSync); return {}; }
+    QVariantList scriptPDFInventoryForBackup() { return {}; }
+    QString buildUserDataSnapshotWithLabel(const QString& label) { Q_UNUSED(label); return QString(); }
+    bool restoreUserDataFromSnapshotFileAtPath(const QString& path) { Q_UNUSED(path); return false; }
+    bool hasLocalUserDataBackups() const { return false; }
+    QVariantList localUserDataBackupDicts() const { return {}; }
+    static QString creatorNameFromCVHFileAtPath(const QString& path) { Q_UNUSED(path); return QString(); }
+
     // ---- Shared data and the shared-projects merge (RERizivSharedData.cpp) -----------
     void sendSharedDataForProjectTitlesForAirDropSender(const QStringList& titles, bool airDropSender);
     // Imports the productions of the data folder's shared data file (one
@@ -382,6 +467,11 @@ private:
     // line feed; their values joined in the same order are the signed data.
     void sendElementsRequest(const QString& serviceName, std::initializer_list<RequestElement> elements,
                              const QString& filePath = QString(), const QString& ref = QString());
+    void registerBackupReplyHandlers();
+    void registerBackupUploadReplyHandlers();
+    void sendUserDataBackupArchiveAtPathNamedBackupID(const QString& archivePath, const QString& name,
+                                                      const QString& backupID);
+    void zipFileProgressEntryTotal(qint64 entry, qint64 total);
     // Sends a request of one element whose escaped value is also the signed data.
     void sendOneElementRequest(const QString& serviceName, const QString& tag, const QString& value,
                                const QString& ref = QString());
@@ -433,6 +523,8 @@ private:
     QString m_tokenErrorMethod;
     // The reference of the sign-out under way.
     QString m_signOutRef;
+    std::function<void()> m_onZipFilesCompleted;
+    QThread* m_zipThread = nullptr;
 };
 
 #undef RERIZIV_PROPERTY

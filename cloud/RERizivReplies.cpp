@@ -26,6 +26,8 @@ void RERiziv::registerReplyHandlers()
     registerAccountReplyHandlers();
     registerGroupReplyHandlers();
     registerWorkspaceReplyHandlers();
+    registerBackupReplyHandlers();
+    registerBackupUploadReplyHandlers();
 }
 
 void RERiziv::setReplyHandler(const QString& name, ReplyHandler handler)
