@@ -39,7 +39,7 @@ void ScreenshotSession::showPopovers()
                 shoot(QStringLiteral("popover-timecode"));
                 if (TimecodeViewController* timecode = view->timeViewController())
                     timecode->close();
-                QCoreApplication::quit();
+                showCloudBackupsList();
             }, this);
         }, this);
     }, this);

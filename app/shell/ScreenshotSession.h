@@ -4,7 +4,7 @@
 // it shows: the splash, the main window, the main window under the progress
 // sheet and under an alert, the About panel, the release notes, the main
 // window with its View and Help menus open, the account sheet, the clip date
-// and timecode popovers; then the
+// and timecode popovers, the cloud backups list; then the
 // run ends. It runs only when the environment names a folder
 // (VIVIDODI_SCREENSHOT_DIR; the files are "<prefix>-<step>.png" with
 // VIVIDODI_SCREENSHOT_PREFIX), which scripts/screenshot.sh does under a
@@ -40,6 +40,9 @@ private:
     void showProductionChooser();
     // The clip date and start-timecode popovers (ScreenshotSessionPopovers.cpp).
     void showPopovers();
+    // The cloud backups list while its pages arrive and when complete
+    // (ScreenshotSessionCloudBackups.cpp); then the run ends.
+    void showCloudBackupsList();
     void shoot(const QString& step);
 
     VividodiAppDelegate& m_app;

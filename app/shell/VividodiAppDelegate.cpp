@@ -4,6 +4,8 @@
 #include "AboutWindowController.h"
 #include "ChoicesViewController.h"
 #include "ChoicesWindowController.h"
+#include "CloudBackupsViewController.h"
+#include "CloudBackupsWindowController.h"
 #include "Appearance.h"
 #include "ClipFormats.h"
 #include "ClipLogMatches.h"
@@ -72,6 +74,8 @@ VividodiAppDelegate::~VividodiAppDelegate()
     // controller.
     m_prefsWindowController.reset();
     m_prefsViewController.reset();
+    m_cloudBackupsWindowController.reset();
+    m_cloudBackupsViewController.reset();
     m_myRERiziv.reset();
     m_releaseNotesViewController.reset();
     m_releaseNotesWindowController.reset();

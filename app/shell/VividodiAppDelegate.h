@@ -45,6 +45,8 @@ class AboutWindowController;
 class ChoicesDelegate;
 class ChoicesViewController;
 class ChoicesWindowController;
+class CloudBackupsViewController;
+class CloudBackupsWindowController;
 class DesktopHandoff;
 class FilePanels;
 class MainMenu;
@@ -194,6 +196,14 @@ public:
         std::function<void()> ended = {});
     ChoicesViewController* choicesViewController() const { return m_choicesViewController.get(); }
     ChoicesWindowController* choicesWindowController() const { return m_choicesWindowController.get(); }
+
+    // The cloud backups list sheet (VividodiAppDelegateCloudBackups.cpp):
+    // one controller and window for every showing, refilled with the first
+    // page of backups, in its loading state until the list is complete.
+    // False when another sheet shows.
+    bool showListWithBackupsArrayChoicesDelegate(const QVariantList& backups, ChoicesDelegate* delegate);
+    CloudBackupsViewController* cloudBackupsViewController() const { return m_cloudBackupsViewController.get(); }
+    CloudBackupsWindowController* cloudBackupsWindowController() const { return m_cloudBackupsWindowController.get(); }
 
     // The top-left point that centres a window of `size` on `other`.
     static QPoint centeredTopLeft(const QSize& size, const QRect& other);
@@ -445,6 +455,8 @@ private:
     std::unique_ptr<RERiziv> m_myRERiziv;
     std::unique_ptr<ChoicesViewController> m_choicesViewController;
     std::unique_ptr<ChoicesWindowController> m_choicesWindowController;
+    std::unique_ptr<CloudBackupsViewController> m_cloudBackupsViewController;
+    std::unique_ptr<CloudBackupsWindowController> m_cloudBackupsWindowController;
 
     QPointer<QDialog> m_alertSheet;
     AlertContent m_alertContent;

@@ -1,0 +1,260 @@
+#include "CloudBackupsWindowController.h"
+
+#include "AppServices.h"
+#include "CloudBackupsViewController.h"
+#include "LocalizedStrings.h"
+#include "SheetDialog.h"
+#include "VellDimmerView.h"
+#include "VellSpinnerView.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kStatusWidth = 320;
+constexpr int kImageSide = 48;
+
+// Red that reads on light and dark rows alike.
+QColor warningColor()
+{
+    return myApp()->isDarkMode() ? QColor(255, 105, 97) : QColor(196, 30, 30);
+}
+
+} // namespace
+
+CloudBackupsTableCellView::CloudBackupsTableCellView(QWidget* parent)
+    : QWidget(parent)
+    , m_textLabel(new QLabel(this))
+    , m_detailLabel(new QLabel(this))
+{
+    setObjectName(QStringLiteral("CloudBackupsCell"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 4, 10, 4);
+    layout->setSpacing(1);
+    QFont title = m_textLabel->font();
+    title.setBold(true);
+    m_textLabel->setFont(title);
+    QFont detail = m_detailLabel->font();
+    detail.setPointSizeF(detail.pointSizeF() * 0.9);
+    m_detailLabel->setFont(detail);
+    layout->addWidget(m_textLabel);
+    layout->addWidget(m_detailLabel);
+    // Clicks select the row underneath.
+    m_textLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_detailLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+CloudBackupsWindowController::CloudBackupsWindowController(CloudBackupsViewController* viewController, QObject* parent)
+    : QObject(parent)
+    , m_viewController(viewController)
+    , m_window(new SheetDialog)
+{
+    m_window->setObjectName(QStringLiteral("CloudBackupsWindow"));
+    auto* view = new QWidget(m_window);
+    view->setObjectName(QStringLiteral("CloudBackupsView"));
+    auto* outer = new QVBoxLayout(m_window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(view);
+
+    m_titleLabel = new QLabel(NSLocalizedString(QStringLiteral("ChooseBackupToImport")), view);
+    QFont heading = m_titleLabel->font();
+    heading.setBold(true);
+    heading.setPointSizeF(heading.pointSizeF() * 1.15);
+    m_titleLabel->setFont(heading);
+    m_promptLabel = new QLabel(view);
+    m_promptLabel->setWordWrap(true);
+    m_searchField = new QLineEdit(view);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setClearButtonEnabled(true);
+
+    m_listArea = new QWidget(view);
+    auto* listLayout = new QVBoxLayout(m_listArea);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    m_choicesTableView = new QListWidget(m_listArea);
+    m_choicesTableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_choicesTableView->setAlternatingRowColors(true);
+    listLayout->addWidget(m_choicesTableView);
+    m_dimmerView = new VellDimmerView(m_listArea);
+    m_dimmerView->hide();
+
+    m_downloadStatusView = new QWidget(m_listArea);
+    m_downloadStatusView->setObjectName(QStringLiteral("downloadStatusView"));
+    m_downloadStatusView->setAutoFillBackground(true);
+    m_downloadImageView = new QLabel(m_downloadStatusView);
+    m_downloadImageView->setFixedSize(kImageSide + 12, kImageSide + 12);
+    m_downloadImageView->setAlignment(Qt::AlignCenter);
+    m_downloadImageView->setStyleSheet(QStringLiteral("background-color: white; border-radius: 8px;"));
+    m_downloadImageView->setPixmap(m_window->style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(kImageSide, kImageSide));
+    m_spinner = new VellSpinnerView(m_downloadStatusView);
+    m_spinner->setFixedSize(28, 28);
+    m_spinnerLabel = new QLabel(m_downloadStatusView);
+    m_progressView = new QProgressBar(m_downloadStatusView);
+    m_progressView->setRange(0, 100);
+    m_progressView->setTextVisible(false);
+    m_stopBtn = new QPushButton(m_downloadStatusView);
+    m_stopBtn->setAutoDefault(false);
+    auto* statusLayout = new QVBoxLayout(m_downloadStatusView);
+    statusLayout->setContentsMargins(16, 14, 16, 14);
+    statusLayout->addWidget(m_downloadImageView, 0, Qt::AlignHCenter);
+    auto* countRow = new QHBoxLayout;
+    countRow->addStretch(1);
+    countRow->addWidget(m_spinner);
+    countRow->addWidget(m_spinnerLabel);
+    countRow->addStretch(1);
+    statusLayout->addLayout(countRow);
+    statusLayout->addWidget(m_progressView);
+    statusLayout->addWidget(m_stopBtn, 0, Qt::AlignHCenter);
+    m_downloadStatusView->hide();
+    m_listArea->installEventFilter(this);
+
+    m_cancelBtn = new QPushButton(NSLocalizedString(QStringLiteral("Cancel")), view);
+    m_cancelBtn->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_promptLabel);
+    layout->addWidget(m_searchField);
+    layout->addWidget(m_listArea, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(m_cancelBtn);
+    layout->addLayout(buttonRow);
+
+    CloudBackupsViewController* controller = viewController;
+    connect(m_cancelBtn, &QPushButton::clicked, controller, &ChoicesViewController::cancelBtnAction);
+    connect(m_stopBtn, &QPushButton::clicked, controller, &CloudBackupsViewController::stopBtnAction);
+    connect(m_searchField, &QLineEdit::textEdited, controller, &CloudBackupsViewController::controlTextDidChange);
+    connect(m_searchField, &QLineEdit::textChanged, controller, [controller](const QString& text) {
+        // The clear button changes the text without an edit.
+        if (text.isEmpty() && !controller->searchText().isEmpty())
+            controller->controlTextDidChange(text);
+    });
+    const QPointer<CloudBackupsViewController> guard(controller);
+    // Queued: the selection's own signal has finished before the rows change.
+    connect(m_choicesTableView, &QListWidget::currentRowChanged, this, [guard](int row) {
+        if (guard && row >= 0)
+            guard->tableViewSelectionDidChange(row);
+    }, Qt::QueuedConnection);
+    connect(controller, &ChoicesViewController::changed, this, &CloudBackupsWindowController::reloadFromController);
+
+    const QPointer<SheetDialog> window = m_window;
+    controller->setCloser([window, guard] {
+        if (guard)
+            guard->viewWillDisappear();
+        if (window)
+            window->done(0);
+    });
+    m_window->setRejectHandler([guard] {
+        if (guard)
+            guard->cancelBtnAction();
+    });
+}
+
+CloudBackupsWindowController::~CloudBackupsWindowController()
+{
+    if (m_viewController)
+        m_viewController->setCloser({});
+    delete m_window;
+}
+
+QDialog* CloudBackupsWindowController::window() const
+{
+    return m_window;
+}
+
+void CloudBackupsWindowController::setContentSize(const QSize& size)
+{
+    m_window->resize(size);
+}
+
+CloudBackupsTableCellView* CloudBackupsWindowController::cellAt(int row) const
+{
+    QListWidgetItem* item = m_choicesTableView->item(row);
+    return item ? qobject_cast<CloudBackupsTableCellView*>(m_choicesTableView->itemWidget(item)) : nullptr;
+}
+
+bool CloudBackupsWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_listArea && event->type() == QEvent::Resize)
+        placeOverlay();
+    return QObject::eventFilter(watched, event);
+}
+
+void CloudBackupsWindowController::placeOverlay()
+{
+    m_dimmerView->setGeometry(m_listArea->rect());
+    const QSize status(qMin(kStatusWidth, m_listArea->width() - 20), m_downloadStatusView->sizeHint().height());
+    m_downloadStatusView->setGeometry(QRect(QPoint((m_listArea->width() - status.width()) / 2,
+                                                   (m_listArea->height() - status.height()) / 2),
+                                            status));
+}
+
+void CloudBackupsWindowController::reloadFromController()
+{
+    const CloudBackupsViewController* c = m_viewController;
+    if (c == nullptr)
+        return;
+    m_promptLabel->setText(c->promptText());
+    m_stopBtn->setText(c->stopBtnTitle());
+    m_searchField->setPlaceholderText(c->searchPlaceholder());
+    m_searchField->setVisible(c->isSearchFieldVisible());
+    if (m_searchField->text() != c->searchText()) {
+        const QSignalBlocker blocker(m_searchField);
+        m_searchField->setText(c->searchText());
+    }
+    if (c->isSearchFieldFocused() && c->isSearchFieldVisible())
+        m_searchField->setFocus();
+    else if (m_searchField->hasFocus())
+        m_searchField->clearFocus();
+
+    m_spinnerLabel->setText(c->spinnerLabelText());
+    m_progressView->setValue(qRound(c->progressValue()));
+    placeOverlay();
+    m_dimmerView->refreshLightOrDarkMode();
+    m_dimmerView->spinner()->hide();
+    m_dimmerView->setVisible(c->isListDimmed());
+    m_dimmerView->raise();
+    m_downloadStatusView->setVisible(c->isDownloadStatusViewVisible());
+    m_downloadStatusView->raise();
+    if (c->isDownloadStatusViewVisible())
+        m_spinner->startAnimation();
+    else
+        m_spinner->stopAnimation();
+    rebuildRows();
+}
+
+void CloudBackupsWindowController::rebuildRows()
+{
+    const CloudBackupsViewController* c = m_viewController;
+    const QSignalBlocker blocker(m_choicesTableView);
+    m_choicesTableView->clear();
+    const bool dark = myApp()->isDarkMode();
+    for (int row = 0; row < c->numberOfRowsInTableView(); ++row) {
+        const CloudBackupsViewController::BackupRow shown = c->rowAt(row);
+        auto* item = new QListWidgetItem(m_choicesTableView);
+        auto* cell = new CloudBackupsTableCellView;
+        cell->textLabel()->setText(shown.title);
+        cell->detailLabel()->setText(shown.detail);
+        QPalette titlePalette = cell->textLabel()->palette();
+        titlePalette.setColor(QPalette::WindowText, dark ? QColor(Qt::white) : QColor(Qt::black));
+        cell->textLabel()->setPalette(titlePalette);
+        QPalette detailPalette = cell->detailLabel()->palette();
+        detailPalette.setColor(QPalette::WindowText, shown.detailIsWarning ? warningColor() : QColor(Qt::gray));
+        cell->detailLabel()->setPalette(detailPalette);
+        item->setSizeHint(cell->sizeHint());
+        m_choicesTableView->setItemWidget(item, cell);
+    }
+    m_choicesTableView->setCurrentRow(-1);
+    m_choicesTableView->clearSelection();
+}
