@@ -7,29 +7,12 @@
 // whole run).
 
 #include "ActionsDelegate.h"
+#include "WatchedPointer.h"
 
-#include <QObject>
-#include <QPointer>
-
-class ActionsDelegateHandle
+class ActionsDelegateHandle : public WatchedPointer<ActionsDelegate>
 {
 public:
-    ActionsDelegateHandle() = default;
-    explicit ActionsDelegateHandle(ActionsDelegate* delegate)
-        : m_delegate(delegate)
-        , m_object(dynamic_cast<QObject*>(delegate))
-        , m_isObject(m_object != nullptr)
-    {
-    }
-
-    ActionsDelegate* get() const
-    {
-        if (m_isObject && m_object.isNull())
-            return nullptr;
-        return m_delegate;
-    }
-
-    explicit operator bool() const { return get() != nullptr; }
+    using WatchedPointer::WatchedPointer;
 
     // Sends the action when the delegate is still there.
     void send(const QString& actionName, const QVariant& object) const
@@ -37,9 +20,4 @@ public:
         if (ActionsDelegate* delegate = get())
             delegate->doActionNamedWithObject(actionName, object);
     }
-
-private:
-    ActionsDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_object;
-    bool m_isObject = false;
 };

@@ -27,9 +27,7 @@ void ChoicesViewController::showChoicesOptionsValuesTitlePromptMultiChoiceChoice
     const QString& prompt, bool multiChoice, ChoicesDelegate* delegate, const QString& actionBtnTitle)
 {
     m_context = title;
-    m_choicesDelegate = delegate;
-    m_delegateObject = dynamic_cast<QObject*>(delegate);
-    m_delegateIsObject = !m_delegateObject.isNull();
+    m_choicesDelegate = WatchedPointer<ChoicesDelegate>(delegate);
     m_choicesArray = choices;
     m_optionsArray = options;
     m_valuesArray = values;
@@ -186,12 +184,13 @@ void ChoicesViewController::close()
 
 void ChoicesViewController::reportChoicesToDelegate()
 {
-    if (m_choicesDelegate == nullptr || (m_delegateIsObject && m_delegateObject.isNull()))
+    ChoicesDelegate* delegate = m_choicesDelegate.get();
+    if (delegate == nullptr)
         return;
     QString context = m_context;
     if (isMergeContext())
         context += popupSelectedTitle();
-    m_choicesDelegate->userChoseContext(m_choicesArray, context);
+    delegate->userChoseContext(m_choicesArray, context);
 }
 
 void ChoicesViewController::reloadData()

@@ -18,9 +18,9 @@
 // ChoicesWindowController lays it out and follows changed().
 
 #include "ActionsDelegate.h"
+#include "WatchedPointer.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 
@@ -106,9 +106,7 @@ private:
     void checkmarkMergedProjectChoice();
 
     std::function<void()> m_closer;
-    ChoicesDelegate* m_choicesDelegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    WatchedPointer<ChoicesDelegate> m_choicesDelegate;
     QString m_context;
     QVariantList m_choicesArray;
     QStringList m_optionsArray;

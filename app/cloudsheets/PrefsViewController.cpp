@@ -5,6 +5,7 @@
 #include "LocalizedStrings.h"
 #include "RERiziv.h"
 #include "SheetHost.h"
+#include "TouchBarIdentifiers.h"
 #include "VellUtilsText.h"
 #include "VividodiAppDelegate.h"
 #include "VividodiPrefs.h"
@@ -403,8 +404,8 @@ void PrefsViewController::loginStatusChanged(const QVariant& object)
 
 QStringList PrefsViewController::makeTouchBar() const
 {
-    const QString space = QStringLiteral("flexibleSpace");
-    const QString others = QStringLiteral("otherItemsProxy");
+    const QString& space = TouchBarIdentifiers::kFlexibleSpace;
+    const QString& others = TouchBarIdentifiers::kOtherItemsProxy;
     if (isLoggedIn())
         return {QStringLiteral(".prefs.help"), space, QStringLiteral(".prefs.manage"), QStringLiteral(".prefs.signout"), space, others};
     return {QStringLiteral(".prefs.help"), QStringLiteral(".prefs.register"), space,  QStringLiteral(".prefs.reveal"),

@@ -83,7 +83,6 @@ QSize DateViewController::preferredContentSize() const
 void DateViewController::setActionsDelegate(ActionsDelegate* delegate)
 {
     m_actionsDelegate = ActionsDelegateHandle(delegate);
-    m_delegateObject = dynamic_cast<QObject*>(delegate);
 }
 
 void DateViewController::setPopover(Popover* popover)
@@ -126,23 +125,19 @@ void DateViewController::layoutButtons()
 
 void DateViewController::dateValueChanged(Picker sender, const QDateTime& date)
 {
-    if (sender == Picker::Textual) {
-        m_textualDate = date;
-        m_graphicalDate = date;
-        emit changed();
-        return;
-    }
-    m_graphicalDate = date;
     m_textualDate = date;
+    m_graphicalDate = date;
     emit changed();
-    // Reported from the delegate's side, so a popover closed meanwhile
-    // still delivers the click.
-    if (!m_delegateObject)
+    if (sender == Picker::Textual)
+        return;
+    // Reported from the delegate's side (its object is the task's context),
+    // so a popover closed meanwhile still delivers the click.
+    QObject* context = m_actionsDelegate.object();
+    if (context == nullptr)
         return;
     const ActionsDelegateHandle delegate = m_actionsDelegate;
     myApp()->scheduler().performAfterDelay(
-        kCalendarReportDelay, [delegate, date] { delegate.send(QStringLiteral("clipsDateChanged"), date); },
-        m_delegateObject);
+        kCalendarReportDelay, [delegate, date] { delegate.send(QStringLiteral("clipsDateChanged"), date); }, context);
 }
 
 void DateViewController::doneBtnAction()

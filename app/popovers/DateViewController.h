@@ -86,8 +86,5 @@ private:
     std::optional<QDateTime> m_defaultDate;
     QRect m_frames[4];
     ActionsDelegateHandle m_actionsDelegate;
-    // The delegate as an object, so a late calendar report still reaches it
-    // after the popover has gone.
-    QPointer<QObject> m_delegateObject;
     QPointer<QObject> m_popover;
 };

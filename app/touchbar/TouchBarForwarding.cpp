@@ -17,16 +17,12 @@ bool TouchBarForwarding::hasTouchBarAPI()
 
 void TouchBarForwarding::setViewController(TouchBarProvider* viewController)
 {
-    m_viewController = viewController;
-    m_viewControllerObject = dynamic_cast<QObject*>(viewController);
-    m_watched = m_viewControllerObject != nullptr;
+    m_viewController = WatchedPointer<TouchBarProvider>(viewController);
 }
 
 TouchBarProvider* TouchBarForwarding::viewController() const
 {
-    if (m_watched && m_viewControllerObject.isNull())
-        return nullptr;
-    return m_viewController;
+    return m_viewController.get();
 }
 
 std::optional<QStringList> TouchBarForwarding::makeTouchBar()

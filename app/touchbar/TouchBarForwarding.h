@@ -9,6 +9,7 @@
 // are turned off) the window has no bar and its strip is hidden.
 
 #include "TouchBarProvider.h"
+#include "WatchedPointer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -44,9 +45,7 @@ public:
 
 private:
     QPointer<TouchBarStrip> m_strip;
-    TouchBarProvider* m_viewController = nullptr;
-    QPointer<QObject> m_viewControllerObject;
-    bool m_watched = false;
+    WatchedPointer<TouchBarProvider> m_viewController;
     bool m_hasBar = false;
     std::function<bool()> m_condition;
 };
