@@ -6,11 +6,20 @@
 
 #include <cmath>
 
-// Implementation note: the rounding and truncation steps below reproduce the
-// results stored logs and FCPXML documents already carry (frames rounded in
-// single precision and never carried into the seconds; drop-frame counts
-// brought to the nearest tenth of a frame before truncation), so they are
-// kept exactly, odd as some look.
+// Implementation note: timecode and real time meet through one exact rule.
+// A frame lasts den/num seconds of the rate's exact real rate (1001/24000 s at
+// 23.976, 1001/30000 s at 29.97, 1/25 s at 25): text is read to its frame
+// number and then to seconds with that rate, and seconds are written back by
+// the same rate, so a text read and written comes back unchanged. A timecode
+// day is counted in frames (86400 nominal seconds, or the drop-frame day), so
+// a time past the end of that day wraps to its start the way a running
+// timecode does; the last 86 seconds of a non-drop NTSC day lie past 86400
+// real seconds and still print as 23:58:33:xx .. 23:59:59:xx.
+//
+// The rounding steps below match the results stored logs and FCPXML
+// documents already carry: non-drop frames are rounded to the nearest frame
+// in single precision within their second, and drop-frame counts are
+// brought to the nearest tenth of a frame before truncation.
 
 namespace VellUtils {
 
@@ -20,8 +29,6 @@ constexpr double kSecondsPerDay = 86400.0;
 // No real video rate comes near this; above it frame counts of a day would
 // stop fitting the integer types the texts are built from.
 constexpr double kMaxFPS = 100000.0;
-// Far below any frame duration, far above double rounding at 86400 s.
-constexpr double kSecondSnap = 1e-6;
 // The dropped frame numbers per minute: 2 at 29.97, 4 at 59.94.
 constexpr double kDropPerMinuteFactor = 0.066666;
 
@@ -64,12 +71,22 @@ QString timecodeText(qint64 hours, qint64 minutes, qint64 seconds, qint64 frames
         + QLatin1Char(drop ? ';' : ':') + twoDigits(frames);
 }
 
-// Seconds above one day count from the day's start; 86400 itself stays.
-double wrappedSeconds(double seconds)
+// A count brought into one day of `perDay` units: above the day it counts
+// from the day's start (the day's end itself stays), below zero from its end.
+double wrappedIntoDay(double value, double perDay)
 {
-    if (seconds > kSecondsPerDay)
-        return std::fmod(seconds, kSecondsPerDay);
-    return seconds;
+    if (value > perDay)
+        return std::fmod(value, perDay);
+    if (value < 0)
+        return std::fmod(value, perDay) + perDay;
+    return value;
+}
+
+// The exact real rate as frames per second: 24000/1001 for the 23.976 band,
+// the rate itself outside the bands.
+double exactRealRate(const FrameRateInfo& info)
+{
+    return double(info.rateNumerator) / double(info.rateDenominator);
 }
 
 // The rate texts' families: "23..." is 23.976, "29..." 29.97, "59..." 59.94.
@@ -164,30 +181,31 @@ QString stringFromTimeWithColonsFPSDropFrame(double seconds, bool colons, double
     if (dropFrame)
         return dropframeStringFromTimeForRateWithColons(seconds, rate.decimalRate, colons);
 
-    double wrapped = wrappedSeconds(seconds);
-    if (wrapped < 0)
-        wrapped = std::fmod(wrapped, kSecondsPerDay) + kSecondsPerDay;
-    double ts = rate.ntsc ? wrapped / 1.001 : wrapped;
-    // A value a rounding error short of a whole second (60.06 / 1.001) would
-    // truncate to the second before and show its last frame: take the second.
-    const double wholeSecond = std::round(ts);
-    if (std::fabs(ts - wholeSecond) < kSecondSnap)
-        ts = wholeSecond;
-
-    const int days = static_cast<int>(ts / kSecondsPerDay);
-    const int hours = static_cast<int>(ts / 3600 - 24.0 * days);
-    const int minutes = static_cast<int>(ts / 60 - 1440.0 * days - 60.0 * hours);
-    const int secs = static_cast<int>(ts) % 60;
-
-    // The fraction and the frames are computed in single precision.
+    // Timecode seconds: frames at the exact real rate over the nominal rate
+    // (1000/1001 of the real seconds in an NTSC band), within one day.
+    double ts = seconds;
+    if (rate.ntsc)
+        ts = seconds * exactRealRate(rate) / rate.nominal;
+    ts = wrappedIntoDay(ts, kSecondsPerDay);
+    qint64 wholeSeconds = static_cast<qint64>(ts);
+    // The fraction and the frames are computed in single precision. A
+    // fraction that rounds to a whole second (the last half frame, or a
+    // rounding error short of the second, as 60.06 × 1000/1001 is) is the
+    // next second's first frame.
     const float fraction = static_cast<float>(ts - std::trunc(ts));
     const float nominal = static_cast<float>(rate.nominal);
     qint64 frames = static_cast<qint64>(std::round(fraction * nominal));
     const qint64 lastFrame = static_cast<qint64>(std::trunc(rate.nominal)) - 1;
-    if (frames > lastFrame)
-        frames = lastFrame;
+    if (frames > lastFrame) {
+        frames = 0;
+        ++wholeSeconds;
+    }
     if (frames < 0)
         frames = 0;
+    wholeSeconds %= static_cast<qint64>(kSecondsPerDay);
+    const qint64 hours = wholeSeconds / 3600;
+    const qint64 minutes = (wholeSeconds / 60) % 60;
+    const qint64 secs = wholeSeconds % 60;
     return timecodeText(hours, minutes, secs, frames, colons, false);
 }
 
@@ -196,22 +214,20 @@ QString dropframeStringFromTimeForRateWithColons(double seconds, double rate, bo
     if (!isUsableRate(rate) || !std::isfinite(seconds))
         return zeroTimecode(colons, true);
 
-    double wrapped = wrappedSeconds(seconds);
-    if (wrapped < 0)
-        wrapped = std::fmod(wrapped, kSecondsPerDay);
-
-    const FrameRateInfo info = frameRateInfoForFPS(rate);
-    const double exactRate = info.ntsc ? double(info.rateNumerator) / double(info.rateDenominator) : rate;
-    qint64 n = truncToInt64(nearest(wrapped * exactRate * 10) / 10);
-
+    // The frame numbers of a drop-frame day: every minute but each tenth
+    // skips `dropped` numbers, as the reader counts them.
     const qint64 dropped = truncToInt64(nearest(rate * kDropPerMinuteFactor));
-    const qint64 perTenMinutes = truncToInt64(nearest(rate * 600));
-    const qint64 perDay = truncToInt64(nearest(rate * 3600)) * 24;
     const qint64 nominal = truncToInt64(nearest(rate));
     const qint64 perMinuteAfterDrop = 60 * nominal - dropped;
-    if (nominal <= 0 || perTenMinutes <= 0 || perDay <= 0 || perMinuteAfterDrop <= 0)
+    const qint64 perTenMinutes = 600 * nominal - 9 * dropped;
+    const qint64 perDay = 144 * perTenMinutes;
+    if (nominal <= 0 || perMinuteAfterDrop <= 0 || perTenMinutes <= 0)
         return zeroTimecode(colons, true);
 
+    const FrameRateInfo info = frameRateInfoForFPS(rate);
+    const double exactRate = info.ntsc ? exactRealRate(info) : rate;
+    const double count = wrappedIntoDay(seconds * exactRate, double(perDay));
+    qint64 n = truncToInt64(nearest(count * 10) / 10);
     n = ((n % perDay) + perDay) % perDay;
     const qint64 tens = n / perTenMinutes;
     const qint64 rest = n % perTenMinutes;
@@ -273,21 +289,15 @@ qint64 frameNumberForDropFrameStrForRate(const QString& timecode, double rate)
 
 double secondsFromStringFPSDropFrame(const QString& timecode, double fps, bool dropFrame)
 {
-    // The 29.97 band ends at 29.978 here, as stored timings were computed.
-    double rate;
-    if (fps > 23 && fps < 23.99)
-        rate = 23.976;
-    else if (fps > 29 && fps < 29.978)
-        rate = 29.97;
-    else if (fps > 47 && fps < 47.99)
-        rate = 47.96;
-    else if (fps > 59.9 && fps < 59.99)
-        rate = 59.94;
-    else
-        rate = static_cast<float>(fps);
-    if (!isUsableRate(rate))
+    if (!isUsableRate(fps))
         return 0;
-    return double(frameNumberForTimecodeStrFPSDropFrame(timecode, rate, dropFrame)) / rate;
+    // Counted at the band's rate, timed at its exact real rate: the writer
+    // turns these seconds back into the same frame.
+    const FrameRateInfo rate = frameRateInfoForFPS(fps);
+    if (rate.rateNumerator <= 0)
+        return 0;
+    const qint64 frames = frameNumberForTimecodeStrFPSDropFrame(timecode, rate.decimalRate, dropFrame);
+    return double(frames) * double(rate.rateDenominator) / double(rate.rateNumerator);
 }
 
 double durationForInStrOutStrFPSDropFrame(const QString& inTimecode, const QString& outTimecode, double fps, bool dropFrame)

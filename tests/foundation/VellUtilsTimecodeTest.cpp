@@ -16,24 +16,22 @@ struct RateCase {
     double fps;
     bool drop;
     qint64 nominal;
-    // Timecode text reads back to seconds at this decimal rate.
-    double readRate;
     // Real time runs at num/den frames per second.
     qint64 num;
     qint64 den;
 };
 
 const RateCase kRates[] = {
-    {23.976, false, 24, 23.976, 24000, 1001},
-    {24, false, 24, 24, 24, 1},
-    {25, false, 25, 25, 25, 1},
-    {29.97, false, 30, 29.97, 30000, 1001},
-    {30, false, 30, 30, 30, 1},
-    {47.952, false, 48, 47.96, 48000, 1001},
-    {48, false, 48, 48, 48, 1},
-    {50, false, 50, 50, 50, 1},
-    {59.94, false, 60, 59.94, 60000, 1001},
-    {60, false, 60, 60, 60, 1},
+    {23.976, false, 24, 24000, 1001},
+    {24, false, 24, 24, 1},
+    {25, false, 25, 25, 1},
+    {29.97, false, 30, 30000, 1001},
+    {30, false, 30, 30, 1},
+    {47.952, false, 48, 48000, 1001},
+    {48, false, 48, 48, 1},
+    {50, false, 50, 50, 1},
+    {59.94, false, 60, 60000, 1001},
+    {60, false, 60, 60, 1},
 };
 
 QString tc(int h, int m, int s, int f, bool drop = false)
@@ -46,22 +44,30 @@ QString tc(int h, int m, int s, int f, bool drop = false)
         .arg(f, 2, 10, QLatin1Char('0'));
 }
 
+// Frames in one timecode day: 86400 nominal seconds, less the dropped
+// numbers of 1296 minutes with drop frame.
+qint64 framesPerTimecodeDay(const RateCase& rate)
+{
+    const qint64 dropped = rate.drop ? rate.nominal / 15 : 0;
+    return 86400 * rate.nominal - 1296 * dropped;
+}
+
 void expectRoundTrip(const RateCase& rate, const QString& text, qint64 frame)
 {
     SCOPED_TRACE(text.toStdString());
     EXPECT_EQ(frameNumberForTimecodeStrFPSDropFrame(text, rate.fps, rate.drop), frame);
-    // Seconds read from the text at the decimal rate.
-    EXPECT_DOUBLE_EQ(secondsFromStringFPSDropFrame(text, rate.fps, rate.drop), double(frame) / rate.readRate);
-    // Real seconds of that frame print as the text, also a day later. The
-    // last 86 seconds of a non-drop NTSC timecode day lie past the real day,
-    // where seconds of the day cannot reach.
+    // The text reads to the real time of its frame at the exact rate...
     const double real = double(frame) * double(rate.den) / double(rate.num);
-    if (real >= 86400)
-        return;
-    EXPECT_EQ(stringFromTimeWithColonsFPSDropFrame(real, true, rate.fps, rate.drop), text);
-    if (real > 0) {
-        EXPECT_EQ(stringFromTimeWithColonsFPSDropFrame(real + 86400, true, rate.fps, rate.drop), text);
-    }
+    const double read = secondsFromStringFPSDropFrame(text, rate.fps, rate.drop);
+    EXPECT_DOUBLE_EQ(read, real);
+    // ...which prints as the very text, also one timecode day later.
+    EXPECT_EQ(stringFromTimeWithColonsFPSDropFrame(read, true, rate.fps, rate.drop), text);
+    const double day = double(framesPerTimecodeDay(rate)) * double(rate.den) / double(rate.num);
+    EXPECT_EQ(stringFromTimeWithColonsFPSDropFrame(real + day, true, rate.fps, rate.drop), text);
+    // Re-expressed at the rate as a float column holds it (23.976 there is
+    // not 23.976 here), so read and written once more: unchanged.
+    EXPECT_EQ(timecodeStrForStrOldFPSOldDropNewFPSNewDrop(text, rate.fps, rate.drop,
+                                                          double(float(rate.fps)), rate.drop), text);
 }
 
 } // namespace
@@ -82,8 +88,12 @@ TEST(Timecode, NonDropRoundTripsAtEveryRate)
             {tc(0, 9, 59, n - 1), 600 * n - 1},
             {tc(0, 10, 0, 0), 600 * n},
             {tc(1, 0, 0, 0), 3600 * n},
+            {tc(10, 0, 0, 0), 36000LL * n},
+            {tc(10, 0, 0, 1), 36000LL * n + 1},
+            {tc(10, 0, 0, n - 1), 36000LL * n + n - 1},
             {tc(12, 34, 56, n / 2), (12 * 3600 + 34 * 60 + 56) * qint64(n) + n / 2},
             {tc(23, 58, 33, 0), (23 * 3600 + 58 * 60 + 33) * qint64(n)},
+            {tc(23, 59, 0, 0), (23 * 3600 + 59 * 60) * qint64(n)},
             {tc(23, 59, 59, n - 1), 86400LL * n - 1},
         };
         for (const auto& row : rows)
@@ -93,8 +103,8 @@ TEST(Timecode, NonDropRoundTripsAtEveryRate)
 
 TEST(Timecode, DropFrameRoundTripsAtTheMinuteAndTenMinuteBoundaries)
 {
-    const RateCase df2997{29.97, true, 30, 29.97, 30000, 1001};
-    const RateCase df5994{59.94, true, 60, 59.94, 60000, 1001};
+    const RateCase df2997{29.97, true, 30, 30000, 1001};
+    const RateCase df5994{59.94, true, 60, 60000, 1001};
     const struct {
         RateCase rate;
         QString text;
@@ -109,11 +119,18 @@ TEST(Timecode, DropFrameRoundTripsAtTheMinuteAndTenMinuteBoundaries)
         {df2997, tc(0, 10, 59, 29, true), 19781},
         {df2997, tc(0, 11, 0, 2, true), 19782},
         {df2997, tc(1, 0, 0, 0, true), 107892},
+        {df2997, tc(10, 0, 0, 0, true), 1078920},
+        {df2997, tc(10, 0, 0, 2, true), 1078922},
+        {df2997, tc(10, 1, 0, 2, true), 1080720},
+        {df2997, tc(23, 58, 59, 29, true), 2587609},
+        {df2997, tc(23, 59, 0, 2, true), 2587610},
         {df2997, tc(23, 59, 59, 29, true), 2589407},
         {df5994, tc(0, 0, 59, 59, true), 3599},
         {df5994, tc(0, 1, 0, 4, true), 3600},
         {df5994, tc(0, 10, 0, 0, true), 35964},
         {df5994, tc(1, 0, 0, 0, true), 215784},
+        {df5994, tc(10, 0, 0, 2, true), 2157842},
+        {df5994, tc(23, 59, 0, 4, true), 5175220},
         {df5994, tc(23, 59, 59, 59, true), 5178815},
     };
     for (const auto& row : rows) {
@@ -139,8 +156,13 @@ TEST(Timecode, SecondsToTextRulesAndSeparators)
         {"29.97 drop hour", 3600.0, true, 29.97, true, "01:00:00;00"},
         {"whole day wraps to zero", 86400, true, 25, false, "00:00:00:00"},
         {"half frame past midnight rounds up", 86400.5, true, 25, false, "00:00:00:13"},
-        {"frames never carry into seconds", 0.98, true, 25, false, "00:00:00:24"},
-        {"a rounding error short of a second", 86400 + 60.06, true, 29.97, false, "00:01:00:00"},
+        {"the last half frame of a second is the next second", 0.98, true, 25, false, "00:00:01:00"},
+        {"and the last of the day the next day's start", 86399.99, true, 25, false, "00:00:00:00"},
+        {"the frame before it stays", 0.97, true, 25, false, "00:00:00:24"},
+        {"a rounding error short of a second", 60.06, true, 29.97, false, "00:01:00:00"},
+        {"a non-drop NTSC day is 86486.4 real seconds", 86486.4 + 60.06, true, 29.97, false, "00:01:00:00"},
+        {"before midnight counts from the day's end", -1.001, true, 29.97, false, "23:59:59:00"},
+        {"drop frame wraps by its own day", 86399.9136 + 1.001, true, 29.97, true, "00:00:01;00"},
         {"compact form", 3723.5, false, 25, false, "01020313"},
         {"compact drop form", 3600.0, false, 29.97, true, "01000000"},
     };
