@@ -49,9 +49,24 @@ QWidget* aboutWindow(VividodiAppDelegate& app)
     return app.aboutWindowController() ? app.aboutWindowController()->window() : nullptr;
 }
 
+// Every case starts from a home the program has never run in: no data
+// folder, no folders in Documents, no stored settings. The cases share one
+// process's home when run together, and a case that removes the watch
+// folder or chooses another one must not decide what the next launch finds.
+class Startup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir(QFileInfo(mainDatabasePath()).absolutePath()).removeRecursively();
+        QDir(documentsFolder()).removeRecursively();
+        UserDefaults::standardUserDefaults().removePersistentDomain();
+    }
+};
+
 } // namespace
 
-TEST(Startup, FirstLaunchInstallsTheDataAndRunsTheSplashToItsEnd)
+TEST_F(Startup, FirstLaunchInstallsTheDataAndRunsTheSplashToItsEnd)
 {
     ASSERT_FALSE(QFileInfo::exists(mainDatabasePath()));
     AppHarness h;
@@ -89,7 +104,7 @@ TEST(Startup, FirstLaunchInstallsTheDataAndRunsTheSplashToItsEnd)
     EXPECT_EQ(h.quitRequests(), 0);
 }
 
-TEST(Startup, SecondLaunchKeepsTheDataAndLeavesExistingFoldersAlone)
+TEST_F(Startup, SecondLaunchKeepsTheDataAndLeavesExistingFoldersAlone)
 {
     AppHarness h;
     h.launchAndSettle();
@@ -110,7 +125,7 @@ TEST(Startup, SecondLaunchKeepsTheDataAndLeavesExistingFoldersAlone)
 }
 
 // Clip stores of older versions are dropped and made anew at launch.
-TEST(Startup, OldClipTablesAreDroppedByTheirColumnCount)
+TEST_F(Startup, OldClipTablesAreDroppedByTheirColumnCount)
 {
     struct Case {
         const char* name;
@@ -158,7 +173,7 @@ TEST(Startup, OldClipTablesAreDroppedByTheirColumnCount)
     }
 }
 
-TEST(Startup, LaunchToOpenADocumentShowsNoSplashAndNeverQuitsOnClose)
+TEST_F(Startup, LaunchToOpenADocumentShowsNoSplashAndNeverQuitsOnClose)
 {
     AppHarness h;
     auto view = std::make_unique<RecordingMainView>();
@@ -185,7 +200,7 @@ TEST(Startup, LaunchToOpenADocumentShowsNoSplashAndNeverQuitsOnClose)
     EXPECT_TRUE(isShown(app.window()));
 }
 
-TEST(Startup, MainWindowClosedBeforeTheSplashEndsEndsTheRun)
+TEST_F(Startup, MainWindowClosedBeforeTheSplashEndsEndsTheRun)
 {
     AppHarness h;
     h.launch();
@@ -197,7 +212,7 @@ TEST(Startup, MainWindowClosedBeforeTheSplashEndsEndsTheRun)
     EXPECT_EQ(h.quitRequests(), 1);
 }
 
-TEST(Startup, UpgradeAtLaunchKeepsTheMainWindowAndTheWatchFolderStartsLater)
+TEST_F(Startup, UpgradeAtLaunchKeepsTheMainWindowAndTheWatchFolderStartsLater)
 {
     AppHarness h;
     auto view = std::make_unique<RecordingMainView>();
@@ -213,7 +228,7 @@ TEST(Startup, UpgradeAtLaunchKeepsTheMainWindowAndTheWatchFolderStartsLater)
 }
 
 // The day convention shared by the lists, the matcher and the writer.
-TEST(Startup, DayTextsAndMorningsNameTheSameLocalDay)
+TEST_F(Startup, DayTextsAndMorningsNameTheSameLocalDay)
 {
     AppHarness h;
     h.launch();
