@@ -1,6 +1,7 @@
 #include "DialogFilePanels.h"
 
 #include "SheetHost.h"
+#include "UserDefaults.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -40,9 +41,9 @@ private:
     std::function<bool(const QString&)> m_shouldEnable;
 };
 
-QFileDialog* makeDialog(SheetHost& host, const QString& title, const QString& message)
+QFileDialog* makeDialog(SheetHost& host, const QString& title, const QString& message, const QString& startFolder)
 {
-    auto* dialog = new QFileDialog(host.sheetParent(), title);
+    auto* dialog = new QFileDialog(host.sheetParent(), title, startFolder);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     // The dialog has no message line of its own: it goes in a row below.
     auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
@@ -55,18 +56,27 @@ QFileDialog* makeDialog(SheetHost& host, const QString& title, const QString& me
     return dialog;
 }
 
-// Runs `chosen` once with the answer and lets the dialog go.
+// Runs `chosen` once with the answer and lets the dialog go; a panel that
+// chose something leaves its folder for the next panel of its kind.
 void beginPanel(SheetHost& host, QFileDialog* dialog, std::shared_ptr<QString> bundleChoice,
-                std::function<QString(QFileDialog*)> answer, std::function<void(const QString&)> chosen)
+                std::function<QString(QFileDialog*)> answer, std::function<void(const QString&)> chosen,
+                std::function<void(const QString& folder)> remember)
 {
     const QPointer<QFileDialog> guard(dialog);
-    host.beginSheet(dialog, [guard, bundleChoice, answer = std::move(answer), chosen = std::move(chosen)](int result) {
+    host.beginSheet(dialog, [guard, bundleChoice, answer = std::move(answer), chosen = std::move(chosen),
+                             remember = std::move(remember)](int result) {
         QString path;
         if (guard) {
-            if (!bundleChoice->isEmpty())
+            QString folder;
+            if (!bundleChoice->isEmpty()) {
                 path = *bundleChoice;
-            else if (result == QDialog::Accepted)
+                folder = QFileInfo(path).absolutePath();
+            } else if (result == QDialog::Accepted) {
                 path = answer(guard);
+                folder = guard->directory().absolutePath();
+            }
+            if (!path.isEmpty())
+                remember(folder);
             guard->deleteLater();
         }
         if (chosen)
@@ -75,6 +85,11 @@ void beginPanel(SheetHost& host, QFileDialog* dialog, std::shared_ptr<QString> b
 }
 
 } // namespace
+
+DialogFilePanels::DialogFilePanels(UserDefaults* defaults)
+    : m_startFolders(defaults ? *defaults : UserDefaults::standardUserDefaults())
+{
+}
 
 QString DialogFilePanels::nameFilterForFileTypes(const QStringList& fileTypes)
 {
@@ -93,7 +108,8 @@ bool DialogFilePanels::isBundleOfFileTypes(const QString& folderPath, const QStr
 QDialog* DialogFilePanels::beginOpenPanel(SheetHost& host, const OpenPanelRequest& request,
                                           std::function<void(const QString& path)> chosen)
 {
-    QFileDialog* dialog = makeDialog(host, request.title, request.message);
+    const QString kind = PanelStartFolders::kindOfOpenPanel(request.fileTypes, request.chooseDirectories);
+    QFileDialog* dialog = makeDialog(host, request.title, request.message, m_startFolders.startFolderForKind(kind));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     auto bundleChoice = std::make_shared<QString>();
     if (request.chooseDirectories) {
@@ -117,14 +133,15 @@ QDialog* DialogFilePanels::beginOpenPanel(SheetHost& host, const OpenPanelReques
     beginPanel(host, dialog, bundleChoice, [](QFileDialog* d) {
         const QStringList files = d->selectedFiles();
         return files.isEmpty() ? QString() : QFileInfo(files.first()).canonicalFilePath();
-    }, std::move(chosen));
+    }, std::move(chosen), [folders = m_startFolders, kind](const QString& folder) mutable { folders.rememberFolderForKind(folder, kind); });
     return dialog;
 }
 
 QDialog* DialogFilePanels::beginSavePanel(SheetHost& host, const SavePanelRequest& request,
                                           std::function<void(const QString& path)> chosen)
 {
-    QFileDialog* dialog = makeDialog(host, request.title, request.message);
+    const QString kind = PanelStartFolders::kindOfSavePanel(request.fileTypes);
+    QFileDialog* dialog = makeDialog(host, request.title, request.message, m_startFolders.startFolderForKind(kind));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     if (!request.fileTypes.isEmpty()) {
@@ -136,6 +153,6 @@ QDialog* DialogFilePanels::beginSavePanel(SheetHost& host, const SavePanelReques
     beginPanel(host, dialog, std::make_shared<QString>(), [](QFileDialog* d) {
         const QStringList files = d->selectedFiles();
         return files.value(0);
-    }, std::move(chosen));
+    }, std::move(chosen), [folders = m_startFolders, kind](const QString& folder) mutable { folders.rememberFolderForKind(folder, kind); });
     return dialog;
 }

@@ -6,10 +6,13 @@
 #include "DialogFilePanels.h"
 #include "SheetHost.h"
 #include "TestEnvironment.h"
+#include "UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -87,4 +90,65 @@ TEST_F(RealFilePanels, SavePanelAddsTheExtension)
     dialog->selectFile(QStringLiteral("Backup"));
     static_cast<QDialog*>(dialog)->accept();
     EXPECT_EQ(answer, QDir(folder).filePath(QStringLiteral("Backup.qzbak")));
+}
+
+TEST_F(RealFilePanels, EachKindOfPanelStartsWhereItWasLastLeftElseInDocuments)
+{
+    UserDefaults defaults(QDir(TestEnvironment::makeTempFolder(QStringLiteral("settings"))).filePath(QStringLiteral("p.plist")));
+    DialogFilePanels remembering(&defaults);
+    const QString documents = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    ASSERT_TRUE(QFileInfo(documents).isDir());
+    const QString cwd = QDir::currentPath();
+    ASSERT_NE(cwd, documents);
+
+    OpenPanelRequest fcpxml;
+    fcpxml.fileTypes = {QStringLiteral("fcpxml"), QStringLiteral("fcpxmld")};
+    OpenPanelRequest backup;
+    backup.fileTypes = {QStringLiteral("qzbak")};
+    SavePanelRequest save;
+    save.fileName = QStringLiteral("Backup");
+    save.fileTypes = {QStringLiteral("qzbak")};
+    const auto openIn = [&](const OpenPanelRequest& request) {
+        auto* dialog = qobject_cast<QFileDialog*>(remembering.beginOpenPanel(host(), request, nullptr));
+        return dialog;
+    };
+    const auto startOf = [&](QFileDialog* dialog) {
+        const QString start = QDir::cleanPath(dialog->directory().absolutePath());
+        dialog->reject();
+        return start;
+    };
+
+    // Nothing remembered: Documents, never the working folder.
+    EXPECT_EQ(startOf(openIn(fcpxml)), documents);
+    EXPECT_EQ(startOf(qobject_cast<QFileDialog*>(remembering.beginSavePanel(host(), save, nullptr))), documents);
+
+    // A choice leaves its folder to the next panel of the same kind only;
+    // a cancelled panel leaves nothing.
+    QFileDialog* dialog = openIn(fcpxml);
+    dialog->setDirectory(folder);
+    dialog->selectFile(QDir(folder).filePath(QStringLiteral("Day 1.fcpxml")));
+    static_cast<QDialog*>(dialog)->accept();
+    EXPECT_EQ(startOf(openIn(fcpxml)), folder);
+    EXPECT_EQ(startOf(openIn(backup)), documents);
+    dialog = openIn(backup);
+    dialog->setDirectory(folder);
+    dialog->reject();
+    EXPECT_EQ(startOf(openIn(backup)), documents);
+
+    // Entering a bundle remembers the folder that holds it.
+    const QString other = TestEnvironment::makeTempFolder(QStringLiteral("other"));
+    QDir(other).mkpath(QStringLiteral("Day 3.fcpxmld"));
+    emit openIn(fcpxml)->directoryEntered(QDir(other).filePath(QStringLiteral("Day 3.fcpxmld")));
+    EXPECT_EQ(startOf(openIn(fcpxml)), QFileInfo(other).canonicalFilePath());
+
+    // A remembered folder that is gone, then a missing Documents folder.
+    ASSERT_TRUE(QDir(other).removeRecursively());
+    EXPECT_EQ(startOf(openIn(fcpxml)), documents);
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    EXPECT_EQ(startOf(openIn(fcpxml)), QDir::homePath());
+    QDir().mkpath(documents);
+
+    // A single stored path serves every kind.
+    defaults.setObjectForKey(folder, QStringLiteral("NSNavLastRootDirectory"));
+    EXPECT_EQ(startOf(openIn(backup)), folder);
 }
