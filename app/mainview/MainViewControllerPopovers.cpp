@@ -28,6 +28,9 @@ using namespace VellUtils;
 
 void MainViewController::registerPopoverActions(MainViewDispatcher& dispatcher)
 {
+    // Sent 1.5 s after an FCPXML import that found clips without a day.
+    dispatcher.onAction(QStringLiteral("offerDatesForUndatedClipIDs"),
+                        [this](const QVariant& clipIDs) { offerDatesForUndatedClipIDs(clipIDs.toList()); });
     dispatcher.onAction(QStringLiteral("chooseDateForUndatedClips"), [this](const QVariant&) {
         selectUndatedClipRows();
         performAfterDelay(kPopoverOpenDelay, [this] { clipsDateBtnAction(); });

@@ -67,6 +67,27 @@ TEST_F(FCPXMLCommandsTest, ImportsAFileAndABundle)
     }
 }
 
+TEST_F(FCPXMLCommandsTest, ClipsWithoutADayAreOfferedOneShortlyAfterTheImport)
+{
+    // An asset whose media is not there and that carries no date of its own.
+    const QByteArray document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.9\">"
+        "<resources><format id=\"r1\" frameDuration=\"1001/24000s\" width=\"1920\" height=\"1080\"/>"
+        "<asset id=\"r2\" name=\"Undated\" src=\"file:///nowhere/Undated.mov\" start=\"0s\" duration=\"10s\""
+        " hasVideo=\"1\" format=\"r1\"/></resources>"
+        "<library><event name=\"Day\"><asset-clip ref=\"r2\" name=\"Undated\" duration=\"10s\" format=\"r1\"/>"
+        "</event></library></fcpxml>\n";
+    importThroughPanel(writeTemporaryDocument(QStringLiteral("Undated.fcpxml"), document));
+    ASSERT_GT(clips().rowCount(), 0);
+    const int alerts = harness.alerts().count();
+    harness.clock().advance(1.4);
+    EXPECT_EQ(harness.alerts().count(), alerts);
+    harness.clock().advance(0.2);
+    ASSERT_EQ(harness.alerts().count(), alerts + 1);
+    EXPECT_EQ(harness.alerts().current()->content.title, NSLocalizedString(QStringLiteral("ClipDatesNotFoundTitle")));
+    EXPECT_EQ(view().undatedClipIDsArray().size(), 1);
+}
+
 TEST_F(FCPXMLCommandsTest, ARefusedDocumentKeepsTheListsAndSaysWhyOnce)
 {
     SKIP_WITHOUT_SAMPLES();
