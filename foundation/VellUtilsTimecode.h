@@ -8,7 +8,9 @@
 // rates (the open bands 23-23.99, 29-29.99, 47-47.99, 59.9-59.99 fps) count
 // the nominal 24, 30, 48 or 60 frames per timecode second and so run at
 // 1000/1001 of real time. The drop-frame flag is always passed explicitly;
-// it is never inferred from the rate.
+// it is never inferred from the rate. Texts and seconds convert through the
+// rate's exact real rate (a frame lasts 1001/24000 s at 23.976), so a text
+// read to seconds and written again at the same rate is the same text.
 //
 // Timecode text is HH:MM:SS:FF, HH:MM:SS;FF (drop frame) or HHMMSSFF; every
 // reader accepts ":" and ";" anywhere. A rate of 0 or less, or seconds that
