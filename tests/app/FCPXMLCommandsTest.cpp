@@ -63,7 +63,7 @@ TEST_F(FCPXMLCommandsTest, ImportsAFileAndABundle)
         EXPECT_EQ(prefs().currentClipsProject(), QString::fromLatin1(row.sample));
         EXPECT_GT(clips().rowCount(), 0);
         EXPECT_FALSE(app().windowDimmer().isDimmed() && !app().mainWindowHasSheet());
-        harness.clock().advance(2.0);
+        settleAfterImport();
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(FCPXMLCommandsTest, ARefusedDocumentKeepsTheListsAndSaysWhyOnce)
 {
     SKIP_WITHOUT_SAMPLES();
     importThroughPanel(sample("fcpx_clips.fcpxml"));
-    harness.clock().advance(2.0);
+    settleAfterImport();
     const QStringList clipsBefore = texts(clips());
     const qint64 storedBefore = storedClipCount();
     ASSERT_FALSE(clipsBefore.isEmpty());
@@ -153,7 +153,7 @@ TEST_F(FCPXMLCommandsTest, ExportsAsAFileOrABundleByTheDocumentsVersion)
             path = writeTemporaryDocument(QString::fromLatin1(row.importedAs), bytes);
         }
         importThroughPanel(path);
-        harness.clock().advance(2.0);
+        settleAfterImport();
         const QString exported = exportThroughSheet();
         EXPECT_EQ(exported, QDir(MainViewController::exportFolderPath()).filePath(QString::fromLatin1(row.exported)));
         const QString document = row.bundle ? QDir(exported).filePath(QStringLiteral("Info.fcpxml")) : exported;
@@ -170,7 +170,7 @@ TEST_F(FCPXMLCommandsTest, ARepeatedBundleExportReplacesThePreviousOneWhole)
 {
     SKIP_WITHOUT_SAMPLES();
     importThroughPanel(sample("StandaloneAssetClip.fcpxml"));
-    harness.clock().advance(2.0);
+    settleAfterImport();
     const QString first = exportThroughSheet();
     ASSERT_FALSE(first.isEmpty());
     harness.alerts().answer(0);
@@ -238,7 +238,7 @@ TEST_F(FCPXMLCommandsTest, TheSheetsSwitchesReachTheExport)
 {
     SKIP_WITHOUT_SAMPLES();
     importThroughPanel(sample("fcpx_clips.fcpxml"));
-    harness.clock().advance(2.0);
+    settleAfterImport();
     const auto ids = clips().clipIDs();
     ASSERT_GE(ids.size(), 2u);
     Clips& store = *app().myClips();

@@ -80,6 +80,17 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The 2 s after an import, with the offer of a day for clips without
+    // one declined (the samples' clips carry no dates).
+    void settleAfterImport()
+    {
+        harness.clock().advance(2.0);
+        const FakeAlertPresenter::Shown* alert = harness.alerts().current();
+        if (alert != nullptr && alert->content.title == NSLocalizedString(QStringLiteral("ClipDatesNotFoundTitle"))) {
+            EXPECT_TRUE(harness.alerts().press(NSLocalizedString(QStringLiteral("Cancel"))));
+        }
+    }
+
     // The export command's sheet, its export button, and the writer's
     // completion alert; the exported file or bundle.
     QString exportThroughSheet()

@@ -73,7 +73,7 @@ TEST_F(MainViewClipEditsTest, DateEditsWriteTheDayAndRevertRestoresTheStoredDate
 
 // Starts typed at each rate, around the minute boundaries where drop-frame
 // timecode skips frame numbers: the stored start is the moment the text
-// names and the end keeps the duration.
+// names (its frame at the exact rate) and the end keeps the duration.
 TEST_F(MainViewClipEditsTest, TimecodeEditsAtEachRateSkipSoundClipsAndRevert)
 {
     struct Case {
@@ -83,19 +83,19 @@ TEST_F(MainViewClipEditsTest, TimecodeEditsAtEachRateSkipSoundClipsAndRevert)
         double seconds;
     };
     const Case cases[] = {
-        {"10:00:00:00", 23.976, false, 864000 / 23.976},
-        {"00:01:00:00", 23.976, false, 1440 / 23.976},
-        {"00:00:59:23", 23.976, false, 1439 / 23.976},
+        {"10:00:00:00", 23.976, false, 864000 * 1001.0 / 24000},
+        {"00:01:00:00", 23.976, false, 1440 * 1001.0 / 24000},
+        {"00:00:59:23", 23.976, false, 1439 * 1001.0 / 24000},
         {"01:00:00:12", 25, false, 3600.48},
         {"00:00:59:24", 25, false, 59.96},
-        {"10:00:00;02", 29.97, true, (1078920 + 2) / 29.97},
-        {"00:00:59;29", 29.97, true, 1799 / 29.97},
-        {"00:01:00;02", 29.97, true, 1800 / 29.97},
-        {"00:09:59;29", 29.97, true, 17981 / 29.97},
-        {"00:10:00;00", 29.97, true, 17982 / 29.97},
-        {"00:00:59;59", 59.94, true, 3599 / 59.94},
-        {"00:01:00;04", 59.94, true, 3600 / 59.94},
-        {"00:10:00;00", 59.94, true, 35964 / 59.94},
+        {"10:00:00;02", 29.97, true, (1078920 + 2) * 1001.0 / 30000},
+        {"00:00:59;29", 29.97, true, 1799 * 1001.0 / 30000},
+        {"00:01:00;02", 29.97, true, 1800 * 1001.0 / 30000},
+        {"00:09:59;29", 29.97, true, 17981 * 1001.0 / 30000},
+        {"00:10:00;00", 29.97, true, 17982 * 1001.0 / 30000},
+        {"00:00:59;59", 59.94, true, 3599 * 1001.0 / 60000},
+        {"00:01:00;04", 59.94, true, 3600 * 1001.0 / 60000},
+        {"00:10:00;00", 59.94, true, 35964 * 1001.0 / 60000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -166,11 +166,13 @@ TEST_F(MainViewPopoversTest, TimecodePopoverAtDropFrameClearAndCancel)
     EXPECT_EQ(tc->colonLabel3Text(), QStringLiteral(";"));
     tc->updateTextFieldsWithTimecodeStr(QStringLiteral("10:00:00;02"));
     tc->saveBtnAction();
-    EXPECT_NEAR(clipValue("startTC", 1).toDouble(), (1078920 + 2) / 29.97, 1e-6);
+    EXPECT_NEAR(clipValue("startTC", 1).toDouble(), (1078920 + 2) * 1001.0 / 30000, 1e-6);
 
+    // Shown again as it was typed.
     view().runCommand(QStringLiteral("clipsTimecodeBtnAction"));
     tc = view().timeViewController();
     ASSERT_NE(tc, nullptr);
+    EXPECT_EQ(tc->composedTimecode(), QStringLiteral("10:00:00;02"));
     tc->clearTimecodeBtnAction();
     tc->saveBtnAction();
     EXPECT_EQ(clipValue("startTC", 1).toDouble(), 0);
