@@ -8,6 +8,7 @@
 #include "HistoryUtils.h"
 #include "LocalizedStrings.h"
 #include "Log.h"
+#include "VellUtilsDates.h"
 #include "WebStrings.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,7 @@ void FCPXMLParser::parseDocumentAtPathForDelegateDidAutoImport(const QString& pa
     m_didAutoImport = didAutoImport;
     m_fcpxLibraryStr.clear();
     m_undatedClipIDs.clear();
+    m_lastDay.reset();
 
     // A bundle chosen as a folder may come with a trailing slash.
     const QString itemPath = QDir::cleanPath(path);
@@ -259,6 +261,20 @@ double FCPXMLParser::morningSecondsFromSeconds(double seconds)
 {
     AppServices* app = ::myApp();
     return app->morningSecondsForDateStr(app->stringFromDateDouble(seconds));
+}
+
+double FCPXMLParser::morningOfMoment(double seconds)
+{
+    if (m_lastDay && seconds >= m_lastDay->start && seconds < m_lastDay->end)
+        return m_lastDay->morning;
+    const double morning = morningSecondsFromSeconds(seconds);
+    const double start = VellUtils::localMidnightForDateDouble(seconds);
+    const double end = VellUtils::nextLocalMidnightForDateDouble(seconds);
+    if (start != 0 && end > start && seconds >= start && seconds < end)
+        m_lastDay = LocalDay{start, end, morning};
+    else
+        m_lastDay.reset();
+    return morning;
 }
 
 void FCPXMLParser::noteClipIDUsedToday(qint64 clipID, bool usedToday)

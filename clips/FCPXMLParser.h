@@ -26,6 +26,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class ActionsDelegate;
 class AppServices;
@@ -89,6 +90,10 @@ public:
     static double secondsForCreateDateOfFileAtPathBookmarkStr(const QString& path, const QString& bookmark);
     // Local midnight of the moment, through the application's day texts.
     static double morningSecondsFromSeconds(double seconds);
+    // The same for the moments of one import: every moment of a local day has
+    // the same morning, so the day's bounds are kept with the last one found
+    // and a document of many clips a day reads one day text a day.
+    double morningOfMoment(double seconds);
     void noteClipIDUsedToday(qint64 clipID, bool usedToday);
 
     // ---- XMLEventParserDelegate -------------------------------------------
@@ -180,5 +185,11 @@ private:
     bool m_isInFormatTag = false;
     bool m_isInMultiCamTag = false;
     QList<qint64> m_undatedClipIDs;
+    struct LocalDay {
+        double start = 0;
+        double end = 0;
+        double morning = 0;
+    };
+    std::optional<LocalDay> m_lastDay;
     bool m_loggingEnabled = false;
 };

@@ -170,7 +170,7 @@ qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const QVarian
     const double moment = fileMoment != 0 ? fileMoment : nowSeconds();
 
     Clips& clips = m_importStore->clips();
-    const double morning = morningSecondsFromSeconds(moment);
+    const double morning = morningOfMoment(moment);
     const double duration = secondsForFcpXmlTimeStr(textOf(attributes, "duration"));
     const double start = secondsForFcpXmlTimeStr(textOf(attributes, "start"));
     clips.nuInstance();

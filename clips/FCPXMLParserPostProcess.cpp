@@ -89,9 +89,9 @@ QString textOf(const QVariantMap& attributes, const char* name)
 }
 
 // The day of the clips object's current row from a moment, then saved.
-void setDayOfCurrentClip(Clips* clips, double moment)
+void setDayOfCurrentClip(FCPXMLParser& parser, Clips* clips, double moment)
 {
-    const double morning = FCPXMLParser::morningSecondsFromSeconds(moment);
+    const double morning = parser.morningOfMoment(moment);
     clips->setMatchDate(morning);
     clips->setCreateDate(morning);
     clips->setCreateTime(moment - morning);
@@ -223,7 +223,7 @@ void FCPXMLParser::linkTopLevelClip(qint64 clipTagID)
     noteClipIDUsedToday(clipID, moment == 0);
     if (moment == 0)
         moment = nowSeconds();
-    setDayOfCurrentClip(clips, moment);
+    setDayOfCurrentClip(*this, clips, moment);
 }
 
 void FCPXMLParser::makeMultiCamClips()
@@ -378,7 +378,7 @@ void FCPXMLParser::redateClipsFromMediaRepresentations()
         // a sound clip stays one.
         const bool sound = clips->isAudioClip() || clips->isAudioFilename(QFileInfo(mediaPath).fileName());
         clips->setMediaFilename(baseName);
-        setDayOfCurrentClip(clips, moment);
+        setDayOfCurrentClip(*this, clips, moment);
         if (sound && !clips->isAudioClip())
             clips->saveIntegerToTableFieldForRecordWithID(1, QStringLiteral("isAudioClip"), clipID);
     }

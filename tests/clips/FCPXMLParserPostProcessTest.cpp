@@ -233,3 +233,22 @@ TEST_F(ReaderTest, KeepsOnlyTheVersionWhenNoClipSurvives)
     EXPECT_EQ(app.clips->count(), 0u);
     EXPECT_EQ(tree(), QStringList{QStringLiteral("v version ^0 =1.9")});
 }
+
+// The reader keeps the bounds of the last day it dated: moments inside it,
+// on either side of it and back again all get the morning their own day
+// text gives.
+TEST_F(ReaderTest, EachMomentOfAnImportGetsTheMorningOfItsOwnDay)
+{
+    FCPXMLParser parser;
+    const QDate day(2025, 3, 29);
+    const auto at = [](const QDate& date, int seconds) { return secondsOf(date.startOfDay()) + seconds; };
+    const double moments[] = {
+        at(day, 9 * 3600),        at(day, 17 * 3600),        at(day, 0),
+        at(day.addDays(1), -1),   at(day.addDays(1), 0),     at(day.addDays(1), 30 * 3600),
+        at(day, 12 * 3600 + 0.5), at(day.addDays(-400), 60), at(day.addDays(2), 23 * 3600 + 59),
+    };
+    for (const double moment : moments) {
+        SCOPED_TRACE(QString::number(moment, 'f', 3).toStdString());
+        EXPECT_EQ(parser.morningOfMoment(moment), FCPXMLParser::morningSecondsFromSeconds(moment));
+    }
+}
