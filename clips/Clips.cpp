@@ -284,9 +284,10 @@ QString Clips::timecodeStrFromColumnForRecordWithIDMinusTime(const QString& colu
     const QString none = QStringLiteral("-");
     if (!columnNames().contains(column))
         return none;
-    doQueryAndFetchResultsAs(QStringLiteral("SELECT `%1`, `fps`, `dropFrame` FROM `clips` WHERE `pk` = '%2' LIMIT 1")
-                                 .arg(column, keyText(pk)),
-                             ResultRowsAsArrays);
+    // The key is bound as the quoted text it stood for: compiled once per column.
+    doQueryWithValuesAndFetchResultsAs(
+        QStringLiteral("SELECT `%1`, `fps`, `dropFrame` FROM `clips` WHERE `pk` = ? LIMIT 1").arg(column), {keyText(pk)},
+        ResultRowsAsArrays);
     const QVariantList& results = myDao()->theResults();
     if (results.isEmpty())
         return none;

@@ -23,6 +23,7 @@
 #include <optional>
 #include <variant>
 
+class History;
 class QFile;
 class XMLTreeStream;
 
@@ -334,6 +335,7 @@ private:
     struct KeywordCatalogue;
     void holdKeywordCatalogue();
     void releaseKeywordCatalogue();
+    void openTake(History& history, qint64 shotID);
     std::shared_ptr<KeywordCatalogue> m_keywordCatalogue;
     ActionsDelegate* m_actionsDelegate = nullptr;
     bool m_autoExportToFCPX = false;

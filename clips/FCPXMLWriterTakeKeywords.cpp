@@ -243,6 +243,14 @@ void FCPXMLWriter::releaseKeywordCatalogue()
     m_keywordCatalogue.reset();
 }
 
+// A take's keywords, notes and metadata are read one after the other; during
+// an export nothing changes a take, so the one already open is not read again.
+void FCPXMLWriter::openTake(History& history, qint64 shotID)
+{
+    if (!m_keywordCatalogue || shotID < 1 || history.pk() != shotID)
+        history.openWithIntegerID(shotID);
+}
+
 QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
 {
     HistoryFields* catalogue = myApp()->myHistoryFields();
@@ -267,7 +275,7 @@ QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
     if (rows.isEmpty() || !history)
         return keywords;
 
-    history->openWithIntegerID(shotID);
+    openTake(*history, shotID);
     TakeContext context{*history, history->myProjects(), myApp()->myTextFields(), QString(), shotID, &known.labels};
     if (history->countMarkerNotesForShotID(shotID) > 0)
         context.markerText = kMarkerSymbol + QLatin1Char(' ') + localized("Markers");

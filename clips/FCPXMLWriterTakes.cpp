@@ -227,7 +227,7 @@ void FCPXMLWriter::addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr c
     History* history = myApp()->myHistory();
     if (!history)
         return;
-    history->openWithIntegerID(shotID);
+    openTake(*history, shotID);
     const QString title = history->title();
     if (!title.isEmpty()) {
         if (xmlNodePtr note = findNodeNamedInNode(QStringLiteral("note"), clipNode)) {

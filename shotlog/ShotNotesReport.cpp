@@ -71,10 +71,12 @@ QString withoutSuffix(QString name, const QString& suffix)
 
 QStringList ShotNotes::keywordsNoteTextForShotID(qint64 shotID)
 {
-    doQueryAndFetchResultsAs(QStringLiteral("SELECT `note` FROM `%1` WHERE `history_id` = '%2' AND `note` <> '' AND "
-                                            "`kind` = 'keywords' ORDER BY `pk` ASC")
-                                 .arg(myTableName(), idText(shotID)),
-                             ResultSingleColumnValues);
+    // Asked once per take of an export: the key is bound, as the quoted text
+    // it stood for, so the statement is compiled once.
+    doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT `note` FROM `%1` WHERE `history_id` = ? AND `note` <> '' AND "
+                                                      "`kind` = 'keywords' ORDER BY `pk` ASC")
+                                           .arg(myTableName()),
+                                       {idText(shotID)}, ResultSingleColumnValues);
     QStringList texts;
     for (const QVariant& value : myDao()->theResults())
         texts << value.toString();

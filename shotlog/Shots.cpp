@@ -335,7 +335,11 @@ qint64 Shots::countMarkerNotesForShotID(qint64 shotID)
         return 0;
     // Every note of the take that carries a start timecode: the kind words
     // never stand in the timecode column, so nothing else is left out.
-    return countForQuery(QStringLiteral("SELECT COUNT(`pk`) FROM `shotnotes` WHERE `history_id` = '%1' "
-                                        "AND `timecode` <> '' AND `timecode` <> 'keywords' AND `timecode` <> 'mixer' ")
-                             .arg(shotID));
+    // Asked once per take of an export: the key is bound, as the quoted text
+    // it stood for, so the statement is compiled once.
+    doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT COUNT(`pk`) FROM `shotnotes` WHERE `history_id` = ? "
+                                                      "AND `timecode` <> '' AND `timecode` <> 'keywords' AND `timecode` <> 'mixer' "),
+                                       {QString::number(shotID)}, ResultSingleColumnValues);
+    const QVariantList& results = myDao()->theResults();
+    return results.size() == 1 ? results.first().toLongLong() : 0;
 }
