@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTimer>
 #include <QUrl>
 
@@ -87,11 +88,26 @@ void FCPXMLWriter::prioritizeStringInArray(const QString& text, QStringList& arr
         array.move(index, 0);
 }
 
+// Making a collator costs more than ordering one element's attributes, and
+// every element asks: one is kept while the locale stays the same.
+const QCollator& FCPXMLWriter::caseInsensitiveCollator()
+{
+    thread_local std::optional<QLocale> locale;
+    thread_local std::optional<QCollator> collator;
+    // As a collator made without a locale takes it.
+    const QLocale current = QLocale().collation();
+    if (!collator || !locale || *locale != current) {
+        collator.emplace(current);
+        collator->setCaseSensitivity(Qt::CaseInsensitive);
+        locale = current;
+    }
+    return *collator;
+}
+
 QStringList FCPXMLWriter::arrayForAttribsDict(const QVariantMap& attribs)
 {
     QStringList names = attribs.keys();
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator& collator = caseInsensitiveCollator();
     std::stable_sort(names.begin(), names.end(),
                      [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     for (const char* name : {"srcFrameRate", "duration", "start", "offset", "uid", "name", "id"})
@@ -101,6 +117,18 @@ QStringList FCPXMLWriter::arrayForAttribsDict(const QVariantMap& attribs)
 
 QString FCPXMLWriter::xmlSafeString(const QString& text)
 {
+    // Nearly every text holds only characters XML allows: it stays as it is.
+    bool clean = true;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if ((unit < 0x20 && unit != 0x9 && unit != 0xA && unit != 0xD) || (unit >= 0xD800 && unit <= 0xDFFF)
+            || unit == 0xFFFE || unit == 0xFFFF) {
+            clean = false;
+            break;
+        }
+    }
+    if (clean)
+        return text;
     QString safe;
     safe.reserve(text.size());
     const QList<uint> codePoints = text.toUcs4();

@@ -24,6 +24,7 @@
 #include <variant>
 
 class History;
+class QCollator;
 class QFile;
 class XMLTreeStream;
 
@@ -63,6 +64,8 @@ public:
     // Attribute names in written order: id, name, uid, offset, start,
     // duration, srcFrameRate first, then the rest case-insensitively.
     static QStringList arrayForAttribsDict(const QVariantMap& attribs);
+    // Case-insensitive, in the user's collation.
+    static const QCollator& caseInsensitiveCollator();
     static void prioritizeStringInArray(const QString& text, QStringList& array);
     xmlNodePtr addNewChildNodeNamedWithAttribsDictContentsToParentNode(const QString& name, const QVariantMap& attribs,
                                                                       const QString& contents, xmlNodePtr parent);

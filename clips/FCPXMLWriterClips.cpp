@@ -371,8 +371,7 @@ void FCPXMLWriter::addKeywordsFromArrayToParentNodeKeywordFolderNodeFolderTitle(
 {
     if (keywords.isEmpty())
         return;
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator& collator = caseInsensitiveCollator();
     std::stable_sort(keywords.begin(), keywords.end(),
                      [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     xmlNodePtr folder = keywordFolder;
