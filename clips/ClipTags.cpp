@@ -156,8 +156,6 @@ struct ClipTags::HeldRows {
         QString contents;
         bool contentsIsNull = false;
         QString attribs;
-        // Read from attribs the first time the row is opened.
-        std::optional<QVariantMap> attribsDict;
     };
     std::vector<Row> rows;
     QHash<qint64, qsizetype> byKey;
@@ -167,6 +165,12 @@ struct ClipTags::HeldRows {
     QHash<QString, QList<qsizetype>> byTag;
     // Keys of the asset and media-rep rows in key order.
     std::vector<std::pair<qint64, bool>> assetsAndRepsByKey; // key, is a media-rep
+    // The attributes of the rows opened last, read from their text: a row
+    // is opened several times close together (its element, then its place
+    // in a sequence). Only so many are kept, so the memory they take does
+    // not grow with the document.
+    static constexpr qsizetype kMostParsedAttributes = 4096;
+    QHash<qsizetype, QVariantMap> parsedAttributes;
     // By tag name and role, the first row of each contents; made at the
     // first look-up of that pair (every asset looks up its media-rep).
     QHash<QPair<QString, QString>, QHash<QString, qint64>> firstByContents;
@@ -240,9 +244,13 @@ void ClipTags::openWithIntegerID(qint64 pk)
         nuInstance();
         return;
     }
-    HeldRows::Row& row = m_held->rows[size_t(*found)];
-    if (!row.attribsDict)
-        row.attribsDict = VellUtils::dictFromJsonString(row.attribs);
+    const HeldRows::Row& row = m_held->rows[size_t(*found)];
+    auto parsed = m_held->parsedAttributes.constFind(*found);
+    if (parsed == m_held->parsedAttributes.cend()) {
+        if (m_held->parsedAttributes.size() >= HeldRows::kMostParsedAttributes)
+            m_held->parsedAttributes.clear();
+        parsed = m_held->parsedAttributes.insert(*found, VellUtils::dictFromJsonString(row.attribs));
+    }
     setPk(row.pk);
     setUserSort(row.userSort);
     m_createDate = row.createDate;
@@ -250,7 +258,7 @@ void ClipTags::openWithIntegerID(qint64 pk)
     m_parent_type = row.parentType;
     m_tag_name = row.tagName;
     m_contents = row.contents;
-    m_attribsDict = *row.attribsDict;
+    m_attribsDict = *parsed;
 }
 
 // ---- Look-ups ---------------------------------------------------------------------

@@ -354,10 +354,50 @@ void FCPXMLWriter::startWrittenElement(xmlNodePtr element)
 
 void FCPXMLWriter::writeFinishedNode(xmlNodePtr node)
 {
-    if (!m_stream || !node)
+    if (m_stream)
+        writeFinishedNodeTo(*m_stream, node);
+}
+
+std::unique_ptr<XMLTreeStream> FCPXMLWriter::fragmentStreamBelow(int levels, QByteArray& text)
+{
+    if (!m_stream)
+        return nullptr;
+    return std::make_unique<XMLTreeStream>(
+        m_doc.get(),
+        [&text](const char* bytes, int size) {
+            text.append(bytes, size);
+            return true;
+        },
+        m_stream->depth() + levels);
+}
+
+void FCPXMLWriter::writeFragment(const QByteArray& text)
+{
+    if (m_stream)
+        m_stream->writeFragment(text.constData(), static_cast<int>(text.size()));
+}
+
+void FCPXMLWriter::discardWrittenNode(xmlNodePtr node)
+{
+    if (!node)
         return;
-    // The node and everything below it are freed once written: none of them
-    // may stay listed as detached.
+    forgetDetachedBelow(node);
+    xmlUnlinkNode(node);
+    xmlFreeNode(node);
+}
+
+void FCPXMLWriter::writeFinishedNodeTo(XMLTreeStream& stream, xmlNodePtr node)
+{
+    if (!node)
+        return;
+    forgetDetachedBelow(node);
+    stream.writeChild(node);
+}
+
+// The node and everything below it are about to be freed: none of them may
+// stay listed as detached.
+void FCPXMLWriter::forgetDetachedBelow(xmlNodePtr node)
+{
     if (!m_detachedNodes.isEmpty()) {
         xmlNodePtr n = node;
         while (n) {
@@ -371,7 +411,6 @@ void FCPXMLWriter::writeFinishedNode(xmlNodePtr node)
             n = n == node ? nullptr : n->next;
         }
     }
-    m_stream->writeChild(node);
 }
 
 void FCPXMLWriter::freeCutNodesWhileWriting()

@@ -91,6 +91,16 @@ public:
     void startWrittenElement(xmlNodePtr element);
     void writeFinishedNode(xmlNodePtr node);
     void endWrittenElement();
+    // For an element whose attributes are final only after its children
+    // (a sequence's duration): its children go to text of their own, below
+    // the element started last by `levels`, and are freed; that text then
+    // follows the element's start tags. Nothing without an export in progress.
+    std::unique_ptr<XMLTreeStream> fragmentStreamBelow(int levels, QByteArray& text);
+    void writeFinishedNodeTo(XMLTreeStream& stream, xmlNodePtr node);
+    void writeFragment(const QByteArray& text);
+    // Unlinks and frees a node whose text is written.
+    void discardWrittenNode(xmlNodePtr node);
+    bool writesWhileBuilding() const { return m_stream != nullptr; }
     // While an export writes as it builds: frees the nodes cut from finished
     // ones; called once nothing under construction is left detached.
     void freeCutNodesWhileWriting();
@@ -322,6 +332,7 @@ private:
     // freed with it.
     void adopt(xmlNodePtr node);
     void freeDetachedNodes();
+    void forgetDetachedBelow(xmlNodePtr node);
 
     struct DocumentDeleter
     {

@@ -21,6 +21,7 @@
 #include "Projects.h"
 #include "ShotNotes.h"
 #include "VividodiPrefs.h"
+#include "XMLTreeStream.h"
 
 #include <cmath>
 
@@ -314,6 +315,10 @@ public:
             QString(), m_project);
         m_spine = writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("spine"), {},
                                                                                  QString(), m_sequence);
+        // The sequence's attributes are final only once every subclip is
+        // placed: while the export writes as it builds, each subclip goes to
+        // the spine's own text (three levels below the event) when placed.
+        m_spineStream = writer.fragmentStreamBelow(3, m_spineText);
     }
 
     void placeEntry(qsizetype position, const FCPXMLWriter::SequenceMatchEntry& entry)
@@ -363,6 +368,8 @@ public:
             addTitles(position, stretch, timing, clip);
         m_writer.removeIllegalNodesFromClipNode(clip);
         m_writer.moveMetadataToEndOfClipNode(clip);
+        if (m_spineStream)
+            m_writer.writeFinishedNodeTo(*m_spineStream, clip);
     }
 
     void finish()
@@ -374,7 +381,25 @@ public:
         FCPXMLWriter::addAttributeToNode(QStringLiteral("duration"), timeText(m_offset), m_sequence);
     }
 
-    xmlNodePtr project() const { return m_project; }
+    // The project written out, its subclips after its start tags; then freed.
+    void writeOut()
+    {
+        if (!m_spineStream) {
+            m_writer.writeFinishedNode(m_project);
+            return;
+        }
+        m_spineStream->finish();
+        m_spineStream.reset();
+        m_writer.startWrittenElement(m_project);
+        m_writer.startWrittenElement(m_sequence);
+        m_writer.startWrittenElement(m_spine);
+        m_writer.writeFragment(m_spineText);
+        m_writer.endWrittenElement();
+        m_writer.endWrittenElement();
+        m_writer.endWrittenElement();
+        m_writer.discardWrittenNode(m_project);
+        m_spineText.clear();
+    }
 
 private:
     QString timeText(qint64 numerator) const { return QStringLiteral("%1/%2s").arg(numerator).arg(m_timeBase); }
@@ -434,6 +459,8 @@ private:
     qint64 m_offset = 0;
     qint64 m_timeBase = 0;
     QStringList m_usedTitles;
+    QByteArray m_spineText;
+    std::unique_ptr<XMLTreeStream> m_spineStream;
 };
 
 } // namespace
@@ -456,7 +483,7 @@ void FCPXMLWriter::addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataA
     for (qsizetype position = 0; position < matchData.size(); ++position)
         builder.placeEntry(position, matchData.at(position));
     builder.finish();
-    writeFinishedNode(builder.project());
+    builder.writeOut();
     freeCutNodesWhileWriting();
 }
 

@@ -13,9 +13,10 @@ constexpr int kMaxIndent = 60;
 
 } // namespace
 
-XMLTreeStream::XMLTreeStream(xmlDocPtr doc, Sink sink)
+XMLTreeStream::XMLTreeStream(xmlDocPtr doc, Sink sink, int baseDepth)
     : m_doc(doc)
     , m_sink(std::move(sink))
+    , m_baseDepth(baseDepth)
 {
     // As a whole-document save does: indented, and the document's encoding
     // named, so text outside ASCII is written as it is rather than as
@@ -71,6 +72,8 @@ void XMLTreeStream::writeProlog()
     if (m_prologWritten)
         return;
     m_prologWritten = true;
+    if (m_baseDepth > 0)
+        return;
     static const char declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     write(declaration, static_cast<int>(sizeof(declaration) - 1));
     if (xmlDtdPtr dtd = xmlGetIntSubset(m_doc); dtd && !m_failed) {
@@ -104,7 +107,7 @@ void XMLTreeStream::startOpenElements()
         if (open.started)
             continue;
         open.started = true;
-        const int level = static_cast<int>(i);
+        const int level = m_baseDepth + static_cast<int>(i);
         const std::string_view empty = emptyElementText(open.element, level);
         // "<name .../>" opened: the same text without its closing slash.
         if (empty.size() < 2 || empty.substr(empty.size() - 2) != "/>") {
@@ -165,6 +168,14 @@ void XMLTreeStream::closeElement()
     const char* name = reinterpret_cast<const char*>(open.element->name);
     write(name, static_cast<int>(std::strlen(name)));
     write(">\n", 2);
+}
+
+void XMLTreeStream::writeFragment(const char* bytes, int size)
+{
+    if (size <= 0)
+        return;
+    startOpenElements();
+    write(bytes, size);
 }
 
 bool XMLTreeStream::finish()

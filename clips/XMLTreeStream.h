@@ -19,7 +19,9 @@ public:
     // full disk), and every later piece is dropped.
     using Sink = std::function<bool(const char* bytes, int size)>;
 
-    XMLTreeStream(xmlDocPtr doc, Sink sink);
+    // A stream with a base depth writes a fragment: its nodes indented as
+    // children at that depth of a document, with no declaration.
+    XMLTreeStream(xmlDocPtr doc, Sink sink, int baseDepth = 0);
     ~XMLTreeStream();
     XMLTreeStream(const XMLTreeStream&) = delete;
     XMLTreeStream& operator=(const XMLTreeStream&) = delete;
@@ -34,11 +36,13 @@ public:
     void writeChild(xmlNodePtr node);
     // Writes the end tag of the element opened last.
     void closeElement();
+    // Text another stream wrote as children of the element opened last.
+    void writeFragment(const char* bytes, int size);
     // Closes what is still open and hands on what is buffered; answers
     // whether every piece went out.
     bool finish();
 
-    int depth() const { return static_cast<int>(m_open.size()); }
+    int depth() const { return m_baseDepth + static_cast<int>(m_open.size()); }
     bool failed() const { return m_failed; }
 
 private:
@@ -56,6 +60,7 @@ private:
 
     xmlDocPtr m_doc;
     Sink m_sink;
+    int m_baseDepth = 0;
     xmlOutputBufferPtr m_out = nullptr;
     xmlOutputBufferPtr m_scratch = nullptr;
     std::vector<Open> m_open;

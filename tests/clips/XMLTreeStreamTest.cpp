@@ -107,6 +107,49 @@ TEST(XMLTreeStream, WritesTheBytesOfTheWholeTree)
     EXPECT_EQ(xmlIndentTreeOutput, 1);
 }
 
+// An element whose attributes are final only after its children: the
+// children go to a fragment of their own first, written after its start tag.
+TEST(XMLTreeStream, AFragmentWrittenAheadFollowsItsElementsStartTag)
+{
+    const std::string expected = wholeTreeText(sampleDocument().get());
+    Doc doc = sampleDocument();
+    xmlNodePtr root = xmlDocGetRootElement(doc.get());
+    xmlNodePtr library = root->children->next;
+    xmlNodePtr event = library->children;
+    std::string streamed;
+    {
+        XMLTreeStream stream(doc.get(), [&streamed](const char* bytes, int size) {
+            streamed.append(bytes, static_cast<std::size_t>(size));
+            return true;
+        });
+        stream.openElement(root);
+        stream.writeChild(root->children);
+        stream.openElement(library);
+        std::string fragment;
+        {
+            XMLTreeStream children(
+                doc.get(),
+                [&fragment](const char* bytes, int size) {
+                    fragment.append(bytes, static_cast<std::size_t>(size));
+                    return true;
+                },
+                stream.depth() + 1);
+            while (event->children)
+                children.writeChild(event->children);
+            EXPECT_TRUE(children.finish());
+        }
+        xmlSetProp(event, BAD_CAST "name", BAD_CAST "Day 1");
+        stream.openElement(event);
+        stream.writeFragment(fragment.data(), static_cast<int>(fragment.size()));
+        stream.closeElement();
+        xmlUnlinkNode(event);
+        xmlFreeNode(event);
+        stream.writeChild(library->children);
+        EXPECT_TRUE(stream.finish());
+    }
+    EXPECT_EQ(streamed, expected);
+}
+
 TEST(XMLTreeStream, AnEmptyRootAndAFailingSink)
 {
     Doc doc(xmlNewDoc(BAD_CAST "1.0"));
