@@ -386,6 +386,29 @@ public:
     QVariantList localUserDataBackupDicts() const { return {}; }
     static QString creatorNameFromCVHFileAtPath(const QString& path) { Q_UNUSED(path); return QString(); }
 
+    // ---- Shared data by share code (RERizivShareCode.cpp) ---------------------------
+    // Seconds between the saved archive and its unpacking, and between the
+    // unpacked database and its hand-over to the action receiver.
+    static constexpr double kSharedDataUnzipDelay = 0.25;
+    static constexpr double kSharedDataHandOverDelay = 0.1;
+    // Letters, digits and inner hyphens, 1 to 31 characters; anything else
+    // is refused before a request is made.
+    static bool isWellFormedShareCode(const QString& code);
+    // Asks the service for the data shared under the code; the code is
+    // signed as given and sent in capitals. An empty code sends nothing; a
+    // code of another form is refused with an alert.
+    void downloadSharedDataForCode(const QString& code);
+    void downloadSharedDataResponse(const CloudReply& reply);
+    // The record of one shared data set from a reply's "membershare" element.
+    static QVariantMap sharedDataDictFromReplyElement(const QString& membershare);
+    // The download continuation: the accepted archive is placed at
+    // archivePath; it is unpacked a moment later.
+    void saveSharedDataFromDownloadedData(const QString& archivePath);
+    // Unpacks only "sharedData.sql" into a fresh "SharedData" folder and
+    // hands its path on with "importCloudDataFromFileAtPath".
+    void unzipSharedDataFromZipFileAtPath(const QString& archivePath);
+    static QString sharedDataUnpackFolderPath();
+
     // ---- Shared data and the shared-projects merge (RERizivSharedData.cpp) -----------
     void sendSharedDataForProjectTitlesForAirDropSender(const QStringList& titles, bool airDropSender);
     // Imports the productions of the data folder's shared data file (one
@@ -460,6 +483,7 @@ private:
     void registerAccountReplyHandlers();
     void registerGroupReplyHandlers();
     void registerWorkspaceReplyHandlers();
+    void registerShareCodeHandlers();
     // One element of a request: its tag and its value as it goes out (user
     // text escaped by the caller).
     using RequestElement = std::pair<QString, QString>;

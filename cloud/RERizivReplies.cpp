@@ -28,6 +28,7 @@ void RERiziv::registerReplyHandlers()
     registerWorkspaceReplyHandlers();
     registerBackupReplyHandlers();
     registerBackupUploadReplyHandlers();
+    registerShareCodeHandlers();
 }
 
 void RERiziv::setReplyHandler(const QString& name, ReplyHandler handler)

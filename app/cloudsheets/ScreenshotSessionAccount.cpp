@@ -67,7 +67,7 @@ void ScreenshotSession::showAccountSheet()
                 m_app.showPrefsWindow();
                 later.performAfterDelay(kSettle, [this] {
                     shoot(QStringLiteral("account-signedin"));
-                    showPopovers();
+                    showCloudImportSheet();
                 }, this);
             }, this);
         }, this);

@@ -4,6 +4,8 @@
 #include "MainViewController.h"
 
 #include "ClipListModel.h"
+#include "CloudImportViewController.h"
+#include "CloudImportWindowController.h"
 #include "CompanionDatabaseCopy.h"
 #include "DataUpgrader.h"
 #include "FCPXMLParser.h"
@@ -80,6 +82,8 @@ MainViewController::MainViewController(QObject* parent)
 
 MainViewController::~MainViewController()
 {
+    delete m_cloudImportWindowController;
+    delete m_cloudImportViewController;
     if (m_view && m_view->parent() == nullptr)
         delete m_view;
 }

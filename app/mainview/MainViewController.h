@@ -50,6 +50,8 @@
 #include <optional>
 
 class ClipListModel;
+class CloudImportViewController;
+class CloudImportWindowController;
 class Clips;
 class CompanionDatabaseCopy;
 class DataUpgrader;
@@ -62,6 +64,7 @@ class LogListModel;
 class MainWindowController;
 class QMimeData;
 class QTableView;
+class RERiziv;
 class TimecodeViewController;
 class TouchBarStrip;
 class VellDragAndDropView;
@@ -369,6 +372,28 @@ public:
     static constexpr double kPopoverOpenDelay = 0.25;
 
     // ---- Cloud commands (MainViewControllerCloud.cpp) --------------------------------
+    // Import from the cloud: the import sheet for a signed-in user, the
+    // account sheet otherwise.
+    void logsImportCloudBtnAction();
+    // The import sheet over the main window, its code field empty, this view
+    // its receiver; false when another sheet shows.
+    bool showCloudImportSheet();
+    // The cloud client, made when needed, with this view as its receiver.
+    RERiziv* loadRERiziv();
+    // Runs the client's operation a moment later (0.25 s, the window dimmed
+    // with the spinner; else 0.007 s); the object goes along only when the
+    // name ends with ":". Nothing is sent, and nothing dimmed, without internet.
+    void doRERizivActionWithObjectSpinner(const QString& action, const QVariant& object, bool spinner);
+    void importFromCloudBackupDict(const QVariantMap& backup);
+    // The groups of the client's group list; 0 without a client.
+    qint64 groupsCount() const;
+    void forgetCloudImportWindow();
+    // The import sheet's controllers while they are kept (null otherwise).
+    CloudImportViewController* cloudImportViewController() const;
+    CloudImportWindowController* cloudImportWindowController() const;
+    // Seconds before a client request, with and without the spinner.
+    static constexpr double kRERizivSpinnerDelay = 0.25;
+    static constexpr double kRERizivDelay = 0.007;
 
     // ---- Drag and drop (MainViewControllerDragAndDrop.cpp) ---------------------------
     // Lays the drop layer over the view (once) and makes this view its delegate.
@@ -425,6 +450,7 @@ private:
     void registerPopoverActions(MainViewDispatcher& dispatcher);
     void revertSelectedClips(const QString& queryName, void (Clips::*revert)(const QVariantList&));
     void registerCloudActions(MainViewDispatcher& dispatcher);
+    void showUserDataBackupsList(const QVariantList& backups);
     void registerDragAndDropActions(MainViewDispatcher& dispatcher);
     bool importDroppedEditorXML(const QByteArray& xml);
     void registerWatchFolderActions(MainViewDispatcher& dispatcher);
@@ -484,4 +510,6 @@ private:
     QPointer<TimecodeViewController> m_timeViewController;
     QString m_restoredProjectTitle;         // restore
     QString m_restoredDateTitle;
+    QPointer<CloudImportViewController> m_cloudImportViewController; // cloud import
+    QPointer<CloudImportWindowController> m_cloudImportWindowController;
 };

@@ -82,6 +82,9 @@ void MainViewController::registerCompanionLogActions(MainViewDispatcher& dispatc
     dispatcher.onAction(QStringLiteral("importCloudDataFromFileAtPath"), [this](const QVariant& object) {
         myApp()->closeProgressWindow();
         startCompanionLogRoad(object.toString());
+        // The road works on its private copy from here on, so the download
+        // goes now, whichever way the road ends.
+        deleteRERizivDownloadsFolder();
     });
     dispatcher.onAction(QStringLiteral("dataUpgradeComplete"), [this](const QVariant& object) {
         companionLogUpgradeComplete(object.toString());
@@ -172,6 +175,7 @@ void MainViewController::companionLogUpgradeComplete(const QString& path)
     myApp()->closeProgressWindow();
     VividodiAppDelegate* app = appDelegate();
     if (path.isEmpty()) {
+        endCompanionLogRoad();
         if (app != nullptr) {
             app->undimMainWindow();
             app->setRestoringFromBackup(false);

@@ -3,8 +3,8 @@
 // Pictures of the screen while the program starts, for anyone checking what
 // it shows: the splash, the main window, the main window under the progress
 // sheet and under an alert, the About panel, the release notes, the main
-// window with its View and Help menus open, the account sheet, the clip date
-// and timecode popovers, the cloud backups list; then the
+// window with its View and Help menus open, the account sheet, the import-from-cloud
+// sheet, the clip date and timecode popovers, the cloud backups list; then the
 // run ends. It runs only when the environment names a folder
 // (VIVIDODI_SCREENSHOT_DIR; the files are "<prefix>-<step>.png" with
 // VIVIDODI_SCREENSHOT_PREFIX), which scripts/screenshot.sh does under a
@@ -37,6 +37,9 @@ private:
     // The account sheet signed out, its create-account pane with a check
     // refusing, and the sheet signed in (ScreenshotSessionAccount.cpp).
     void showAccountSheet();
+    // The import-from-cloud sheet, without and with groups
+    // (ScreenshotSessionCloudImport.cpp).
+    void showCloudImportSheet();
     void showProductionChooser();
     // The clip date and start-timecode popovers (ScreenshotSessionPopovers.cpp).
     void showPopovers();
