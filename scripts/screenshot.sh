@@ -2,7 +2,8 @@
 # Starts the real program under a virtual display, in a fresh home folder,
 # once light and once dark, and saves what the screen shows at each step of
 # the launch (splash, main window, progress sheet, alert, About panel,
-# release notes, the View and Help menus open, the export options sheet) as
+# release notes, the View and Help menus open, the export options sheet, the
+# account and import-from-cloud sheets) as
 #   build/screenshots/<light|dark>-<step>.png
 # then again with a small day's work in its database (scripts/screenshot-data.sql:
 # two productions, takes, notes and matched clips) as
