@@ -7,9 +7,14 @@
 #include "History.h"
 #include "HistoryFields.h"
 #include "ShotNotes.h"
+#include "TestEnvironment.h"
 #include "TextFields.h"
 #include "VellActiveRecord.h"
 #include "VividodiPrefs.h"
+
+#include "../clips/WriterTestSupport.h"
+
+#include <QSet>
 
 ClipStore::ClipStore() = default;
 ClipStore::ClipStore(ClipStore&&) noexcept = default;
@@ -80,4 +85,30 @@ void MainRoadApp::deleteAllClipData()
     m_activeStore->tags->deleteAllAndVacuum(false);
     if (m_activeStore == &m_mainStore)
         m_matches->deleteAllAndVacuum(false);
+}
+
+std::optional<QList<ClipFacts>> MainRoadApp::clipsOfScratchRead(const QString& documentPath)
+{
+    ClipStore scratch =
+        ClipStore::onDatabase(TestEnvironment::makeTempFolder(QStringLiteral("scratch")) + QStringLiteral("/clips.zud"));
+    useClipStore(&scratch);
+    const QStringList actions = actionsOfDocumentRead(documentPath);
+    useClipStore(nullptr);
+    if (!actions.contains(QStringLiteral("fcpxmlParseComplete")))
+        return std::nullopt;
+    return ClipFacts::readFromStore(*scratch.clips);
+}
+
+std::optional<DayWindow> MainRoadApp::dayOf(const QList<ClipFacts>& clips, QString* title)
+{
+    QSet<qint64> days;
+    for (const ClipFacts& clip : clips)
+        days << static_cast<qint64>(clip.matchDate);
+    if (days.size() != 1)
+        return std::nullopt;
+    const QString day = stringFromDateDouble(clips.first().matchDate);
+    if (title != nullptr)
+        *title = day;
+    const double morning = morningSecondsForDateStr(day);
+    return DayWindow{morning, morning + 86400};
 }

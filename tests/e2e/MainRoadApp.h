@@ -11,10 +11,12 @@
 
 #include "AppServices.h"
 #include "DateFormatter.h"
+#include "MainRoadLog.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class ClipFormats;
 class ClipLogMatches;
@@ -64,6 +66,14 @@ public:
 
     // The clip store imports go to; null restores the main database's.
     void useClipStore(ClipStore* store) { m_activeStore = store ? store : &m_mainStore; }
+
+    // The clips of a document read once into a scratch clip store of its
+    // own, the main database untouched; none when the reader refuses it.
+    std::optional<QList<ClipFacts>> clipsOfScratchRead(const QString& documentPath);
+
+    // The day the main window lists the clips under (its title) and its
+    // seconds; none when the clips span several days.
+    std::optional<DayWindow> dayOf(const QList<ClipFacts>& clips, QString* title = nullptr);
 
 private:
     std::unique_ptr<VividodiPrefs> m_prefs;

@@ -2,10 +2,15 @@
 
 #include "ClipLogMatches.h"
 #include "LocalizedStrings.h"
+#include "TestEnvironment.h"
 #include "VellDAO.h"
 #include "VellUtilsTimecode.h"
 
+#include "../clips/WriterTestSupport.h"
+
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -13,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <limits>
 
 namespace {
@@ -458,6 +464,18 @@ void checkCollections(const RoadState& state, const ExportedEvent& event)
     }
     if (anyReject) {
         EXPECT_EQ(event.smartCollections.value(QStringLiteral("Rejected")), QStringLiteral("rejected"));
+    }
+}
+
+void checkValidForItsVersion(const QString& documentPath, const QString& version, const QString& entry)
+{
+    const QString dtd = QDir(TestEnvironment::fcpxmlDtdFolder())
+                            .filePath(QStringLiteral("Final_Cut_Pro_XML_DTD_version_%1.dtd").arg(version));
+    if (QFileInfo::exists(dtd)) {
+        EXPECT_EQ(dtdErrorsForVersion(documentPath, version), QString()) << text(version);
+    } else {
+        std::cout << "[ NOTE     ] " << text(entry) << ": no document type of version " << text(version)
+                  << " to validate against\n";
     }
 }
 

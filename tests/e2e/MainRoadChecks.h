@@ -46,6 +46,10 @@ class ClipLogMatches;
 
 namespace MainRoadChecks {
 
+// The written document against the published document type of its
+// version (a note instead when the project carries none for it).
+void checkValidForItsVersion(const QString& documentPath, const QString& version, const QString& entry);
+
 // The match table the rebuild left against the matches the plan calls for,
 // clip by clip.
 void checkStoredMatches(const RoadState& state, ClipLogMatches& matches, RoadCounts& counts);

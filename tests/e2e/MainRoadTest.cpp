@@ -158,17 +158,10 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     const auto lap = [&](const char* step) { timings << QStringLiteral("%1 %2 ms").arg(QLatin1String(step)).arg(clock.restart()); };
 
     // The document's clips, read once into a scratch clip store.
-    QList<ClipFacts> planningClips;
-    {
-        ClipStore scratch = ClipStore::onDatabase(TestEnvironment::makeTempFolder(QStringLiteral("scratch"))
-                                                  + QStringLiteral("/clips.zud"));
-        app.useClipStore(&scratch);
-        const QStringList actions = actionsOfDocumentRead(documentPath);
-        app.useClipStore(nullptr);
-        if (!actions.contains(QStringLiteral("fcpxmlParseComplete")))
-            GTEST_SKIP() << "The reader refuses " << text(entry) << "; its own tests cover that.";
-        planningClips = ClipFacts::readFromStore(*scratch.clips);
-    }
+    const std::optional<QList<ClipFacts>> scratchClips = app.clipsOfScratchRead(documentPath);
+    if (!scratchClips)
+        GTEST_SKIP() << "The reader refuses " << text(entry) << "; its own tests cover that.";
+    const QList<ClipFacts>& planningClips = *scratchClips;
     lap("plan");
 
     // 1. A companion log whose takes and notes fall on those clips.
@@ -211,16 +204,8 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     const QVariantList listed = app.myClips()->idsForPictureClipsSoundClipsSortedByAscending(
         true, true, QString::fromLatin1(Clips::kDefaultSortKey), true);
     app.setClipIDsArray(listed);
-    QSet<qint64> days;
-    for (const ClipFacts& clip : state.clips)
-        days << static_cast<qint64>(clip.matchDate);
-    std::optional<DayWindow> window;
     QString dayTitle;
-    if (days.size() == 1) {
-        dayTitle = app.stringFromDateDouble(state.clips.first().matchDate);
-        const double morning = app.morningSecondsForDateStr(dayTitle);
-        window = DayWindow{morning, morning + 86400};
-    }
+    const std::optional<DayWindow> window = app.dayOf(state.clips, &dayTitle);
     app.myClipLogMatches()->rebuildMatchesForDateString(dayTitle);
     state.matches = log.expectedMatches(state.clips, window);
     lap("rebuild");
@@ -243,14 +228,7 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     // 6. Valid for the document type of its version.
     ASSERT_FALSE(version.isEmpty()) << "the import kept no version";
     EXPECT_EQ(writer.fcpxmlVersionStr(), version);
-    const QString dtd = QDir(TestEnvironment::fcpxmlDtdFolder())
-                            .filePath(QStringLiteral("Final_Cut_Pro_XML_DTD_version_%1.dtd").arg(version));
-    if (QFileInfo::exists(dtd)) {
-        EXPECT_EQ(dtdErrorsForVersion(outputPath, version), QString()) << text(version);
-    } else {
-        std::cout << "[ NOTE     ] " << text(entry) << ": no document type of version " << text(version)
-                  << " to validate against\n";
-    }
+    MainRoadChecks::checkValidForItsVersion(outputPath, version, entry);
     lap("validation");
     keepForALook(outputPath);
 

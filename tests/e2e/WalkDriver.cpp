@@ -263,11 +263,7 @@ void WalkDriver::afterDocumentRead()
     countRows();
     shootThen(QStringLiteral("clips-and-matches"), [this] {
         // The first take of the log, selected: its clips show as matched.
-        auto* logs = mainWindow()->findChild<QTableView*>(QStringLiteral("logsTableView"));
-        if (logs && logs->model() && logs->model()->rowCount() > 0) {
-            const QRect first = logs->visualRect(logs->model()->index(0, 0));
-            QTest::mouseClick(logs->viewport(), Qt::LeftButton, {}, first.center());
-        }
+        selectFirstTake();
         shootThen(QStringLiteral("take-selected"), [this] { exportWithEverythingOn(); });
     });
 }
@@ -314,14 +310,9 @@ void WalkDriver::fillExportSheet()
             return;
         }
         // With nothing matched there is nothing to export: the sheet is closed.
-        if (!exportButton->isEnabled()) {
-            note(QStringLiteral("export"), QStringLiteral("off"));
-            clickButton(shown->findChild<QPushButton*>(QStringLiteral("cancelBtn")));
-            answerAlertsUntilQuiet(QStringLiteral("export"), [this] { afterExport(); });
-            return;
-        }
-        note(QStringLiteral("export"), QStringLiteral("on"));
-        clickButton(exportButton);
+        const bool exporting = exportButton->isEnabled();
+        note(QStringLiteral("export"), exporting ? QStringLiteral("on") : QStringLiteral("off"));
+        clickButton(exporting ? exportButton : shown->findChild<QPushButton*>(QStringLiteral("cancelBtn")));
         answerAlertsUntilQuiet(QStringLiteral("export"), [this] { afterExport(); });
     });
 }
@@ -337,9 +328,7 @@ void WalkDriver::afterExport()
 void WalkDriver::lookAtSecondLaunch()
 {
     note(QStringLiteral("log.production"), textOf(QStringLiteral("projectChoiceBtn")));
-    auto* logs = mainWindow()->findChild<QTableView*>(QStringLiteral("logsTableView"));
-    if (logs && logs->model() && logs->model()->rowCount() > 0) {
-        QTest::mouseClick(logs->viewport(), Qt::LeftButton, {}, logs->visualRect(logs->model()->index(0, 0)).center());
+    if (selectFirstTake()) {
         QTimer::singleShot(kSettleMs, this, [this] { shootThen(QStringLiteral("take-selected"), [this] { quit(); }); });
         return;
     }
@@ -350,7 +339,6 @@ void WalkDriver::lookAtSecondLaunch()
 void WalkDriver::quit()
 {
     note(QStringLiteral("walk"), QStringLiteral("done"));
-    writeReport();
     VividodiAppDelegate* delegate = app();
     QMenu* file = delegate && delegate->mainMenu() ? delegate->mainMenu()->menu(QStringLiteral("FileMenu")) : nullptr;
     QMenuBar* bar = delegate && delegate->mainMenu() ? delegate->mainMenu()->menuBar() : nullptr;
@@ -495,7 +483,6 @@ void WalkDriver::fail(const QString& why)
     shoot(QStringLiteral("failed"));
     m_failed = true;
     note(QStringLiteral("failed"), why);
-    writeReport();
     QCoreApplication::exit(3);
 }
 
@@ -545,6 +532,15 @@ void WalkDriver::typeIntoFileDialog(const QString& path)
     if (name->completer() && name->completer()->popup() && name->completer()->popup()->isVisible())
         QTest::keyClick(name->completer()->popup(), Qt::Key_Escape);
     QTest::keyClick(name, Qt::Key_Return);
+}
+
+bool WalkDriver::selectFirstTake()
+{
+    auto* logs = mainWindow()->findChild<QTableView*>(QStringLiteral("logsTableView"));
+    if (logs == nullptr || logs->model() == nullptr || logs->model()->rowCount() == 0)
+        return false;
+    QTest::mouseClick(logs->viewport(), Qt::LeftButton, {}, logs->visualRect(logs->model()->index(0, 0)).center());
+    return true;
 }
 
 void WalkDriver::countRows()

@@ -19,7 +19,6 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -72,6 +71,8 @@ private:
     void clickButton(QWidget* button);
     void typeIntoFileDialog(const QString& path);
     void countRows();
+    // Clicks the first take of the log list; false when the list is empty.
+    bool selectFirstTake();
 
     QString m_phase;
     QString m_reportPath;

@@ -28,8 +28,6 @@
 #include "VellActiveRecord.h"
 #include "VellDAO.h"
 
-#include "../clips/WriterTestSupport.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -146,17 +144,23 @@ std::string caseName(const ::testing::TestParamInfo<WalkCase>& info)
 // A fresh home of the walk's own, apart from this test process's.
 struct WalkHome {
     QString root;
-    QString dataFolder() const { return root + QStringLiteral("/.local/share"); }
-    QString documents() const { return root + QStringLiteral("/Documents"); }
+    QList<std::pair<const char*, QString>> variables;
+
+    QString variable(const char* name) const
+    {
+        for (const auto& [key, value] : variables) {
+            if (qstrcmp(key, name) == 0)
+                return value;
+        }
+        return QString();
+    }
+    QString dataFolder() const { return variable("XDG_DATA_HOME"); }
+    QString documents() const { return variable("XDG_DOCUMENTS_DIR"); }
 
     static WalkHome make()
     {
-        WalkHome home{TestEnvironment::makeTempFolder(QStringLiteral("walkhome"))};
-        for (const char* sub : {".local/share", ".config", ".cache", "Documents", "runtime", "tmp"})
-            QDir().mkpath(home.root + QLatin1Char('/') + QLatin1String(sub));
-        QFile::setPermissions(home.root + QStringLiteral("/runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        return home;
+        const QString root = TestEnvironment::makeTempFolder(QStringLiteral("walkhome"));
+        return WalkHome{root, TestEnvironment::makeHomeBelow(root)};
     }
 
     // The main database as the walked program keeps it.
@@ -186,13 +190,8 @@ WalkRun launch(const WalkHome& home, const QString& phase, const QString& prefix
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VIVIDODI_SCREENSHOT_DIR", "SESSION_MANAGER"})
         env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("HOME"), home.root);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.dataFolder());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.root + QStringLiteral("/.config"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.root + QStringLiteral("/.cache"));
-    env.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home.documents());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.root + QStringLiteral("/runtime"));
-    env.insert(QStringLiteral("TMPDIR"), home.root + QStringLiteral("/tmp"));
+    for (const auto& [name, value] : home.variables)
+        env.insert(QString::fromLatin1(name), value);
     const QString report = home.root + QStringLiteral("/walk-") + phase + QStringLiteral(".txt");
     env.insert(QStringLiteral("VIVIDODI_WALK_PHASE"), phase);
     env.insert(QStringLiteral("VIVIDODI_WALK_REPORT"), report);
@@ -254,12 +253,7 @@ QString exportedPath(const WalkHome& home, const QString& label, const QString& 
 void checkExport(const QString& output, const QString& version, RoadState* state, RoadCounts& counts)
 {
     ASSERT_TRUE(QFileInfo::exists(output)) << "no export at " << text(output);
-    const QString dtd = QDir(TestEnvironment::fcpxmlDtdFolder())
-                            .filePath(QStringLiteral("Final_Cut_Pro_XML_DTD_version_%1.dtd").arg(version));
-    if (QFileInfo::exists(dtd))
-        EXPECT_EQ(dtdErrorsForVersion(output, version), QString()) << text(version);
-    else
-        std::cout << "[ NOTE     ] no document type of version " << text(version) << " to validate against\n";
+    MainRoadChecks::checkValidForItsVersion(output, version, QFileInfo(output).fileName());
     QString error;
     const std::optional<ExportedDocument> document = ExportedDocument::read(output, &error);
     ASSERT_TRUE(document.has_value()) << text(error);
@@ -283,14 +277,10 @@ protected:
     // scratch clip store of this process.
     std::optional<MainRoadLog> planLogFor(const QString& document, const QString& production)
     {
-        ClipStore scratch = ClipStore::onDatabase(TestEnvironment::makeTempFolder(QStringLiteral("scratch"))
-                                                  + QStringLiteral("/clips.zud"));
-        app.useClipStore(&scratch);
-        const QStringList actions = actionsOfDocumentRead(document);
-        app.useClipStore(nullptr);
-        if (!actions.contains(QStringLiteral("fcpxmlParseComplete")))
+        const std::optional<QList<ClipFacts>> clips = app.clipsOfScratchRead(document);
+        if (!clips)
             return std::nullopt;
-        return MainRoadLog::planFor(ClipFacts::readFromStore(*scratch.clips), production);
+        return MainRoadLog::planFor(*clips, production);
     }
 
     MainRoadApp app;
@@ -355,15 +345,7 @@ TEST_P(WalkTest, ThroughTheWindowAndBackOnTheNextLaunch)
     if (planned) {
         state.log = *planned;
         state.lowerThirdSeconds = 2;
-        QSet<qint64> days;
-        for (const ClipFacts& clip : state.clips)
-            days << static_cast<qint64>(clip.matchDate);
-        std::optional<DayWindow> window;
-        if (days.size() == 1) {
-            const double morning = app.morningSecondsForDateStr(app.stringFromDateDouble(state.clips.first().matchDate));
-            window = DayWindow{morning, morning + 86400};
-        }
-        state.matches = planned->expectedMatches(state.clips, window);
+        state.matches = planned->expectedMatches(state.clips, app.dayOf(state.clips));
         counts.plannedClips = planned->plannedClips.size();
         MainRoadChecks::checkStoredMatches(state, *matches, counts);
     } else {

@@ -25,23 +25,30 @@ QString fromEnvironmentOr(const char* name, const char* fallback)
 }
 } // namespace
 
+QList<std::pair<const char*, QString>> makeHomeBelow(const QString& root)
+{
+    for (const char* sub : {"home", "home/.local/share", "home/.config", "home/.cache", "home/Documents", "runtime", "tmp"})
+        QDir().mkpath(root + QLatin1Char('/') + QString::fromUtf8(sub));
+    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return {
+        {"HOME", root + QStringLiteral("/home")},
+        {"XDG_DATA_HOME", root + QStringLiteral("/home/.local/share")},
+        {"XDG_CONFIG_HOME", root + QStringLiteral("/home/.config")},
+        {"XDG_CACHE_HOME", root + QStringLiteral("/home/.cache")},
+        {"XDG_DOCUMENTS_DIR", root + QStringLiteral("/home/Documents")},
+        {"XDG_RUNTIME_DIR", root + QStringLiteral("/runtime")},
+        // Tests run side by side; a shared temporary folder would let one test see another's leftovers.
+        {"TMPDIR", root + QStringLiteral("/tmp")},
+    };
+}
+
 void setUp()
 {
     g_home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vividodi-test-XXXXXX"));
     if (!g_home->isValid())
         std::abort();
-    const QString root = g_home->path();
-    for (const char* sub : {"home", "home/.local/share", "home/.config", "home/.cache", "home/Documents", "runtime", "tmp"})
-        QDir().mkpath(root + QLatin1Char('/') + QString::fromUtf8(sub));
-    setVariable("HOME", root + QStringLiteral("/home"));
-    setVariable("XDG_DATA_HOME", root + QStringLiteral("/home/.local/share"));
-    setVariable("XDG_CONFIG_HOME", root + QStringLiteral("/home/.config"));
-    setVariable("XDG_CACHE_HOME", root + QStringLiteral("/home/.cache"));
-    setVariable("XDG_DOCUMENTS_DIR", root + QStringLiteral("/home/Documents"));
-    setVariable("XDG_RUNTIME_DIR", root + QStringLiteral("/runtime"));
-    // Tests run side by side; a shared temporary folder would let one test see another's leftovers.
-    setVariable("TMPDIR", root + QStringLiteral("/tmp"));
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const auto& [name, value] : makeHomeBelow(g_home->path()))
+        setVariable(name, value);
     if (qEnvironmentVariableIsEmpty("VIVIDODI_RESOURCES"))
         setVariable("VIVIDODI_RESOURCES", QString::fromUtf8(VIVIDODI_DEFAULT_RESOURCES));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

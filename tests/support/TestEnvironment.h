@@ -4,9 +4,18 @@
 // before anything asks for a standard folder and removed at exit, so no test
 // touches the real home folder.
 
+#include <QList>
 #include <QString>
 
+#include <utility>
+
 namespace TestEnvironment {
+
+// Makes a fresh home below `root` (root/home with its data, settings, cache
+// and Documents folders, a private root/runtime, root/tmp) and answers the
+// variables that point there (HOME, XDG_*, TMPDIR), for this process or for
+// a program it starts.
+QList<std::pair<const char*, QString>> makeHomeBelow(const QString& root);
 
 // Makes the temporary home and points HOME, XDG_* and the resources at it.
 void setUp();
