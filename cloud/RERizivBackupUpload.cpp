@@ -184,7 +184,7 @@ void RERiziv::uploadUserDataBackupBOMresponse(const QString& inner)
     if (inner.isEmpty())
         return;
     const QString status = tagged(QStringLiteral("status"), inner);
-    QString name = tagged(QStringLiteral("ref"), inner);
+    QString name = stringByDecodingHTMLEntitiesInString(tagged(QStringLiteral("ref"), inner));
     if (name.isEmpty())
         name = NSLocalizedString(QStringLiteral("Untitled"));
     const QString backupID = tagged(QStringLiteral("backup_session"), inner);

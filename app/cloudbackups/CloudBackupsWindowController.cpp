@@ -141,11 +141,20 @@ CloudBackupsWindowController::CloudBackupsWindowController(CloudBackupsViewContr
             controller->controlTextDidChange(text);
     });
     const QPointer<CloudBackupsViewController> guard(controller);
-    // Queued: the selection's own signal has finished before the rows change.
-    connect(m_choicesTableView, &QListWidget::currentRowChanged, this, [guard](int row) {
-        if (guard && row >= 0)
-            guard->tableViewSelectionDidChange(row);
-    }, Qt::QueuedConnection);
+    // A selection, not the current row: the list makes its first row
+    // current when it gains the focus, which is no choice. Queued: the
+    // selection's own signal has finished before the rows change.
+    QListWidget* list = m_choicesTableView;
+    connect(m_choicesTableView, &QListWidget::itemSelectionChanged, this, [guard, list] {
+        const QList<QListWidgetItem*> selected = list->selectedItems();
+        if (selected.isEmpty())
+            return;
+        const int row = list->row(selected.first());
+        QMetaObject::invokeMethod(guard, [guard, row] {
+            if (guard)
+                guard->tableViewSelectionDidChange(row);
+        }, Qt::QueuedConnection);
+    });
     connect(controller, &ChoicesViewController::changed, this, &CloudBackupsWindowController::reloadFromController);
 
     const QPointer<SheetDialog> window = m_window;
@@ -246,12 +255,10 @@ void CloudBackupsWindowController::rebuildRows()
         auto* cell = new CloudBackupsTableCellView;
         cell->textLabel()->setText(shown.title);
         cell->detailLabel()->setText(shown.detail);
-        QPalette titlePalette = cell->textLabel()->palette();
-        titlePalette.setColor(QPalette::WindowText, dark ? QColor(Qt::white) : QColor(Qt::black));
-        cell->textLabel()->setPalette(titlePalette);
-        QPalette detailPalette = cell->detailLabel()->palette();
-        detailPalette.setColor(QPalette::WindowText, shown.detailIsWarning ? warningColor() : QColor(Qt::gray));
-        cell->detailLabel()->setPalette(detailPalette);
+        // Style sheets, since the application's own can outrank a palette.
+        cell->textLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(dark ? QStringLiteral("white") : QStringLiteral("black")));
+        cell->detailLabel()->setStyleSheet(
+            QStringLiteral("color: %1;").arg((shown.detailIsWarning ? warningColor() : QColor(Qt::gray)).name()));
         item->setSizeHint(cell->sizeHint());
         m_choicesTableView->setItemWidget(item, cell);
     }

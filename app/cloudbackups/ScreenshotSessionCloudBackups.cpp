@@ -47,12 +47,14 @@ void ScreenshotSession::showCloudBackupsList()
     RERiziv* client = m_app.loadRERizivWithDelegate(nullptr);
     client->setBackupListType(QString());
     client->setTotalBackupsCount(firstPage.size() + secondPage.size() + 2);
+    Scheduler& later = m_app.scheduler();
+    // The popover before has gone once the window is drawn again.
+    later.performAfterDelay(kSettle, [this, firstPage, secondPage, &later] {
     if (!m_app.showListWithBackupsArrayChoicesDelegate(firstPage, nullptr)) {
         QCoreApplication::quit();
         return;
     }
     CloudBackupsViewController* sheet = m_app.cloudBackupsViewController();
-    Scheduler& later = m_app.scheduler();
     later.performAfterDelay(kSettle, [this, sheet, secondPage, &later] {
         shoot(QStringLiteral("cloudbackups-loading"));
         sheet->appendToDataArray(secondPage);
@@ -63,5 +65,6 @@ void ScreenshotSession::showCloudBackupsList()
             sheet->cancelBtnAction();
             QCoreApplication::quit();
         }, this);
+    }, this);
     }, this);
 }
