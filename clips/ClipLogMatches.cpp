@@ -1,6 +1,7 @@
 #include "ClipLogMatches.h"
 
 #include "ClipStoreSupport.h"
+#include "LocalTimeCache.h"
 #include "VellDAO.h"
 #include "VellUtilsDates.h"
 
@@ -85,14 +86,21 @@ double ClipLogMatches::clipStartForMatchDateStartTC(double matchDate, double sta
     if (!std::isfinite(matchDate) || !std::isfinite(startTC) || std::fabs(startTC) > 1.0e9)
         return matchDate + startTC;
     const double morning = VellUtils::localMidnightForDateDouble(matchDate);
-    const QDate day = QDateTime::fromSecsSinceEpoch(qint64(std::floor(morning)), Qt::LocalTime).date();
+    const QDate day = LocalTimeCache::localMomentOf(qint64(std::floor(morning))).date;
     const double wholeSeconds = std::floor(startTC);
-    const QDateTime wallClock =
-        VellUtils::dateForYearMonthDayHourMinuteSecond(day.year(), day.month(), day.day(), 0, 0, int(wholeSeconds));
-    if (!wallClock.isValid())
+    std::optional<double> wallClock;
+    if (day.year() > 0) {
+        wallClock = VellUtils::secondsForLocalDaySecondsOfDay(day, qint64(int(wholeSeconds)));
+    } else {
+        const QDateTime date =
+            VellUtils::dateForYearMonthDayHourMinuteSecond(day.year(), day.month(), day.day(), 0, 0, int(wholeSeconds));
+        if (date.isValid())
+            wallClock = double(date.toSecsSinceEpoch());
+    }
+    if (!wallClock)
         return matchDate + startTC;
     // A day given as some other moment than its midnight keeps its offset.
-    return double(wallClock.toSecsSinceEpoch()) + (startTC - wholeSeconds) + (matchDate - morning);
+    return *wallClock + (startTC - wholeSeconds) + (matchDate - morning);
 }
 
 std::optional<MatchDayWindow> ClipLogMatches::dayWindowForMorning(double morning)

@@ -10,6 +10,7 @@
 #include "FCPXMLParser.h"
 #include "FileReplacement.h"
 #include "History.h"
+#include "LocalTimeCache.h"
 #include "LocalizedStrings.h"
 #include "Log.h"
 #include "Resources.h"
@@ -511,6 +512,9 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
     OutputPlace place;
     bool written = beginOutput(path, output, place, &error);
     if (written) {
+        // The zone stays as it is for the length of one export; its days are
+        // learnt once instead of the zone being read at every conversion.
+        const LocalTimeCache::Scope localTimes;
         // The export asks tens of questions per clip; each table's reads
         // share one transaction instead of taking the file's locks anew.
         QList<VellActiveRecord*> snapshots;

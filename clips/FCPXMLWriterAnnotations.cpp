@@ -15,6 +15,7 @@
 #include "Clips.h"
 #include "FinalCutFormats.h"
 #include "History.h"
+#include "LocalTimeCache.h"
 #include "ShotNotes.h"
 #include "VellUtilsTimecode.h"
 
@@ -43,8 +44,7 @@ double wallClockSecondsOfDay(double moment)
     if (!std::isfinite(moment))
         return 0;
     const double whole = std::floor(moment);
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(qint64(whole), Qt::LocalTime);
-    return local.time().msecsSinceStartOfDay() / 1000.0 + (moment - whole);
+    return LocalTimeCache::localMomentOf(qint64(whole)).secondsOfDay + (moment - whole);
 }
 
 // Frames of a logged moment's timecode at the clip's rate.

@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "DateDetector.h"
 #include "DateIntervalFormatter.h"
+#include "LocalTimeCache.h"
 #include "LocalizedStrings.h"
 #include "Log.h"
 #include "VellUtilsText.h"
@@ -41,6 +42,23 @@ double nowSeconds()
 QDateTime dateTimeForSeconds(double seconds)
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(std::floor(seconds * 1000.0)), Qt::LocalTime);
+}
+
+// The local day of a date double, through the local-time cache.
+QDate localDateForSeconds(double seconds)
+{
+    const qint64 msecs = qint64(std::floor(seconds * 1000.0));
+    const qint64 whole = msecs / 1000 - (msecs % 1000 < 0 ? 1 : 0);
+    return LocalTimeCache::localMomentOf(whole).date;
+}
+
+// The day's first moment, or nothing for the caller to ask Qt itself.
+std::optional<double> startOfLocalDaySeconds(const QDate& date)
+{
+    const std::optional<qint64> start = LocalTimeCache::startOfLocalDayMSecs(date);
+    if (!start)
+        return std::nullopt;
+    return double(*start) / 1000.0;
 }
 
 double secondsForDateTime(const QDateTime& dateTime)
@@ -182,6 +200,10 @@ double localMidnightForDateDouble(double dateDouble)
 {
     if (!isUsableDateDouble(dateDouble))
         return 0;
+    if (LocalTimeCache::isActive()) {
+        if (const std::optional<double> start = startOfLocalDaySeconds(localDateForSeconds(dateDouble)))
+            return *start;
+    }
     return secondsForDateTime(dateTimeForSeconds(dateDouble).date().startOfDay(Qt::LocalTime));
 }
 
@@ -189,6 +211,10 @@ double nextLocalMidnightForDateDouble(double dateDouble)
 {
     if (!isUsableDateDouble(dateDouble))
         return 0;
+    if (LocalTimeCache::isActive()) {
+        if (const std::optional<double> start = startOfLocalDaySeconds(localDateForSeconds(dateDouble).addDays(1)))
+            return *start;
+    }
     return secondsForDateTime(dateTimeForSeconds(dateDouble).date().addDays(1).startOfDay(Qt::LocalTime));
 }
 
@@ -221,6 +247,16 @@ QDateTime dateForYearMonthDayHourMinuteSecond(int year, int month, int day, int 
     const qint64 days = secondsOfDay >= 0 ? secondsOfDay / 86400 : -((-secondsOfDay + 86399) / 86400);
     const qint64 rest = secondsOfDay - days * 86400;
     return QDateTime(date.addDays(days), QTime::fromMSecsSinceStartOfDay(int(rest * 1000)), Qt::LocalTime);
+}
+
+std::optional<double> secondsForLocalDaySecondsOfDay(const QDate& day, qint64 secondsOfDay)
+{
+    const qint64 days = secondsOfDay >= 0 ? secondsOfDay / 86400 : -((-secondsOfDay + 86399) / 86400);
+    const qint64 rest = secondsOfDay - days * 86400;
+    const std::optional<qint64> msecs = LocalTimeCache::momentOfLocalTime(day.addDays(days), int(rest));
+    if (!msecs)
+        return std::nullopt;
+    return double(*msecs / 1000);
 }
 
 QDateTime dateForHourMinute(int hour, int minute)

@@ -19,6 +19,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 class DateIntervalFormatter;
 
 namespace VellUtils {
@@ -59,6 +61,11 @@ double secondsOfDayForDateDouble(double dateDouble);
 QString stringForStartDateEndDateTimeStyle(const QDateTime& start, const QDateTime& end, DateFormatter::Style timeStyle);
 
 QDateTime dateForYearMonthDayHourMinuteSecond(int year, int month, int day, int hour, int minute, int second);
+// The moment a day's clock shows seconds after its midnight, whole
+// seconds since 1970 (seconds beyond the day roll over into the next days,
+// as dateForYearMonthDayHourMinuteSecond does); nothing when that clock
+// time is invalid.
+std::optional<double> secondsForLocalDaySecondsOfDay(const QDate& day, qint64 secondsOfDay);
 QDateTime dateForHourMinute(int hour, int minute);
 
 QString stringForDateStrTimeStr(const QString& dateText, const QString& timeText);

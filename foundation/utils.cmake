@@ -1,5 +1,6 @@
 # Timecode, dates, text, version and scene helpers (VellUtils).
 target_sources(foundation PRIVATE
+  LocalTimeCache.cpp
   VellUtilsDates.cpp
   VellUtilsScenes.cpp
   VellUtilsText.cpp

@@ -1,10 +1,9 @@
 #include "Shots.h"
 
+#include "LocalTimeCache.h"
 #include "VellDAO.h"
 
-
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <array>
 
@@ -219,12 +218,7 @@ qint64 Shots::indicatorsForStart(qint64 indicators, double dateCreated)
 
 QString Shots::gmtInfoAt(double secondsSince1970)
 {
-    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(qint64(secondsSince1970 * 1000.0));
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    QString info = QString::number(zone.offsetFromUtc(moment));
-    if (zone.isDaylightTime(moment))
-        info += QStringLiteral(",DST");
-    return info;
+    return LocalTimeCache::gmtInfoAt(qint64(secondsSince1970 * 1000.0));
 }
 
 void Shots::wakeFromInit()

@@ -1,5 +1,6 @@
 vividodi_add_test(utils_tests
   SOURCES
+    LocalTimeCacheTest.cpp
     VellUtilsDatesTest.cpp
     VellUtilsScenesTest.cpp
     VellUtilsTextTest.cpp
