@@ -7,20 +7,17 @@
 // It only lays out what ChoicesViewController says and hands clicks back
 // to it; Escape means Cancel.
 
-#include <QObject>
-#include <QPointer>
+#include "ListSheetWindowController.h"
+
 #include <QStringList>
 #include <QWidget>
 
 class ChoicesViewController;
 class QCheckBox;
 class QComboBox;
-class QDialog;
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
-class SheetDialog;
 
 // One row of the list ("ChoicesCell").
 class ChoicesTableCellView : public QWidget
@@ -40,48 +37,36 @@ private:
     QLabel* m_detailLabel = nullptr;
 };
 
-class ChoicesWindowController : public QObject
+class ChoicesWindowController : public ListSheetWindowController
 {
     Q_OBJECT
 
 public:
     explicit ChoicesWindowController(ChoicesViewController* viewController, QObject* parent = nullptr);
-    ~ChoicesWindowController() override;
 
-    QDialog* window() const;
-    ChoicesViewController* viewController() const { return m_viewController; }
+    ChoicesViewController* viewController() const { return listViewController(); }
 
-    QListWidget* choicesTableView() const { return m_choicesTableView; }
     QPushButton* doneBtn() const { return m_doneBtn; }
-    QPushButton* cancelBtn() const { return m_cancelBtn; }
     QPushButton* checkAllBtn() const { return m_checkAllBtn; }
     QPushButton* checkNoneBtn() const { return m_checkNoneBtn; }
     QCheckBox* replaceLogDataOnImportCbox() const { return m_replaceLogDataOnImportCbox; }
     QComboBox* popupBtn() const { return m_popupBtn; }
     QLabel* popupLabel() const { return m_popupLabel; }
-    QLabel* promptLabel() const { return m_promptLabel; }
     ChoicesTableCellView* cellAt(int row) const;
 
     // Shows the controller's state: rows, buttons, popup, checkbox.
-    void reloadFromController();
-    void setContentSize(const QSize& size);
+    void reloadFromController() override;
 
 private:
     void rebuildRows();
     void refreshRows();
 
-    QPointer<ChoicesViewController> m_viewController;
-    QPointer<SheetDialog> m_window;
-    QListWidget* m_choicesTableView = nullptr;
     QPushButton* m_doneBtn = nullptr;
-    QPushButton* m_cancelBtn = nullptr;
     QPushButton* m_checkAllBtn = nullptr;
     QPushButton* m_checkNoneBtn = nullptr;
     QCheckBox* m_replaceLogDataOnImportCbox = nullptr;
     QComboBox* m_popupBtn = nullptr;
     QLabel* m_popupLabel = nullptr;
-    QLabel* m_promptLabel = nullptr;
-    QLabel* m_titleLabel = nullptr;
     QStringList m_shownOptions;
     bool m_shownMultiChoice = false;
 };

@@ -3,10 +3,10 @@
 #include "AppServices.h"
 #include "CloudBackupsViewController.h"
 #include "LocalizedStrings.h"
-#include "SheetDialog.h"
 #include "VellDimmerView.h"
 #include "VellSpinnerView.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,24 +55,11 @@ CloudBackupsTableCellView::CloudBackupsTableCellView(QWidget* parent)
 }
 
 CloudBackupsWindowController::CloudBackupsWindowController(CloudBackupsViewController* viewController, QObject* parent)
-    : QObject(parent)
-    , m_viewController(viewController)
-    , m_window(new SheetDialog)
+    : ListSheetWindowController(viewController, QStringLiteral("CloudBackupsWindow"), QStringLiteral("CloudBackupsView"),
+                                parent)
 {
-    m_window->setObjectName(QStringLiteral("CloudBackupsWindow"));
-    auto* view = new QWidget(m_window);
-    view->setObjectName(QStringLiteral("CloudBackupsView"));
-    auto* outer = new QVBoxLayout(m_window);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(view);
-
-    m_titleLabel = new QLabel(NSLocalizedString(QStringLiteral("ChooseBackupToImport")), view);
-    QFont heading = m_titleLabel->font();
-    heading.setBold(true);
-    heading.setPointSizeF(heading.pointSizeF() * 1.15);
-    m_titleLabel->setFont(heading);
-    m_promptLabel = new QLabel(view);
-    m_promptLabel->setWordWrap(true);
+    QWidget* view = this->view();
+    titleLabel()->setText(NSLocalizedString(QStringLiteral("ChooseBackupToImport")));
     m_searchField = new QLineEdit(view);
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setClearButtonEnabled(true);
@@ -80,10 +67,9 @@ CloudBackupsWindowController::CloudBackupsWindowController(CloudBackupsViewContr
     m_listArea = new QWidget(view);
     auto* listLayout = new QVBoxLayout(m_listArea);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    m_choicesTableView = new QListWidget(m_listArea);
-    m_choicesTableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_choicesTableView->setAlternatingRowColors(true);
-    listLayout->addWidget(m_choicesTableView);
+    QListWidget* list = makeChoicesTableView(m_listArea);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    listLayout->addWidget(list);
     m_dimmerView = new VellDimmerView(m_listArea);
     m_dimmerView->hide();
 
@@ -94,7 +80,7 @@ CloudBackupsWindowController::CloudBackupsWindowController(CloudBackupsViewContr
     m_downloadImageView->setFixedSize(kImageSide + 12, kImageSide + 12);
     m_downloadImageView->setAlignment(Qt::AlignCenter);
     m_downloadImageView->setStyleSheet(QStringLiteral("background-color: white; border-radius: 8px;"));
-    m_downloadImageView->setPixmap(m_window->style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(kImageSide, kImageSide));
+    m_downloadImageView->setPixmap(window()->style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(kImageSide, kImageSide));
     m_spinner = new VellSpinnerView(m_downloadStatusView);
     m_spinner->setFixedSize(28, 28);
     m_spinnerLabel = new QLabel(m_downloadStatusView);
@@ -117,22 +103,12 @@ CloudBackupsWindowController::CloudBackupsWindowController(CloudBackupsViewContr
     m_downloadStatusView->hide();
     m_listArea->installEventFilter(this);
 
-    m_cancelBtn = new QPushButton(NSLocalizedString(QStringLiteral("Cancel")), view);
-    m_cancelBtn->setAutoDefault(false);
-
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(20, 16, 20, 16);
-    layout->addWidget(m_titleLabel);
-    layout->addWidget(m_promptLabel);
+    QVBoxLayout* layout = viewLayout();
     layout->addWidget(m_searchField);
     layout->addWidget(m_listArea, 1);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(m_cancelBtn);
-    layout->addLayout(buttonRow);
+    addButtonRow();
 
     CloudBackupsViewController* controller = viewController;
-    connect(m_cancelBtn, &QPushButton::clicked, controller, &ChoicesViewController::cancelBtnAction);
     connect(m_stopBtn, &QPushButton::clicked, controller, &CloudBackupsViewController::stopBtnAction);
     connect(m_searchField, &QLineEdit::textEdited, controller, &CloudBackupsViewController::controlTextDidChange);
     connect(m_searchField, &QLineEdit::textChanged, controller, [controller](const QString& text) {
@@ -144,8 +120,7 @@ CloudBackupsWindowController::CloudBackupsWindowController(CloudBackupsViewContr
     // A selection, not the current row: the list makes its first row
     // current when it gains the focus, which is no choice. Queued: the
     // selection's own signal has finished before the rows change.
-    QListWidget* list = m_choicesTableView;
-    connect(m_choicesTableView, &QListWidget::itemSelectionChanged, this, [guard, list] {
+    connect(list, &QListWidget::itemSelectionChanged, this, [guard, list] {
         const QList<QListWidgetItem*> selected = list->selectedItems();
         if (selected.isEmpty())
             return;
@@ -155,42 +130,22 @@ CloudBackupsWindowController::CloudBackupsWindowController(CloudBackupsViewContr
                 guard->tableViewSelectionDidChange(row);
         }, Qt::QueuedConnection);
     });
-    connect(controller, &ChoicesViewController::changed, this, &CloudBackupsWindowController::reloadFromController);
-
-    const QPointer<SheetDialog> window = m_window;
-    controller->setCloser([window, guard] {
-        if (guard)
-            guard->viewWillDisappear();
-        if (window)
-            window->done(0);
-    });
-    m_window->setRejectHandler([guard] {
-        if (guard)
-            guard->cancelBtnAction();
-    });
 }
 
-CloudBackupsWindowController::~CloudBackupsWindowController()
+CloudBackupsViewController* CloudBackupsWindowController::viewController() const
 {
-    if (m_viewController)
-        m_viewController->setCloser({});
-    delete m_window;
+    return static_cast<CloudBackupsViewController*>(listViewController());
 }
 
-QDialog* CloudBackupsWindowController::window() const
+void CloudBackupsWindowController::sheetWillClose()
 {
-    return m_window;
-}
-
-void CloudBackupsWindowController::setContentSize(const QSize& size)
-{
-    m_window->resize(size);
+    if (CloudBackupsViewController* controller = viewController())
+        controller->viewWillDisappear();
 }
 
 CloudBackupsTableCellView* CloudBackupsWindowController::cellAt(int row) const
 {
-    QListWidgetItem* item = m_choicesTableView->item(row);
-    return item ? qobject_cast<CloudBackupsTableCellView*>(m_choicesTableView->itemWidget(item)) : nullptr;
+    return qobject_cast<CloudBackupsTableCellView*>(cellWidgetAt(row));
 }
 
 bool CloudBackupsWindowController::eventFilter(QObject* watched, QEvent* event)
@@ -211,10 +166,10 @@ void CloudBackupsWindowController::placeOverlay()
 
 void CloudBackupsWindowController::reloadFromController()
 {
-    const CloudBackupsViewController* c = m_viewController;
+    const CloudBackupsViewController* c = viewController();
     if (c == nullptr)
         return;
-    m_promptLabel->setText(c->promptText());
+    promptLabel()->setText(c->promptText());
     m_stopBtn->setText(c->stopBtnTitle());
     m_searchField->setPlaceholderText(c->searchPlaceholder());
     m_searchField->setVisible(c->isSearchFieldVisible());
@@ -245,13 +200,14 @@ void CloudBackupsWindowController::reloadFromController()
 
 void CloudBackupsWindowController::rebuildRows()
 {
-    const CloudBackupsViewController* c = m_viewController;
-    const QSignalBlocker blocker(m_choicesTableView);
-    m_choicesTableView->clear();
+    const CloudBackupsViewController* c = viewController();
+    QListWidget* list = choicesTableView();
+    const QSignalBlocker blocker(list);
+    list->clear();
     const bool dark = myApp()->isDarkMode();
     for (int row = 0; row < c->numberOfRowsInTableView(); ++row) {
         const CloudBackupsViewController::BackupRow shown = c->rowAt(row);
-        auto* item = new QListWidgetItem(m_choicesTableView);
+        auto* item = new QListWidgetItem(list);
         auto* cell = new CloudBackupsTableCellView;
         cell->textLabel()->setText(shown.title);
         cell->detailLabel()->setText(shown.detail);
@@ -260,8 +216,8 @@ void CloudBackupsWindowController::rebuildRows()
         cell->detailLabel()->setStyleSheet(
             QStringLiteral("color: %1;").arg((shown.detailIsWarning ? warningColor() : QColor(Qt::gray)).name()));
         item->setSizeHint(cell->sizeHint());
-        m_choicesTableView->setItemWidget(item, cell);
+        list->setItemWidget(item, cell);
     }
-    m_choicesTableView->setCurrentRow(-1);
-    m_choicesTableView->clearSelection();
+    list->setCurrentRow(-1);
+    list->clearSelection();
 }

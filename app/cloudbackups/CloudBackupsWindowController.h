@@ -8,18 +8,15 @@
 // what CloudBackupsViewController says and hands the user's actions back to
 // it; Escape means Cancel.
 
-#include <QObject>
-#include <QPointer>
+#include "ListSheetWindowController.h"
+
 #include <QWidget>
 
 class CloudBackupsViewController;
-class QDialog;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QProgressBar;
 class QPushButton;
-class SheetDialog;
 class VellDimmerView;
 class VellSpinnerView;
 
@@ -39,46 +36,36 @@ private:
     QLabel* m_detailLabel = nullptr;
 };
 
-class CloudBackupsWindowController : public QObject
+class CloudBackupsWindowController : public ListSheetWindowController
 {
     Q_OBJECT
 
 public:
     explicit CloudBackupsWindowController(CloudBackupsViewController* viewController, QObject* parent = nullptr);
-    ~CloudBackupsWindowController() override;
 
-    QDialog* window() const;
-    CloudBackupsViewController* viewController() const { return m_viewController; }
-    void setContentSize(const QSize& size);
+    CloudBackupsViewController* viewController() const;
 
-    QListWidget* choicesTableView() const { return m_choicesTableView; }
     QLineEdit* searchField() const { return m_searchField; }
-    QLabel* promptLabel() const { return m_promptLabel; }
     QWidget* downloadStatusView() const { return m_downloadStatusView; }
     QLabel* spinnerLabel() const { return m_spinnerLabel; }
     QProgressBar* progressView() const { return m_progressView; }
     QPushButton* stopBtn() const { return m_stopBtn; }
-    QPushButton* cancelBtn() const { return m_cancelBtn; }
     VellDimmerView* dimmerView() const { return m_dimmerView; }
     CloudBackupsTableCellView* cellAt(int row) const;
 
     // Shows the controller's state.
-    void reloadFromController();
+    void reloadFromController() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void sheetWillClose() override;
 
 private:
     void rebuildRows();
     void placeOverlay();
 
-    QPointer<CloudBackupsViewController> m_viewController;
-    QPointer<SheetDialog> m_window;
-    QLabel* m_titleLabel = nullptr;
-    QLabel* m_promptLabel = nullptr;
     QLineEdit* m_searchField = nullptr;
     QWidget* m_listArea = nullptr;
-    QListWidget* m_choicesTableView = nullptr;
     VellDimmerView* m_dimmerView = nullptr;
     QWidget* m_downloadStatusView = nullptr;
     QLabel* m_downloadImageView = nullptr;
@@ -86,5 +73,4 @@ private:
     QLabel* m_spinnerLabel = nullptr;
     QProgressBar* m_progressView = nullptr;
     QPushButton* m_stopBtn = nullptr;
-    QPushButton* m_cancelBtn = nullptr;
 };
