@@ -21,6 +21,11 @@ void VellSpinnerView::setColor(const QColor& color)
     update();
 }
 
+QColor VellSpinnerView::color() const
+{
+    return m_color.isValid() ? m_color : palette().color(QPalette::WindowText);
+}
+
 void VellSpinnerView::startAnimation()
 {
     if (!m_timer.isActive())
@@ -56,10 +61,11 @@ void VellSpinnerView::paintEvent(QPaintEvent*)
     painter.translate(width() / 2.0, height() / 2.0);
     const double scale = qMin(width(), height()) / static_cast<double>(sizeHint().width());
     painter.scale(scale, scale);
+    const QColor ink = color();
     for (int i = 0; i < m_lines; ++i) {
         // The line at the current step is opaque; the ones behind it fade.
         const int behind = (m_step - i + m_lines) % m_lines;
-        QColor lineColor = m_color;
+        QColor lineColor = ink;
         lineColor.setAlphaF(isAnimating() ? 1.0 - 0.85 * behind / m_lines : 0.35);
         QPen pen(lineColor, qMax(1, m_lineWidth * 2), Qt::SolidLine, Qt::RoundCap);
         painter.setPen(pen);

@@ -3,6 +3,8 @@
 // The turning indicator of the dimmer and the progress sheet: a ring of short
 // lines, one of them brightest, the brightness walking round while it turns.
 // Its turning is only drawing (a timer of the widget's own); no work waits on it.
+// Unless given a colour it draws in its palette's text colour, so it reads
+// on the window's own background in the light and the dark appearance.
 
 #include <QBasicTimer>
 #include <QColor>
@@ -16,7 +18,8 @@ public:
     explicit VellSpinnerView(QWidget* parent = nullptr);
 
     void setColor(const QColor& color);
-    QColor color() const { return m_color; }
+    // The colour it draws in.
+    QColor color() const;
     void setLineLength(int length) { m_lineLength = length; update(); }
     void setLineWidth(int width) { m_lineWidth = width; update(); }
     void setNumberOfLines(int lines) { m_lines = qMax(1, lines); update(); }
@@ -34,7 +37,8 @@ protected:
 
 private:
     QBasicTimer m_timer;
-    QColor m_color = Qt::white;
+    // Invalid: the palette's text colour.
+    QColor m_color;
     int m_lineLength = 15;
     int m_lineWidth = 1;
     int m_lines = 12;

@@ -1,13 +1,16 @@
 // The small controls: the text field that announces its focus and lets its
-// delegate veto edits, the button title colour, the check box cell.
+// delegate veto edits, the button title colour, the check box cell, the
+// spinner's colour.
 
 #include "CheckboxTableCellView.h"
 #include "NotificationCenter.h"
 #include "VellButton.h"
 #include "VellNSTextField.h"
+#include "VellSpinnerView.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -168,4 +171,42 @@ TEST(CheckboxTableCellView, HoldsOneCheckBoxThatCanBeReplaced)
     cell.setCheckBtn(replacement);
     EXPECT_EQ(cell.checkBtn(), replacement);
     EXPECT_EQ(cell.findChildren<QCheckBox*>(), QList<QCheckBox*>{replacement});
+}
+
+TEST(VellSpinnerView, DrawsInItsPalettesTextColourUnlessGivenOne)
+{
+    struct Case {
+        const char* name;
+        QColor background;
+        QColor text;
+    };
+    const Case cases[] = {
+        {"light", QColor(236, 236, 236), QColor(Qt::black)},
+        {"dark", QColor(50, 50, 50), QColor(Qt::white)},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        QWidget host;
+        QPalette palette = host.palette();
+        palette.setColor(QPalette::Window, row.background);
+        palette.setColor(QPalette::WindowText, row.text);
+        host.setPalette(palette);
+        host.setAutoFillBackground(true);
+        host.resize(40, 40);
+        auto* spinner = new VellSpinnerView(&host);
+        spinner->setGeometry(6, 6, 28, 28);
+        EXPECT_EQ(spinner->color(), row.text);
+
+        // Some of the ring stands out from the background it is drawn on.
+        const QImage image = host.grab().toImage();
+        int contrast = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                contrast = qMax(contrast, qAbs(QColor(image.pixel(x, y)).lightness() - row.background.lightness()));
+        }
+        EXPECT_GT(contrast, 60);
+
+        spinner->setColor(Qt::red);
+        EXPECT_EQ(spinner->color(), QColor(Qt::red));
+    }
 }
