@@ -12,12 +12,14 @@
 #include "MainViewController.h"
 
 #include "CloudBackupsViewController.h"
+#include "CloudBackupsWindowController.h"
 #include "CloudImportViewController.h"
 #include "CloudImportWindowController.h"
 #include "LocalizedStrings.h"
 #include "MainViewServices.h"
 #include "RERiziv.h"
 #include "Scheduler.h"
+#include "SheetHost.h"
 
 #include <QDialog>
 
@@ -52,6 +54,7 @@ void MainViewController::registerCloudActions(MainViewDispatcher& dispatcher)
             importFromCloudBackupDict(choices.first().toMap());
     });
     dispatcher.onCommand(QStringLiteral("logsImportCloudBtnAction"), [this] { logsImportCloudBtnAction(); });
+    dispatcher.onCommand(QStringLiteral("findMenuAction"), [this] { findMenuAction(); });
 }
 
 // ---- The import sheet ------------------------------------------------------------------
@@ -179,5 +182,16 @@ void MainViewController::showUserDataBackupsList(const QVariantList& backups)
         app->showListWithBackupsArrayChoicesDelegate(backups, this);
 }
 
-// The Find command searches the cloud backups list while that sheet shows.
-void MainViewController::findMenuAction() {}
+// The Find command searches the cloud backups list while that sheet shows;
+// with any other sheet, or none, there is nothing to search.
+void MainViewController::findMenuAction()
+{
+    VividodiAppDelegate* app = appDelegate();
+    if (app == nullptr)
+        return;
+    CloudBackupsViewController* list = app->cloudBackupsViewController();
+    const CloudBackupsWindowController* listWindow = app->cloudBackupsWindowController();
+    if (list == nullptr || listWindow == nullptr || app->sheetHost().attachedSheet() != listWindow->window())
+        return;
+    list->startSearching();
+}

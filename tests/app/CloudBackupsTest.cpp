@@ -273,3 +273,31 @@ TEST_F(CloudBackupsTest, RowsStopAndTheSearchField)
     EXPECT_FALSE(sheet().validateMenuItem(QStringLiteral("selectAll")));
     sheet().cancelBtnAction();
 }
+
+TEST_F(CloudBackupsTest, TheMainViewsFindSearchesTheBackupsListOnlyWhileItShows)
+{
+    view().findMenuAction(); // no list made yet: nothing to search
+
+    RERiziv* client = app().loadRERizivWithDelegate(nullptr);
+    client->setBackupListType(QString());
+    ASSERT_TRUE(app().showListWithBackupsArrayChoicesDelegate({backup(QStringLiteral("A")), backup(QStringLiteral("B"))}, nullptr));
+    sheet().showSearchUI(true);
+    ASSERT_TRUE(sheet().isSearchFieldVisible());
+    EXPECT_FALSE(sheet().isSearchFieldFocused());
+    view().findMenuAction();
+    EXPECT_TRUE(sheet().isSearchFieldFocused());
+    sheet().cancelBtnAction();
+    harness.clock().advance(0.5);
+    ASSERT_FALSE(app().mainWindowHasSheet());
+
+    // Another sheet in its place: the list, though it is still there, is not searched.
+    QDialog other;
+    ASSERT_TRUE(app().launchSheet(&other, QString()));
+    sheet().showSearchUI(true);
+    ASSERT_TRUE(sheet().isSearchFieldVisible());
+    view().findMenuAction();
+    EXPECT_FALSE(sheet().isSearchFieldFocused());
+    other.done(0);
+    harness.clock().advance(0.5);
+    EXPECT_FALSE(app().mainWindowHasSheet());
+}
