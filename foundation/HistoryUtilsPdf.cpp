@@ -21,17 +21,32 @@ namespace HistoryUtils {
 namespace {
 
 // The cache and its lock, made once on first use (a function-local static
-// is initialised exactly once even when threads race for it).
+// is initialised exactly once even when threads race for it). Its entries
+// are read from the file when first asked for, under the lock.
 struct AnnotationCache {
-    AnnotationCache()
+    QMutex mutex;
+
+    // The caller holds the lock.
+    QVariantMap& entries()
     {
-        const QVariant stored = PlistFile::read(pdfAnnotationCachePath());
-        if (stored.typeId() == QMetaType::QVariantMap)
-            entries = stored.toMap();
+        if (!m_loaded) {
+            const QVariant stored = PlistFile::read(pdfAnnotationCachePath());
+            m_entries = stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
+            m_loaded = true;
+        }
+        return m_entries;
     }
 
-    QMutex mutex;
-    QVariantMap entries;
+    // The caller holds the lock.
+    void forget()
+    {
+        m_entries.clear();
+        m_loaded = false;
+    }
+
+private:
+    QVariantMap m_entries;
+    bool m_loaded = false;
 };
 
 AnnotationCache& annotationCache()
@@ -96,7 +111,14 @@ QVariantMap pdfAnnotationCache()
 {
     AnnotationCache& cache = annotationCache();
     QMutexLocker lock(&cache.mutex);
-    return cache.entries;
+    return cache.entries();
+}
+
+void forgetPDFAnnotationCache()
+{
+    AnnotationCache& cache = annotationCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.forget();
 }
 
 bool flushPDFAnnotationCache()
@@ -119,7 +141,7 @@ bool cachedPDFHasUserAnnotationsAtPath(const QString& path)
     AnnotationCache& cache = annotationCache();
     {
         QMutexLocker lock(&cache.mutex);
-        const QVariant cached = cache.entries.value(path);
+        const QVariant cached = cache.entries().value(path);
         if (cached.typeId() == QMetaType::QVariantMap) {
             const QVariantMap entry = cached.toMap();
             if (entry.value(kSizeKey).toLongLong() == size && std::fabs(entry.value(kMtimeKey).toDouble() - mtime) < 1.0)
@@ -129,7 +151,7 @@ bool cachedPDFHasUserAnnotationsAtPath(const QString& path)
     // Scanned without the lock: a PDF can take a while.
     const bool hasAnnotations = pdfHasUserAnnotationsAtPath(path);
     QMutexLocker lock(&cache.mutex);
-    cache.entries.insert(path, QVariantMap{{kSizeKey, size}, {kMtimeKey, mtime}, {kHasAnnosKey, hasAnnotations}});
+    cache.entries().insert(path, QVariantMap{{kSizeKey, size}, {kMtimeKey, mtime}, {kHasAnnosKey, hasAnnotations}});
     return hasAnnotations;
 }
 

@@ -3,7 +3,7 @@
 // Whether a PDF carries markup a user drew or typed (highlights, ink,
 // notes, shapes ...), with a per-file answer cached in Application Support
 // so a file is scanned again only when its size or modification time
-// changes. The cache is made once per process on first use; entries are only
+// changes. The cache is read from its file on first use; entries are only
 // added or replaced; it reaches its file only through flushPDFAnnotationCache.
 
 #include <QString>
@@ -27,6 +27,11 @@ QVariantMap pdfAnnotationCache();
 
 // Writes the cache to its file atomically; false when it cannot.
 bool flushPDFAnnotationCache();
+
+// Drops the cache from memory, entries not yet written included; its next
+// use reads the file again (for a file replaced, or a folder emptied,
+// underneath the process).
+void forgetPDFAnnotationCache();
 
 // The cached answer while the file's size is unchanged and its modification
 // time is within a second of the cached one; otherwise scans and caches.

@@ -143,8 +143,8 @@ TEST(HistoryUtilsPdf, CacheHoldsWhileSizeAndTimeHold)
 TEST(HistoryUtilsPdf, CacheFileIsReadOnFirstUse)
 {
     // A cache written by an earlier run answers for a file that has not
-    // changed since, without reading the file. Each test runs in a process
-    // of its own, so the cache is first made here.
+    // changed since, without reading the file. Each test starts with the
+    // cache not yet read, as in a process of its own, so it is first read here.
     const QString folder = TestEnvironment::makeTempFolder();
     const QString path = folder + QStringLiteral("/scanned.pdf");
     QFile file(path);

@@ -1,5 +1,8 @@
 #include "TestEnvironment.h"
 
+#include "HistoryUtilsPdf.h"
+#include "UserDefaults.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -53,6 +56,18 @@ void setUp()
         setVariable("VIVIDODI_RESOURCES", QString::fromUtf8(VIVIDODI_DEFAULT_RESOURCES));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void resetHome()
+{
+    if (!g_home)
+        return;
+    const QString root = g_home->path();
+    for (const char* sub : {"home", "runtime", "tmp"})
+        QDir(root + QLatin1Char('/') + QString::fromUtf8(sub)).removeRecursively();
+    makeHomeBelow(root);
+    UserDefaults::standardUserDefaults().reloadFromFile();
+    HistoryUtils::forgetPDFAnnotationCache();
 }
 
 void tearDown()

@@ -2,7 +2,8 @@
 
 // Every test process runs with its own temporary HOME and XDG folders, made
 // before anything asks for a standard folder and removed at exit, so no test
-// touches the real home folder.
+// touches the real home folder. Each case starts in an empty home, whether
+// it runs in a process of its own (ctest) or after others in one process.
 
 #include <QList>
 #include <QString>
@@ -20,6 +21,13 @@ QList<std::pair<const char*, QString>> makeHomeBelow(const QString& root);
 // Makes the temporary home and points HOME, XDG_* and the resources at it.
 void setUp();
 void tearDown();
+
+// Empties the temporary home (data, settings, caches, Documents and the
+// temporary folder; the paths stay the same), has the settings store read
+// its file again, which is then absent, and drops what is cached in memory
+// of the home's files. The test main runs it before
+// every case but the first.
+void resetHome();
 
 // The temporary home of this process.
 QString home();
