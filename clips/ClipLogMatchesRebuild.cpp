@@ -5,13 +5,17 @@
 #include "ClipLogMatches.h"
 
 #include "AppServices.h"
+#include "ClipStoreSupport.h"
 #include "Clips.h"
 #include "History.h"
 #include "LocalizedStrings.h"
 #include "ShotNotes.h"
 #include "TakeSpans.h"
 #include "TimedNoteSpans.h"
+#include "VellDAO.h"
 #include "VividodiPrefs.h"
+
+#include <QHash>
 
 #include <cmath>
 #include <memory>
@@ -57,6 +61,41 @@ bool matchesNotes(qint64 choice)
         || choice == qint64(ClipLogMatches::MatchChoice::TakesAndNotes);
 }
 
+// What the rebuild needs of a clip.
+struct ClipForMatching {
+    double matchDate = 0;
+    double startTC = 0;
+    double duration = 0;
+    qint64 multicamType = Clips::OrdinaryAsset;
+    QString mediaFilename;
+};
+
+// Every clip's columns of the matching by key, read with one query rather
+// than one row at a time; a value reads as the clip row's own loader reads it.
+QHash<qint64, ClipForMatching> clipsForMatching(Clips& clips)
+{
+    QHash<qint64, ClipForMatching> found;
+    if (!clips.doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk`, `matchDate`, `startTC`, `duration`, "
+                                                       "`multicamType`, `mediaFilename` FROM `clips`"),
+                                        ResultRowsAsArrays))
+        return found;
+    const QVariantList rows = clips.myDao()->theResults();
+    clips.myDao()->emptyResultsArray();
+    found.reserve(rows.size());
+    for (const QVariant& row : rows) {
+        const QVariantList cells = row.toList();
+        if (cells.size() < 6)
+            continue;
+        found.insert(cells.at(0).toLongLong(), {cells.at(1).toDouble(), cells.at(2).toDouble(), cells.at(3).toDouble(),
+                                               cells.at(4).toLongLong(), cells.at(5).toString()});
+    }
+    return found;
+}
+
+// Below this many rows, keeping the indexes while writing is cheaper than
+// making them again.
+constexpr qsizetype kRowsWorthRemakingIndexes = 2000;
+
 } // namespace
 
 // The table is emptied and refilled in one transaction: a reader never sees
@@ -66,9 +105,14 @@ bool matchesNotes(qint64 choice)
 void ClipLogMatches::rebuildMatchesForDateString(const QString& dayTitle)
 {
     const QList<MatchRow> rows = matchRowsForDateString(dayTitle);
+    const QString table = QString::fromLatin1(kTableName);
     beginTransaction();
+    const QStringList indexes =
+        rows.size() >= kRowsWorthRemakingIndexes ? ClipStoreSupport::dropIndexesOfTable(*this, table) : QStringList();
     deleteAllAndVacuum(false);
     insertMatchRows(rows);
+    if (!ClipStoreSupport::remakeIndexes(*this, indexes))
+        abandonTransaction();
     endTransaction();
     nuInstance();
 }
@@ -105,18 +149,19 @@ QList<ClipLogMatches::MatchRow> ClipLogMatches::matchRowsForDateString(const QSt
     const TakeMatchRule rule{projectID, settings.tolerance, settings.ignoreEnd, settings.fileNameRule,
                              takeSpans ? &*takeSpans : nullptr};
 
+    const QHash<qint64, ClipForMatching> clipRows = clipsForMatching(*clips);
     QList<MatchRow> rows;
     for (const QVariant& id : clipIDs) {
         const qint64 clipID = id.toLongLong();
-        clips->openWithIntegerID(clipID);
-        if (clips->pk() != clipID)
+        const auto clip = clipRows.constFind(clipID);
+        if (clip == clipRows.cend())
             continue;
-        const double clipStart = clipStartForMatchDateStartTC(clips->matchDate(), clips->startTC());
-        const double clipEnd = clipStart + clips->duration();
+        const double clipStart = clipStartForMatchDateStartTC(clip->matchDate, clip->startTC);
+        const double clipEnd = clipStart + clip->duration;
 
         const bool inWindow = !window || window->contains(clipStart, clipEnd);
-        if (matchesTakes(settings.choice) && inWindow && clips->multicamType() == Clips::OrdinaryAsset)
-            rows += takeMatchesForClip(clipID, clipStart, clipEnd, nameKeyForFilename(clips->mediaFilename()), rule);
+        if (matchesTakes(settings.choice) && inWindow && clip->multicamType == Clips::OrdinaryAsset)
+            rows += takeMatchesForClip(clipID, clipStart, clipEnd, nameKeyForFilename(clip->mediaFilename), rule);
         if (matchesNotes(settings.choice))
             rows += noteMatchesForClip(clipID, clipStart, clipEnd, projectID, window,
                                        noteSpans ? &*noteSpans : nullptr);
@@ -178,16 +223,22 @@ qint64 ClipLogMatches::matchTypeForNote(const NoteSpan& note)
     return text == QLatin1String("Reject") ? Reject : Favorite;
 }
 
+// One statement text for every row, so it is compiled once; the values are
+// bound as the texts a saved row's are, so the rows are stored alike.
 void ClipLogMatches::insertMatchRows(const QList<MatchRow>& rows)
 {
+    static const QString sql = QStringLiteral("INSERT INTO `clip_log_matches` (`startDate`, `endDate`, `clip_id`, "
+                                              "`shot_id`, `note_id`, `matchType`) VALUES (?, ?, ?, ?, ?, ?)");
+    nuInstance();
+    QVariantList values(6);
     for (const MatchRow& row : rows) {
-        nuInstance();
-        m_startDate = row.startDate;
-        m_endDate = row.endDate;
-        m_clip_id = row.clip_id;
-        m_shot_id = row.shot_id;
-        m_note_id = row.note_id;
-        m_matchType = row.matchType;
-        save();
+        values[0] = sqlLiteralText(row.startDate);
+        values[1] = sqlLiteralText(row.endDate);
+        values[2] = sqlLiteralText(row.clip_id);
+        values[3] = sqlLiteralText(row.shot_id);
+        values[4] = sqlLiteralText(row.note_id);
+        values[5] = sqlLiteralText(row.matchType);
+        if (!doQueryWithValuesAndFetchResultsAs(sql, values, ResultRowsAsArrays))
+            break;
     }
 }

@@ -14,6 +14,33 @@ void addIndexes(VellActiveRecord& record, const QString& table, const QStringLis
     record.endTransaction();
 }
 
+QStringList dropIndexesOfTable(VellActiveRecord& record, const QString& table)
+{
+    if (!record.doQueryWithValuesAndFetchResultsAs(
+            QStringLiteral("SELECT `name`, `sql` FROM `sqlite_master` WHERE `type` = 'index' AND `tbl_name` = ? "
+                           "AND `sql` IS NOT NULL ORDER BY `rowid`"),
+            {table}, ResultRowsAsArrays))
+        return {};
+    const QVariantList rows = record.myDao()->theResults();
+    QStringList statements;
+    for (const QVariant& row : rows) {
+        const QVariantList cells = row.toList();
+        const QString name = cells.value(0).toString();
+        if (!record.doQuery(QStringLiteral("DROP INDEX \"%1\"").arg(QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")))))
+            break;
+        statements << cells.value(1).toString();
+    }
+    return statements;
+}
+
+bool remakeIndexes(VellActiveRecord& record, const QStringList& createStatements)
+{
+    bool allMade = true;
+    for (const QString& statement : createStatements)
+        allMade = record.doQuery(statement) && allMade;
+    return allMade;
+}
+
 QList<qint64> keysOf(const QVariantList& ids)
 {
     QList<qint64> keys;
