@@ -33,6 +33,17 @@ qint64 peakRssKB()
     return usage.ru_maxrss;
 }
 
+// User and system time of this process so far.
+double cpuSecondsSoFar()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Wall time and peak memory of the step alone, from start() to stop().
 class StepClock
 {
@@ -40,16 +51,19 @@ public:
     void start()
     {
         m_rssBeforeKB = peakRssKB();
+        m_cpuBefore = cpuSecondsSoFar();
         m_timer.start();
     }
     void stop()
     {
         m_seconds = static_cast<double>(m_timer.nsecsElapsed()) / 1e9;
+        m_cpuSeconds = cpuSecondsSoFar() - m_cpuBefore;
         m_rssPeakKB = peakRssKB();
     }
     void report(Outcome& outcome) const
     {
         outcome.seconds = m_seconds;
+        outcome.cpuSeconds = m_cpuSeconds;
         outcome.rssBeforeKB = m_rssBeforeKB;
         outcome.rssPeakKB = m_rssPeakKB;
     }
@@ -57,6 +71,8 @@ public:
 private:
     QElapsedTimer m_timer;
     double m_seconds = 0;
+    double m_cpuBefore = 0;
+    double m_cpuSeconds = 0;
     qint64 m_rssBeforeKB = 0;
     qint64 m_rssPeakKB = 0;
 };
@@ -254,6 +270,7 @@ QJsonObject Outcome::toJson() const
 {
     return {{QStringLiteral("ok"), ok},
             {QStringLiteral("seconds"), seconds},
+            {QStringLiteral("cpuSeconds"), cpuSeconds},
             {QStringLiteral("rssBeforeKB"), rssBeforeKB},
             {QStringLiteral("rssPeakKB"), rssPeakKB},
             {QStringLiteral("figures"), QJsonObject::fromVariantMap(figures)},
@@ -266,6 +283,7 @@ Outcome Outcome::fromJson(const QJsonObject& json)
     Outcome outcome;
     outcome.ok = json.value(QStringLiteral("ok")).toBool();
     outcome.seconds = json.value(QStringLiteral("seconds")).toDouble();
+    outcome.cpuSeconds = json.value(QStringLiteral("cpuSeconds")).toDouble();
     outcome.rssBeforeKB = json.value(QStringLiteral("rssBeforeKB")).toInteger();
     outcome.rssPeakKB = json.value(QStringLiteral("rssPeakKB")).toInteger();
     outcome.figures = json.value(QStringLiteral("figures")).toObject().toVariantMap();

@@ -30,6 +30,7 @@ struct Inputs {
 struct Outcome {
     bool ok = false;
     double seconds = 0;
+    double cpuSeconds = 0;  // the process's processor time during the step
     qint64 rssBeforeKB = 0; // the process's peak before the step
     qint64 rssPeakKB = 0;   // and after it
     QVariantMap figures;    // what the step produced, by name

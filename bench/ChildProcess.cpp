@@ -48,6 +48,8 @@ ChildRun runChildProcess(const QString& program, const QStringList& arguments, c
     run.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     if (waited == pid) {
         run.peakRssKB = usage.ru_maxrss; // kilobytes on Linux
+        run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         if (WIFEXITED(status))
             run.exitCode = WEXITSTATUS(status);
     }

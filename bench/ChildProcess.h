@@ -11,6 +11,7 @@ struct ChildRun {
     bool started = false;
     int exitCode = -1; // -1 when it did not end normally
     double seconds = 0;
+    double cpuSeconds = 0; // user and system time
     qint64 peakRssKB = 0;
 };
 

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -54,9 +55,10 @@ void printHeader()
 {
     out() << column(QStringLiteral("clips"), 6) << column(QStringLiteral("takes"), 7) << column(QStringLiteral("notes"), 7)
           << QStringLiteral("  ") << QStringLiteral("step").leftJustified(16) << column(QStringLiteral("wall s"), 9)
-          << column(QStringLiteral("us/clip"), 9) << column(QStringLiteral("peak MB"), 9) << column(QStringLiteral("+MB"), 7)
-          << QStringLiteral("  result") << Qt::endl;
-    out() << QString(6 + 7 + 7 + 2 + 16 + 9 + 9 + 9 + 7, QLatin1Char('-')) << QStringLiteral("  ------") << Qt::endl;
+          << column(QStringLiteral("cpu s"), 8) << column(QStringLiteral("us/clip"), 9) << column(QStringLiteral("x lint"), 8)
+          << column(QStringLiteral("peak MB"), 9) << column(QStringLiteral("+MB"), 7) << QStringLiteral("  result")
+          << Qt::endl;
+    out() << QString(6 + 7 + 7 + 2 + 16 + 9 + 8 + 9 + 8 + 9 + 7, QLatin1Char('-')) << QStringLiteral("  ------") << Qt::endl;
 }
 
 struct RunLabel {
@@ -65,14 +67,32 @@ struct RunLabel {
     QString notes;
 };
 
-void printRow(RunLabel& label, const QString& step, double seconds, qint64 clipCount, const QString& peakMB,
-              const QString& growthMB, const QString& result)
+// One line of the table: a step, the whole road or the reference.
+struct TableRow {
+    QString step;
+    double seconds = 0;
+    double cpuSeconds = 0;
+    QString peakMB = QStringLiteral("-");
+    QString growthMB = QStringLiteral("-");
+    QString result;
+};
+
+// The wall time as a multiple of the reference's, read from the same run.
+QString ratioText(double seconds, double referenceSeconds)
 {
-    const QString perClip =
-        clipCount > 0 ? QString::number(seconds * 1e6 / static_cast<double>(clipCount), 'f', 0) : QStringLiteral("-");
+    return referenceSeconds > 0 ? QString::number(seconds / referenceSeconds, 'f', 2) : QStringLiteral("-");
+}
+
+void printRow(RunLabel& label, const TableRow& row, qint64 clipCount, double referenceSeconds)
+{
+    const QString perClip = clipCount > 0
+        ? QString::number(row.seconds * 1e6 / static_cast<double>(clipCount), 'f', 0)
+        : QStringLiteral("-");
     out() << column(label.clips, 6) << column(label.takes, 7) << column(label.notes, 7) << QStringLiteral("  ")
-          << step.leftJustified(16) << column(QString::number(seconds, 'f', 3), 9) << column(perClip, 9)
-          << column(peakMB, 9) << column(growthMB, 7) << QStringLiteral("  ") << result << Qt::endl;
+          << row.step.leftJustified(16) << column(QString::number(row.seconds, 'f', 3), 9)
+          << column(QString::number(row.cpuSeconds, 'f', 3), 8) << column(perClip, 9)
+          << column(ratioText(row.seconds, referenceSeconds), 8) << column(row.peakMB, 9) << column(row.growthMB, 7)
+          << QStringLiteral("  ") << row.result << Qt::endl;
     // The size columns show on the first row of a run only.
     label = RunLabel();
 }
@@ -114,18 +134,58 @@ QString checkGenerated(Step step, const Outcome& outcome, const RunInputs& run)
     return QString();
 }
 
-// Runs the road's steps and the reference on the inputs; answers whether all went as expected.
+// xmllint reading the document, the reference of the run's ratios; with a
+// folder of DTDs, generated documents are also validated (untimed).
+TableRow lintDocument(const RunInputs& run, const QString& runFolder, const QString& dtdFolder, bool* valid)
+{
+    const QString xmlFile = BenchDocument::xmlFileOfItem(run.inputs.documentPath);
+    const QString lintLog = QDir(runFolder).filePath(QStringLiteral("xmllint.log"));
+    const ChildRun lint = runChildProcess(QStringLiteral("xmllint"), {QStringLiteral("--noout"), xmlFile}, lintLog);
+    TableRow row{QStringLiteral("xmllint --noout"), lint.seconds, lint.cpuSeconds, megabytes(lint.peakRssKB),
+                 QStringLiteral("-"),
+                 lint.exitCode == 0 ? QStringLiteral("well-formed")
+                                    : QStringLiteral("exit %1, see %2").arg(lint.exitCode).arg(lintLog)};
+    *valid = true;
+    if (!dtdFolder.isEmpty() && run.generatedClips) {
+        const QString dtd = QDir(dtdFolder).filePath(
+            QStringLiteral("Final_Cut_Pro_XML_DTD_version_%1.dtd").arg(QLatin1String(BenchDocument::kVersion)));
+        const ChildRun validation = runChildProcess(
+            QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), dtd, xmlFile}, lintLog);
+        *valid = validation.exitCode == 0;
+        row.result += *valid ? QStringLiteral(", valid against its DTD")
+                             : QStringLiteral(", NOT VALID against its DTD (see %1)").arg(lintLog);
+    }
+    return row;
+}
+
+// Runs the reference and the road's steps on the inputs and prints a row for
+// each step, the whole road and the reference; answers whether all went as
+// expected.
 bool runRoad(RunInputs& run, const QString& runFolder, const QString& dtdFolder)
 {
     const QString logFile = QDir(runFolder).filePath(QStringLiteral("steps.log"));
     qint64 clipCount = run.generatedClips.value_or(0);
     bool allWell = true;
 
+    // The reference runs first, so that every step's row can show its ratio.
+    std::optional<TableRow> lintRow;
+    if (!run.inputs.documentPath.isEmpty()) {
+        bool valid = true;
+        lintRow = lintDocument(run, runFolder, dtdFolder, &valid);
+        allWell = valid;
+    }
+    const double reference = lintRow ? lintRow->seconds : 0;
+
+    TableRow road;
+    road.step = QStringLiteral("whole road");
+    qint64 roadPeakKB = 0;
+    int stepsRun = 0;
+    QList<TableRow> stepRows;
     for (const Step step : kSteps) {
         const bool needsDocument = step != Step::Import;
         if ((needsDocument && run.inputs.documentPath.isEmpty()) || (step == Step::Import && run.inputs.logPath.isEmpty())) {
-            printRow(run.label, BenchSteps::titleOf(step), 0, 0, QStringLiteral("-"), QStringLiteral("-"),
-                     QStringLiteral("skipped: no input"));
+            stepRows << TableRow{BenchSteps::titleOf(step), 0, 0, QStringLiteral("-"), QStringLiteral("-"),
+                                 QStringLiteral("skipped: no input")};
             continue;
         }
         const QString resultPath = QDir(runFolder).filePath(BenchSteps::nameOf(step) + QStringLiteral(".json"));
@@ -155,28 +215,23 @@ bool runRoad(RunInputs& run, const QString& runFolder, const QString& dtdFolder)
             result += QStringLiteral("  WRONG: ") + wrong;
             allWell = false;
         }
-        printRow(run.label, BenchSteps::titleOf(step), outcome.seconds, clipCount, megabytes(outcome.rssPeakKB),
-                 megabytes(outcome.rssPeakKB - outcome.rssBeforeKB), result);
+        stepRows << TableRow{BenchSteps::titleOf(step), outcome.seconds, outcome.cpuSeconds,
+                             megabytes(outcome.rssPeakKB), megabytes(outcome.rssPeakKB - outcome.rssBeforeKB), result};
+        road.seconds += outcome.seconds;
+        road.cpuSeconds += outcome.cpuSeconds;
+        roadPeakKB = std::max(roadPeakKB, outcome.rssPeakKB);
+        ++stepsRun;
     }
-
-    if (!run.inputs.documentPath.isEmpty()) {
-        const QString xmlFile = BenchDocument::xmlFileOfItem(run.inputs.documentPath);
-        const QString lintLog = QDir(runFolder).filePath(QStringLiteral("xmllint.log"));
-        const ChildRun lint = runChildProcess(QStringLiteral("xmllint"), {QStringLiteral("--noout"), xmlFile}, lintLog);
-        QString result = lint.exitCode == 0 ? QStringLiteral("well-formed")
-                                            : QStringLiteral("exit %1, see %2").arg(lint.exitCode).arg(lintLog);
-        if (!dtdFolder.isEmpty() && run.generatedClips) {
-            const QString dtd = QDir(dtdFolder).filePath(
-                QStringLiteral("Final_Cut_Pro_XML_DTD_version_%1.dtd").arg(QLatin1String(BenchDocument::kVersion)));
-            const ChildRun valid = runChildProcess(
-                QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), dtd, xmlFile}, lintLog);
-            result += valid.exitCode == 0 ? QStringLiteral(", valid against its DTD")
-                                          : QStringLiteral(", NOT VALID against its DTD (see %1)").arg(lintLog);
-            allWell = allWell && valid.exitCode == 0;
-        }
-        printRow(run.label, QStringLiteral("xmllint --noout"), lint.seconds, clipCount, megabytes(lint.peakRssKB),
-                 QStringLiteral("-"), result);
+    // The clip count is known once the read has run, so the rows follow.
+    for (const TableRow& row : stepRows)
+        printRow(run.label, row, clipCount, reference);
+    if (stepsRun > 1) {
+        road.peakMB = megabytes(roadPeakKB);
+        road.result = QStringLiteral("the steps above one after the other; peak of the largest");
+        printRow(run.label, road, clipCount, reference);
     }
+    if (lintRow)
+        printRow(run.label, *lintRow, clipCount, reference);
     return allWell;
 }
 
