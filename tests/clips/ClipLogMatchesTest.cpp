@@ -334,6 +334,55 @@ TEST_F(ClipLogMatchesTest, CountsPerClipTakeAndNote)
     EXPECT_EQ(app.matches->countAllClipNoteMatches(), 2);
 }
 
+// A rebuild large enough to set the table's indexes aside while it writes:
+// every row arrives, in the clips' order, and the indexes come back as they
+// were; a missing listed clip is passed over.
+TEST_F(ClipLogMatchesTest, ALargeRebuildStoresEveryRowAndKeepsTheIndexes)
+{
+    const QString indexesSql = QStringLiteral(
+        "SELECT `name` || ': ' || `sql` FROM `sqlite_master` WHERE `type` = 'index' AND `tbl_name` = 'clip_log_matches' "
+        "ORDER BY `name`");
+    const QVariantList indexesBefore = values(indexesSql);
+    ASSERT_GE(indexesBefore.size(), 7);
+
+    const Day d = kDays[0];
+    constexpr int kClips = 1200;
+    // A clip a minute from 01:00 for 50 s, each with its take.
+    const QString series =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(kClips - 1);
+    const QString day = sqlNumber(morning(d));
+    exec(series + QStringLiteral("INSERT INTO `clips` (`matchDate`, `createDate`, `startTC`, `duration`, `endTC`, "
+                                 "`mediaFilename`, `multicamType`) SELECT %1, %1, 3600 + i * 60, 50, 3650 + i * 60, "
+                                 "'A001C001.mov', 0 FROM n")
+                      .arg(day));
+    exec(series + QStringLiteral("INSERT INTO `shots` (`project_id`, `cam`, `dateCreated`, `dateOut`) "
+                                 "SELECT %1, 'A', %2 + 3600 + i * 60, %2 + 3650 + i * 60 FROM n")
+                      .arg(projectID)
+                      .arg(day));
+    QVariantList listed = values(QStringLiteral("SELECT `pk` FROM `clips` ORDER BY `startTC` DESC"));
+    ASSERT_EQ(listed.size(), kClips);
+    const qint64 newestTake =
+        values(QStringLiteral("SELECT MAX(`pk`) FROM `shots` WHERE `cam` = 'A'")).value(0).toLongLong();
+    addNote({.start = morning(d), .end = morning(d) + 86000});
+    listed.insert(1, 999999);
+
+    rebuild(listed);
+    ASSERT_EQ(app.matches->count(), 2u * kClips);
+    EXPECT_EQ(values(indexesSql), indexesBefore);
+    // The newest clip was listed first, with its take and then its note.
+    const QStringList rows = storedRows(morning(d));
+    const qint64 newest = listed.first().toLongLong();
+    const double newestStart = 3600 + (kClips - 1) * 60;
+    EXPECT_EQ(rows.value(0), QStringLiteral("%1/%2/0/0 %3-%4").arg(newest).arg(newestTake).arg(newestStart).arg(newestStart + 50));
+    EXPECT_TRUE(rows.value(1).startsWith(QStringLiteral("%1/0/").arg(newest)));
+    EXPECT_EQ(app.matches->matchCountForClipID(listed.last().toLongLong()), 2);
+
+    // A small rebuild afterwards writes with the indexes in place.
+    rebuild({listed.last()});
+    EXPECT_EQ(app.matches->count(), 2u);
+    EXPECT_EQ(values(indexesSql), indexesBefore);
+}
+
 TEST_F(ClipLogMatchesTest, RepairReplacesNanAndInfTextsWithTodaysMidnight)
 {
     exec("INSERT INTO `shots` (`project_id`, `cam`, `dateCreated`, `dateOut`) VALUES (1, 'A', 'nan', 'inf')");
