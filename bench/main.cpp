@@ -161,7 +161,7 @@ TableRow lintDocument(const RunInputs& run, const QString& runFolder, const QStr
 // Runs the reference and the road's steps on the inputs and prints a row for
 // each step, the whole road and the reference; answers whether all went as
 // expected.
-bool runRoad(RunInputs& run, const QString& runFolder, const QString& dtdFolder)
+bool runRoad(RunInputs& run, const QList<Step>& steps, const QString& runFolder, const QString& dtdFolder)
 {
     const QString logFile = QDir(runFolder).filePath(QStringLiteral("steps.log"));
     qint64 clipCount = run.generatedClips.value_or(0);
@@ -181,7 +181,7 @@ bool runRoad(RunInputs& run, const QString& runFolder, const QString& dtdFolder)
     qint64 roadPeakKB = 0;
     int stepsRun = 0;
     QList<TableRow> stepRows;
-    for (const Step step : kSteps) {
+    for (const Step step : steps) {
         const bool needsDocument = step != Step::Import;
         if ((needsDocument && run.inputs.documentPath.isEmpty()) || (step == Step::Import && run.inputs.logPath.isEmpty())) {
             stepRows << TableRow{BenchSteps::titleOf(step), 0, 0, QStringLiteral("-"), QStringLiteral("-"),
@@ -225,7 +225,7 @@ bool runRoad(RunInputs& run, const QString& runFolder, const QString& dtdFolder)
     // The clip count is known once the read has run, so the rows follow.
     for (const TableRow& row : stepRows)
         printRow(run.label, row, clipCount, reference);
-    if (stepsRun > 1) {
+    if (stepsRun == kSteps.size()) {
         road.peakMB = megabytes(roadPeakKB);
         road.result = QStringLiteral("the steps above one after the other; peak of the largest");
         printRow(run.label, road, clipCount, reference);
@@ -299,6 +299,18 @@ int runBenchmark(const QCommandLineParser& options, const QString& root)
         }
     }
 
+    // Each step works on what the ones before it stored, so the road is cut
+    // only at its end.
+    QList<Step> steps = kSteps;
+    if (options.isSet(QStringLiteral("until"))) {
+        const std::optional<Step> last = BenchSteps::stepNamed(options.value(QStringLiteral("until")));
+        if (!last) {
+            out() << "--until takes one of import, read, match, export" << Qt::endl;
+            return 2;
+        }
+        steps = kSteps.mid(0, kSteps.indexOf(*last) + 1);
+    }
+
     bool allWell = true;
     if (!ownDocument.isEmpty() || !ownLog.isEmpty()) {
         out() << "Main road on the given inputs" << Qt::endl;
@@ -309,7 +321,7 @@ int runBenchmark(const QCommandLineParser& options, const QString& root)
                       options.value(QStringLiteral("project"))};
         run.label = {QStringLiteral("own"), QString(), QString()};
         const QString runFolder = QDir(root).filePath(QStringLiteral("own"));
-        allWell = BenchHome::useHomeUnder(runFolder) && runRoad(run, runFolder, QString());
+        allWell = BenchHome::useHomeUnder(runFolder) && runRoad(run, steps, runFolder, QString());
     } else {
         const std::optional<QList<int>> sizes = options.isSet(QStringLiteral("sizes"))
             ? sizesFrom(options.value(QStringLiteral("sizes")))
@@ -332,7 +344,7 @@ int runBenchmark(const QCommandLineParser& options, const QString& root)
             if (!BenchHome::useHomeUnder(runFolder))
                 return 1;
             std::optional<RunInputs> run = generatedInputs(size, runFolder, signatures);
-            allWell = run && runRoad(*run, runFolder, dtdFolder) && allWell;
+            allWell = run && runRoad(*run, steps, runFolder, dtdFolder) && allWell;
         }
     }
     if (options.isSet(QStringLiteral("keep")))
@@ -379,6 +391,9 @@ int main(int argc, char** argv)
     options.addOption({QStringLiteral("unsigned-media"),
                        QStringLiteral("Generated media representations carry no signature, so each asset's is found by "
                                       "its place in the document.")});
+    options.addOption({QStringLiteral("until"),
+                       QStringLiteral("Run the road only up to this step (import, read, match or export)."),
+                       QStringLiteral("step")});
     options.addOption({QStringLiteral("keep"), QStringLiteral("Keep the working folders for a look afterwards.")});
     QCommandLineOption stepOption(QStringLiteral("step"), QStringLiteral("Run one step (internal)."), QStringLiteral("name"));
     stepOption.setFlags(QCommandLineOption::HiddenFromHelp);
