@@ -223,22 +223,35 @@ qint64 ClipLogMatches::matchTypeForNote(const NoteSpan& note)
     return text == QLatin1String("Reject") ? Reject : Favorite;
 }
 
-// One statement text for every row, so it is compiled once; the values are
-// bound as the texts a saved row's are, so the rows are stored alike.
+// The rows go in by statements of a hundred rows each, and the last few one
+// by one, so that each text is compiled once and the table's sequence is
+// updated once a statement. Moments are bound as the texts a saved row's
+// are, keys as the integers their texts are stored as, so the rows are
+// stored alike.
 void ClipLogMatches::insertMatchRows(const QList<MatchRow>& rows)
 {
-    static const QString sql = QStringLiteral("INSERT INTO `clip_log_matches` (`startDate`, `endDate`, `clip_id`, "
-                                              "`shot_id`, `note_id`, `matchType`) VALUES (?, ?, ?, ?, ?, ?)");
+    constexpr qsizetype kRowsPerStatement = 100;
+    const auto insertText = [](qsizetype rowCount) {
+        QStringList tuples(rowCount, QStringLiteral("(?, ?, ?, ?, ?, ?)"));
+        return QStringLiteral("INSERT INTO `clip_log_matches` (`startDate`, `endDate`, `clip_id`, `shot_id`, "
+                              "`note_id`, `matchType`) VALUES ")
+            + tuples.join(QStringLiteral(", "));
+    };
+    const QString manyRows = insertText(kRowsPerStatement);
+    const QString oneRow = insertText(1);
     nuInstance();
-    QVariantList values(6);
-    for (const MatchRow& row : rows) {
-        values[0] = sqlLiteralText(row.startDate);
-        values[1] = sqlLiteralText(row.endDate);
-        values[2] = sqlLiteralText(row.clip_id);
-        values[3] = sqlLiteralText(row.shot_id);
-        values[4] = sqlLiteralText(row.note_id);
-        values[5] = sqlLiteralText(row.matchType);
-        if (!doQueryWithValuesAndFetchResultsAs(sql, values, ResultRowsAsArrays))
-            break;
+    QVariantList values;
+    values.reserve(kRowsPerStatement * 6);
+    for (qsizetype first = 0; first < rows.size();) {
+        const qsizetype count = rows.size() - first >= kRowsPerStatement ? kRowsPerStatement : 1;
+        values.clear();
+        for (qsizetype i = first; i < first + count; ++i) {
+            const MatchRow& row = rows.at(i);
+            values << sqlLiteralText(row.startDate) << sqlLiteralText(row.endDate) << row.clip_id << row.shot_id
+                   << row.note_id << row.matchType;
+        }
+        if (!doQueryWithValuesAndFetchResultsAs(count == 1 ? oneRow : manyRows, values, ResultRowsAsArrays))
+            return;
+        first += count;
     }
 }
