@@ -30,8 +30,8 @@ std::optional<Bounds> boundsFor(double clipStart, double clipEnd, double toleran
             return std::nullopt;
     }
     // The very texts of the condition, read back as numbers.
-    return Bounds{SqlMoments::textAtOrBelow(moments[0]).toDouble(), SqlMoments::textAtOrAbove(moments[1]).toDouble(),
-                  SqlMoments::textAtOrBelow(moments[2]).toDouble(), SqlMoments::textAtOrAbove(moments[3]).toDouble()};
+    return Bounds{SqlMoments::valueAtOrBelow(moments[0]), SqlMoments::valueAtOrAbove(moments[1]),
+                  SqlMoments::valueAtOrBelow(moments[2]), SqlMoments::valueAtOrAbove(moments[3])};
 }
 
 } // namespace HistoryTimeMatch

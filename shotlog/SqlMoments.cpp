@@ -33,6 +33,25 @@ QString roundedText(double seconds, int direction)
     return text;
 }
 
+// Below 2^31 seconds the spacing of doubles stays under half a microsecond,
+// so steps / 1e6 lies nearer to the six-decimal text of steps microseconds
+// than to any other, prints as that text and is the double the text reads
+// back as.
+constexpr double kExactBelow = 2147483648.0;
+
+double roundedValue(double seconds, int direction)
+{
+    if (!std::isfinite(seconds) || std::fabs(seconds) >= kExactBelow)
+        return roundedText(seconds, direction).toDouble();
+    const double scaled = seconds * kMicrosecondsPerSecond;
+    const double steps = direction < 0 ? std::floor(scaled) : std::ceil(scaled);
+    double value = steps / kMicrosecondsPerSecond;
+    if ((direction < 0 && value > seconds) || (direction > 0 && value < seconds))
+        value = (steps + direction) / kMicrosecondsPerSecond;
+    // The text of a zero has no sign.
+    return value == 0 ? 0.0 : value;
+}
+
 } // namespace
 
 QString exactText(double seconds)
@@ -48,6 +67,16 @@ QString textAtOrBelow(double seconds)
 QString textAtOrAbove(double seconds)
 {
     return roundedText(seconds, +1);
+}
+
+double valueAtOrBelow(double seconds)
+{
+    return roundedValue(seconds, -1);
+}
+
+double valueAtOrAbove(double seconds)
+{
+    return roundedValue(seconds, +1);
 }
 
 } // namespace SqlMoments

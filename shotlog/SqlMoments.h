@@ -22,4 +22,9 @@ QString exactText(double seconds);
 QString textAtOrBelow(double seconds);
 QString textAtOrAbove(double seconds);
 
+// Those texts read back as numbers, computed without making the texts where
+// that gives the same double (moments before 2038 and after 1902).
+double valueAtOrBelow(double seconds);
+double valueAtOrAbove(double seconds);
+
 } // namespace SqlMoments

@@ -7,6 +7,7 @@
 #include "TakeSpans.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -133,6 +134,33 @@ TEST_F(ClipToTakeMatch, TakesWithATextMomentAreLeftToTheDatabase)
     EXPECT_FALSE(HistoryTimeMatch::boundsFor(1000, INFINITY, 1));
 }
 
+// The bounds as numbers are bit for bit the texts read back: moments of
+// these years with fractions of every kind, whole microseconds, values just
+// off them, and both sides of the range the numbers are computed in.
+TEST(SqlMoments, BoundValuesAreTheirTextsReadBack)
+{
+    QList<double> values = {0, -0.0, 1e-7, -1e-7, 998, 0.1 + 0.2, 2147483647.9999995, 2147483648.0000005,
+                            -2147483647.25, 4e9 + 1e-6, 1e15 + 0.5};
+    quint64 state = 88172645463325252ull;
+    const auto next = [&state]() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const double micros = static_cast<double>(next() % 2000000000000000ull); // up to 2033
+        values << micros / 1e6 << std::nextafter(micros / 1e6, 0.0) << std::nextafter(micros / 1e6, 1e300)
+               << micros / 1e6 + static_cast<double>(next() % 1000) / 1e9;
+    }
+    for (const double v : values) {
+        EXPECT_EQ(std::bit_cast<quint64>(SqlMoments::valueAtOrBelow(v)), std::bit_cast<quint64>(SqlMoments::textAtOrBelow(v).toDouble()))
+            << qPrintable(QString::number(v, 'g', 17));
+        EXPECT_EQ(std::bit_cast<quint64>(SqlMoments::valueAtOrAbove(v)), std::bit_cast<quint64>(SqlMoments::textAtOrAbove(v).toDouble()))
+            << qPrintable(QString::number(v, 'g', 17));
+    }
+}
+
 TEST(SqlMoments, RoundedBoundsReadBackOnTheirSide)
 {
     const double values[] = {0, 998, 1000.1 - 0.1, 0.1 + 0.2, 1699999999.5333667, 1700000000.5333667,
@@ -148,6 +176,7 @@ TEST(SqlMoments, RoundedBoundsReadBackOnTheirSide)
         EXPECT_EQ(SqlMoments::exactText(v).toDouble(), v);
     }
     EXPECT_EQ(SqlMoments::textAtOrBelow(998), "998.000000");
+    EXPECT_EQ(SqlMoments::valueAtOrBelow(1e10 + 0.25), 1e10 + 0.25);
     EXPECT_EQ(SqlMoments::textAtOrAbove(1002), "1002.000000");
     EXPECT_EQ(HistoryTimeMatch::timeCondition(1000, 1100, 2, HistoryTimeMatch::EndTime::Ignored),
               "`dateCreated` >= '998.000000' AND `dateCreated` <= '1002.000000'");
