@@ -440,11 +440,11 @@ void Workspaces::updateProjectIDinTableNamed(const QString& table)
 QString Workspaces::relinkProjectIDStatementForTableNamed(const QString& table)
 {
     // A row without an identifier keeps the project it has: there is
-    // nothing to relink it by.
-    QString sql = QStringLiteral("UPDATE `%1` SET `project_id` = (SELECT `pk` FROM `projects` p WHERE "
-                                 "p.project_uuid=`%1`.project_uuid) WHERE `%1`.`project_uuid` <> '' "
-                                 "AND `%1`.`project_uuid` IS NOT NULL")
-                      .arg(table);
+    // nothing to relink it by. Only rows whose link changes are written.
+    const QString project = QStringLiteral("(SELECT `pk` FROM `projects` p WHERE p.project_uuid=`%1`.project_uuid)").arg(table);
+    QString sql = QStringLiteral("UPDATE `%1` SET `project_id` = %2 WHERE `%1`.`project_uuid` <> '' "
+                                 "AND `%1`.`project_uuid` IS NOT NULL AND `%1`.`project_id` IS NOT %2")
+                      .arg(table, project);
     const QStringList filter = relinkProjectUUIDs();
     if (!filter.isEmpty()) {
         sql += QStringLiteral(" AND `%1`.`project_uuid` IN (%2)")
@@ -465,13 +465,19 @@ bool Workspaces::ensureIdentifierIndexes()
     return endTransaction();
 }
 
+// Every row of the main database is relinked, as an earlier import may have
+// brought a row whose take or project arrives only now; but only rows whose
+// link changes are written, so an import into a well-filled database does
+// not rewrite all of it.
 bool Workspaces::relinkShotsAndNotes()
 {
+    const QString master = QStringLiteral("(SELECT `pk` FROM `shots` s WHERE s.shot_uuid=`shots`.`mastershot_uuid`)");
+    const QString take = QStringLiteral("(SELECT `pk` FROM `shots` s WHERE s.shot_uuid=`shotnotes`.shot_uuid)");
     return doQuery(relinkProjectIDStatementForTableNamed(QStringLiteral("shots")))
-        && doQuery(QStringLiteral("UPDATE `shots` SET `mastershot_id` = (SELECT `pk` FROM `shots` s WHERE "
-                                  "s.shot_uuid=`shots`.`mastershot_uuid`) WHERE `shots`.`mastershot_uuid` <> '' AND "
-                                  "`shots`.`mastershot_uuid` IS NOT NULL"))
-        && doQuery(QStringLiteral("UPDATE `shotnotes` SET `history_id` = (SELECT `pk` FROM `shots` s WHERE "
-                                  "s.shot_uuid=`shotnotes`.shot_uuid) WHERE `shotnotes`.`shot_uuid` <> '' AND "
-                                  "`shotnotes`.`shot_uuid` IS NOT NULL"));
+        && doQuery(QStringLiteral("UPDATE `shots` SET `mastershot_id` = %1 WHERE `shots`.`mastershot_uuid` <> '' AND "
+                                  "`shots`.`mastershot_uuid` IS NOT NULL AND `shots`.`mastershot_id` IS NOT %1")
+                       .arg(master))
+        && doQuery(QStringLiteral("UPDATE `shotnotes` SET `history_id` = %1 WHERE `shotnotes`.`shot_uuid` <> '' AND "
+                                  "`shotnotes`.`shot_uuid` IS NOT NULL AND `shotnotes`.`history_id` IS NOT %1")
+                       .arg(take));
 }
