@@ -8,6 +8,7 @@
 #include "ClipStoreSupport.h"
 #include "Clips.h"
 #include "History.h"
+#include "LocalTimeCache.h"
 #include "LocalizedStrings.h"
 #include "ShotNotes.h"
 #include "TakeSpans.h"
@@ -150,6 +151,9 @@ QList<ClipLogMatches::MatchRow> ClipLogMatches::matchRowsForDateString(const QSt
                              takeSpans ? &*takeSpans : nullptr};
 
     const QHash<qint64, ClipForMatching> clipRows = clipsForMatching(*clips);
+    // The zone stays as it is for one rebuild; each clip's start is found on
+    // days learnt once instead of the zone being read for every clip.
+    const LocalTimeCache::Scope localTimes;
     QList<MatchRow> rows;
     for (const QVariant& id : clipIDs) {
         const qint64 clipID = id.toLongLong();
