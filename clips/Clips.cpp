@@ -9,6 +9,9 @@
 #include "Log.h"
 
 #include <QFileInfo>
+#include <QHash>
+
+#include <utility>
 
 namespace {
 
@@ -63,6 +66,12 @@ QString keyText(qint64 value)
 }
 
 } // namespace
+
+// Implementation note: each row as the statement that opens it by its key
+// gives it, so a row loaded from memory is the row loaded from the table.
+struct Clips::HeldRows {
+    QHash<qint64, QVariantList> byKey;
+};
 
 const QStringList& Clips::columnNames()
 {
@@ -174,6 +183,8 @@ void Clips::nuInstance()
     m_mediaFilename.clear();
     m_name.clear();
     m_attribsDict.clear();
+    m_attribsText.clear();
+    m_attribsParsed = true;
     m_origStartTC = 0;
     m_isAudioClip = false;
     m_uid.clear();
@@ -198,7 +209,11 @@ void Clips::loadFieldMembers()
     m_format_id_str = stringAt(row, kFormatID);
     m_mediaFilename = stringAt(row, kMediaFilename);
     m_name = stringAt(row, kName);
-    m_attribsDict = VellUtils::dictFromJsonString(stringAt(row, kAttribs));
+    // Most readers never look at the attributes: their text is read only
+    // when they do.
+    m_attribsDict.clear();
+    m_attribsText = stringAt(row, kAttribs);
+    m_attribsParsed = false;
     // Rows of an older, shorter table keep the defaults of the later columns.
     m_origStartTC = doubleAt(row, kOrigStartTC);
     m_isAudioClip = boolAt(row, kIsAudioClip);
@@ -213,19 +228,21 @@ bool Clips::isAudioFilename(const QString& filename) const
 
 void Clips::save()
 {
+    m_held.reset();
     if (m_origStartTC == 0)
         m_origStartTC = m_startTC;
     m_isAudioClip = isAudioFilename(m_mediaFilename);
     const QVariantList values = {
         m_matchDate, m_createDate, m_createTime, m_duration, m_startTC, m_endTC, m_fps, m_dropFrame,
         m_multicamType, m_angleCount, m_angleIndex, m_asset_id_str, m_format_id_str, m_mediaFilename, m_name,
-        VellUtils::jsonStringForDict(m_attribsDict), m_origStartTC, m_isAudioClip, m_uid,
+        VellUtils::jsonStringForDict(attribsDict()), m_origStartTC, m_isAudioClip, m_uid,
     };
     saveRowValues(columnNames(), values);
 }
 
 void Clips::deleteRecordWithID(qint64 pk)
 {
+    m_held.reset();
     beginTransaction();
     VellActiveRecord::deleteRecordWithID(pk);
     if (hasExistingTableNamed(QStringLiteral("clip_tags")))
@@ -282,8 +299,20 @@ QString Clips::timecodeStrFromColumnForRecordWithIDMinusTime(const QString& colu
 {
     Q_UNUSED(seconds);
     const QString none = QStringLiteral("-");
-    if (!columnNames().contains(column))
+    const qsizetype index = columnNames().indexOf(column);
+    if (index < 0)
         return none;
+    if (m_held) {
+        const auto found = m_held->byKey.constFind(pk);
+        if (found == m_held->byKey.cend())
+            return none;
+        const QVariantList& row = *found;
+        if (row.size() > index + 1) {
+            const double fps = static_cast<double>(static_cast<float>(row.value(kFps).toDouble()));
+            return VellUtils::stringFromTimeWithColonsFPSDropFrame(row.value(index + 1).toDouble(), true, fps,
+                                                                   boolFromNumber(row.value(kDropFrame)));
+        }
+    }
     // The key is bound as the quoted text it stood for: compiled once per column.
     doQueryWithValuesAndFetchResultsAs(
         QStringLiteral("SELECT `%1`, `fps`, `dropFrame` FROM `clips` WHERE `pk` = ? LIMIT 1").arg(column), {keyText(pk)},
@@ -343,7 +372,89 @@ void Clips::revertTimecodeForClipIDs(const QVariantList& ids)
 
 void Clips::resetAllMultiCamAngleIndexes()
 {
+    // Usually no clip has an angle set, so held rows rarely need reading again.
+    QVariantList changed;
+    if (m_held) {
+        doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clips` WHERE `angleIndex` <> 0"),
+                                 ResultSingleColumnValues);
+        changed = myDao()->theResults();
+    }
     doQuery(QStringLiteral("UPDATE `clips` SET `angleIndex` = '0' WHERE `angleIndex` <> 0"));
+    refreshHeldRows(changed);
+}
+
+void Clips::saveAngleIndexForRecordWithID(qint64 angleIndex, qint64 pk)
+{
+    saveIntegerToTableFieldForRecordWithID(angleIndex, QStringLiteral("angleIndex"), pk);
+    refreshHeldRows({pk});
+}
+
+// ---- Rows held for reading ----------------------------------------------------
+
+bool Clips::holdRowsForReading()
+{
+    m_held.reset();
+    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT * FROM `clips`"), ResultRowsAsArrays))
+        return false;
+    auto held = std::make_shared<HeldRows>();
+    const QVariantList results = std::exchange(myDao()->theResults(), QVariantList());
+    held->byKey.reserve(results.size());
+    for (const QVariant& result : results) {
+        const QVariantList row = result.toList();
+        if (!row.isEmpty())
+            held->byKey.insert(row.first().toLongLong(), row);
+    }
+    m_held = std::move(held);
+    return true;
+}
+
+void Clips::releaseRowsForReading()
+{
+    m_held.reset();
+}
+
+void Clips::refreshHeldRows(const QVariantList& ids)
+{
+    if (!m_held)
+        return;
+    for (const QVariant& id : ids) {
+        doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT * FROM `clips` WHERE `pk` = ? LIMIT 1"), {id.toLongLong()},
+                                           ResultRowsAsArrays);
+        const QVariantList& results = myDao()->theResults();
+        if (results.isEmpty())
+            m_held->byKey.remove(id.toLongLong());
+        else
+            m_held->byKey.insert(id.toLongLong(), results.first().toList());
+    }
+}
+
+void Clips::openWithIntegerID(qint64 pk)
+{
+    if (!m_held) {
+        VellActiveRecord::openWithIntegerID(pk);
+        return;
+    }
+    // As the statement would leave them: the row found, or none.
+    const auto found = m_held->byKey.constFind(pk);
+    myDao()->theResults() = found == m_held->byKey.cend() ? QVariantList() : QVariantList{QVariant(*found)};
+    loadFromResults();
+}
+
+QVariantMap Clips::attribsDict() const
+{
+    if (!m_attribsParsed) {
+        m_attribsDict = VellUtils::dictFromJsonString(m_attribsText);
+        m_attribsText.clear();
+        m_attribsParsed = true;
+    }
+    return m_attribsDict;
+}
+
+void Clips::setAttribsDict(const QVariantMap& v)
+{
+    m_attribsDict = v;
+    m_attribsText.clear();
+    m_attribsParsed = true;
 }
 
 qint64 Clips::idForClipWithUUID(const QString& uid)

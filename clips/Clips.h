@@ -16,6 +16,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <memory>
+
 class ClipFormats;
 
 class Clips : public VellActiveRecord
@@ -77,8 +79,24 @@ public:
     void revertTimecodeForClipIDs(const QVariantList& ids);
 
     void resetAllMultiCamAngleIndexes();
+    // Stores a clip's current angle; held rows follow.
+    void saveAngleIndexForRecordWithID(qint64 angleIndex, qint64 pk);
     qint64 idForClipWithUUID(const QString& uid);
     void markMultiChildrenForAssetRefStr(const QString& assetID);
+
+    // ---- Reading every row at once ----
+    // An export opens every clip several times (for its elements, its
+    // takes, its place in each sequence): holding the rows in memory lets
+    // openWithIntegerID and a row's timecode text answer without a
+    // statement. While the rows are held the table may change only through
+    // resetAllMultiCamAngleIndexes and saveAngleIndexForRecordWithID, which
+    // keep them in step; a save or a delete drops them. Answers whether the
+    // rows are held.
+    bool holdRowsForReading();
+    void releaseRowsForReading();
+    bool holdsRowsForReading() const { return m_held != nullptr; }
+    // Hides the base's: a held row is loaded from memory.
+    void openWithIntegerID(qint64 pk);
 
     // ---- The current row ----
     double matchDate() const { return m_matchDate; }
@@ -111,8 +129,9 @@ public:
     void setMediaFilename(const QString& v) { m_mediaFilename = v; }
     QString name() const { return m_name; }
     void setName(const QString& v) { m_name = v; }
-    QVariantMap attribsDict() const { return m_attribsDict; }
-    void setAttribsDict(const QVariantMap& v) { m_attribsDict = v; }
+    // Read from the row's text when first asked for.
+    QVariantMap attribsDict() const;
+    void setAttribsDict(const QVariantMap& v);
     double origStartTC() const { return m_origStartTC; }
     void setOrigStartTC(double v) { m_origStartTC = v; }
     bool isAudioClip() const { return m_isAudioClip; }
@@ -122,7 +141,11 @@ public:
     QStringList audioFileExtensionsArray() const { return m_audioFileExtensionsArray; }
 
 private:
+    struct HeldRows;
+
     QVariantList idsWhere(const QVariantList& ids, const QString& condition);
+    // Reads the stored rows of these keys into the held rows again.
+    void refreshHeldRows(const QVariantList& ids);
 
     double m_matchDate = 0;
     double m_createDate = 0;
@@ -139,9 +162,13 @@ private:
     QString m_format_id_str;
     QString m_mediaFilename;
     QString m_name;
-    QVariantMap m_attribsDict;
+    // The attributes as stored, until they are asked for.
+    mutable QVariantMap m_attribsDict;
+    mutable QString m_attribsText;
+    mutable bool m_attribsParsed = true;
     double m_origStartTC = 0;
     bool m_isAudioClip = false;
     QString m_uid;
     QStringList m_audioFileExtensionsArray;
+    std::shared_ptr<HeldRows> m_held;
 };

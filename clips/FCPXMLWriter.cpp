@@ -91,6 +91,12 @@ void FCPXMLWriter::prioritizeStringInArray(const QString& text, QStringList& arr
 
 // Making a collator costs more than ordering one element's attributes, and
 // every element asks: one is kept while the locale stays the same.
+namespace {
+// Counts the collators made, so orders worked out with an earlier one are
+// not used with a later one.
+thread_local quint64 t_collatorsMade = 0;
+} // namespace
+
 const QCollator& FCPXMLWriter::caseInsensitiveCollator()
 {
     thread_local std::optional<QLocale> locale;
@@ -101,6 +107,7 @@ const QCollator& FCPXMLWriter::caseInsensitiveCollator()
         collator.emplace(current);
         collator->setCaseSensitivity(Qt::CaseInsensitive);
         locale = current;
+        ++t_collatorsMade;
     }
     return *collator;
 }
@@ -109,10 +116,23 @@ QStringList FCPXMLWriter::arrayForAttribsDict(const QVariantMap& attribs)
 {
     QStringList names = attribs.keys();
     const QCollator& collator = caseInsensitiveCollator();
+    // Elements of one kind carry the same names, and the order depends on the
+    // names and the collation alone: each set of names is ordered once.
+    thread_local QHash<QStringList, QStringList> orders;
+    thread_local quint64 ordersCollator = 0;
+    constexpr qsizetype kMostOrders = 1024;
+    if (ordersCollator != t_collatorsMade || orders.size() >= kMostOrders) {
+        orders.clear();
+        ordersCollator = t_collatorsMade;
+    }
+    if (const auto known = orders.constFind(names); known != orders.cend())
+        return *known;
+    const QStringList unordered = names;
     std::stable_sort(names.begin(), names.end(),
                      [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     for (const char* name : {"srcFrameRate", "duration", "start", "offset", "uid", "name", "id"})
         prioritizeStringInArray(QString::fromLatin1(name), names);
+    orders.insert(unordered, names);
     return names;
 }
 
@@ -524,14 +544,18 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
             if (record && record->beginReadSnapshot())
                 snapshots << record;
         }
-        // The element rows are read many times each: once, into memory.
+        // The element and clip rows are read many times each: once, into memory.
         ClipTags* tags = myApp()->myClipTags();
         if (tags)
             tags->holdRowsForReading();
+        if (clips)
+            clips->holdRowsForReading();
         holdKeywordCatalogue();
         m_outputError.clear();
         written = buildDocumentForLabel(label, &output);
         releaseKeywordCatalogue();
+        if (clips)
+            clips->releaseRowsForReading();
         if (tags)
             tags->releaseRowsForReading();
         // The clips' own writes (angle indexes) commit last, once no other

@@ -234,7 +234,7 @@ xmlNodePtr FCPXMLWriter::nodeForClipID(qint64 clipID)
         {{QStringLiteral("angleID"), angleID}, {QStringLiteral("srcEnable"), QStringLiteral("all")}}, QString(), node);
     if (m_switchMultiCamAngles) {
         const qint64 next = angleIndex + 1 >= angleCount ? 0 : angleIndex + 1;
-        clips->saveIntegerToTableFieldForRecordWithID(next, QStringLiteral("angleIndex"), clipID);
+        clips->saveAngleIndexForRecordWithID(next, clipID);
     }
     return node;
 }

@@ -189,13 +189,13 @@ QList<FCPXMLWriter::TakeMedia> FCPXMLWriter::takeMediaForShotIDs(const QList<qin
 {
     QList<TakeMedia> takes;
     History* history = myApp()->myHistory();
+    // Two values of each take, not the whole take with its project: a take
+    // not found reads as empty, as an empty take would.
     for (const qint64 shotID : shotIDs) {
         TakeMedia take;
-        if (history) {
-            history->openWithIntegerID(shotID);
-            if (history->pk() == shotID)
-                take = {history->pictureFilename(), history->roll()};
-        }
+        if (history && shotID > 0)
+            take = {history->valueFromColumnForRecordWithID(QStringLiteral("pictureFilename"), shotID).toString(),
+                    history->valueFromColumnForRecordWithID(QStringLiteral("roll"), shotID).toString()};
         takes.append(take);
     }
     return takes;

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace VellUtils {
@@ -588,11 +589,110 @@ QString jsonStringForDict(const QVariantMap& dictionary)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+namespace {
+
+// The stored attributes of an element are one compact object of texts, as
+// jsonStringForDict writes it. That form is read here directly; anything
+// else (other values, white space, a repeated key, a surrogate, a NUL)
+// answers nothing and goes to the JSON parser, so both give one result.
+std::optional<QVariantMap> flatTextObject(const QString& text)
+{
+    const QChar* at = text.constData();
+    const QChar* const end = at + text.size();
+    const auto readText = [&at, end](QString& into) {
+        if (at == end || *at != u'"')
+            return false;
+        ++at;
+        const QChar* runStart = at;
+        for (;;) {
+            if (at == end)
+                return false;
+            const char16_t c = at->unicode();
+            if (c == u'"') {
+                into.append(runStart, at - runStart);
+                ++at;
+                return true;
+            }
+            if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF))
+                return false;
+            if (c != u'\\') {
+                ++at;
+                continue;
+            }
+            into.append(runStart, at - runStart);
+            if (++at == end)
+                return false;
+            switch (at->unicode()) {
+            case u'"': into.append(u'"'); break;
+            case u'\\': into.append(u'\\'); break;
+            case u'/': into.append(u'/'); break;
+            case u'b': into.append(u'\b'); break;
+            case u'f': into.append(u'\f'); break;
+            case u'n': into.append(u'\n'); break;
+            case u'r': into.append(u'\r'); break;
+            case u't': into.append(u'\t'); break;
+            case u'u': {
+                if (end - at < 5)
+                    return false;
+                char16_t unit = 0;
+                for (int i = 1; i <= 4; ++i) {
+                    const char16_t h = at[i].unicode();
+                    const int digit = h >= u'0' && h <= u'9'   ? h - u'0'
+                                      : h >= u'a' && h <= u'f' ? h - u'a' + 10
+                                      : h >= u'A' && h <= u'F' ? h - u'A' + 10
+                                                               : -1;
+                    if (digit < 0)
+                        return false;
+                    unit = char16_t(unit * 16 + digit);
+                }
+                if (unit == 0 || (unit >= 0xD800 && unit <= 0xDFFF))
+                    return false;
+                into.append(QChar(unit));
+                at += 4;
+                break;
+            }
+            default:
+                return false;
+            }
+            ++at;
+            runStart = at;
+        }
+    };
+
+    QVariantMap map;
+    if (at == end || *at != u'{')
+        return std::nullopt;
+    ++at;
+    if (at != end && *at == u'}')
+        return ++at == end ? std::optional(map) : std::nullopt;
+    for (;;) {
+        QString key;
+        QString value;
+        if (!readText(key) || at == end || *at != u':')
+            return std::nullopt;
+        ++at;
+        if (!readText(value) || map.contains(key))
+            return std::nullopt;
+        map.insert(key, value);
+        if (at == end)
+            return std::nullopt;
+        if (*at == u'}')
+            return ++at == end ? std::optional(map) : std::nullopt;
+        if (*at != u',')
+            return std::nullopt;
+        ++at;
+    }
+}
+
+} // namespace
+
 QVariantMap dictFromJsonString(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return QVariantMap();
+    if (std::optional<QVariantMap> flat = flatTextObject(trimmed))
+        return *std::move(flat);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(trimmed.toUtf8(), &error);
     // Only an object answers; an array or a plain value is no dictionary.

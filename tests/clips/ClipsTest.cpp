@@ -228,6 +228,49 @@ TEST_F(ClipsTest, TimecodeTextsAtEachClipsOwnRate)
     EXPECT_EQ(clips.timecodeStrFromColumnForRecordWithID(QStringLiteral("nope"), pal), QStringLiteral("-"));
 }
 
+// Held rows answer as the table does: every value of an opened clip, a
+// missing key, the timecode texts; a reset of the angles is followed, and a
+// save lets go of them.
+TEST_F(ClipsTest, HeldRowsAnswerAsTheTable)
+{
+    Clips& clips = *app.clips;
+    const qint64 dropFrame = addClip(clips, ClipSpec().rate(29.97, true).timecode(3600.0, 10));
+    clips.openWithIntegerID(dropFrame);
+    clips.setAttribsDict({{QStringLiteral("name"), QStringLiteral("A \"wide\"")}});
+    clips.setAngleIndex(2);
+    clips.save();
+    const qint64 pal = addClip(clips, ClipSpec().rate(25).timecode(3723.5, 10).type(Clips::MulticamClip));
+    clips.saveIntegerToTableFieldForRecordWithID(1, QStringLiteral("angleIndex"), pal);
+
+    const auto snapshot = [&clips](qint64 pk) {
+        clips.openWithIntegerID(pk);
+        return QVariantList{clips.pk(),         clips.userSort(),      clips.matchDate(),    clips.fps(),
+                            clips.dropFrame(),  clips.startTC(),       clips.multicamType(), clips.angleIndex(),
+                            clips.attribsDict(), clips.mediaFilename(), clips.origStartTC(),  clips.isAudioClip(),
+                            clips.timecodeStrFromColumnForRecordWithID(QStringLiteral("startTC"), pk),
+                            clips.timecodeStrFromColumnForRecordWithID(QStringLiteral("endTC"), pk)};
+    };
+    const QList<qint64> keys = {dropFrame, pal, 999};
+    QList<QVariantList> fromTable;
+    for (const qint64 pk : keys)
+        fromTable << snapshot(pk);
+
+    ASSERT_TRUE(clips.holdRowsForReading());
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(snapshot(keys.at(i)), fromTable.at(i)) << keys.at(i);
+    EXPECT_EQ(fromTable.at(2).at(0), 0);
+
+    clips.resetAllMultiCamAngleIndexes();
+    clips.openWithIntegerID(dropFrame);
+    EXPECT_EQ(clips.angleIndex(), 0);
+    clips.saveAngleIndexForRecordWithID(2, pal);
+    clips.openWithIntegerID(pal);
+    EXPECT_EQ(clips.angleIndex(), 2);
+
+    clips.save();
+    EXPECT_FALSE(clips.holdsRowsForReading());
+}
+
 TEST_F(ClipsTest, RepairsRatesDropFrameAndAudioMarks)
 {
     Clips& clips = *app.clips;

@@ -146,6 +146,15 @@ TEST_F(FCPXMLWriterClipsTest, MulticamAnglesAdvanceWhenSwitching)
                   FCPXMLWriter::stringForAttributeNameInNode(QStringLiteral("duration"), first).value_or(QString())),
               4.0);
 
+    // With the clip rows held, as during an export, the angle read is the
+    // one saved last, and a reset is seen.
+    ASSERT_TRUE(app.clips->holdRowsForReading());
+    EXPECT_EQ(angleOf(writer.nodeForClipID(clipID)), QStringLiteral("A1"));
+    EXPECT_EQ(angleOf(writer.nodeForClipID(clipID)), QStringLiteral("A2"));
+    app.clips->resetAllMultiCamAngleIndexes();
+    EXPECT_EQ(angleOf(writer.nodeForClipID(clipID)), QStringLiteral("A0"));
+    app.clips->releaseRowsForReading();
+
     app.clips->saveIntegerToTableFieldForRecordWithID(5, QStringLiteral("angleIndex"), clipID);
     EXPECT_EQ(writer.nodeForClipID(clipID), nullptr);
 }

@@ -5,6 +5,9 @@
 #include "ScopedZoneAndLocale.h"
 
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 using namespace VellUtils;
@@ -173,6 +176,44 @@ TEST(TextHelpers, JsonObjectsOnly)
         SCOPED_TRACE(notAnObject);
         EXPECT_TRUE(dictFromJsonString(QString::fromLatin1(notAnObject)).isEmpty());
     }
+}
+
+// Stored attributes are read by a direct path for compact objects of texts;
+// every text, escaped or not, must come back as the JSON parser reads it,
+// and whatever that path does not take must still reach the parser.
+TEST(TextHelpers, JsonTextObjectsReadAsTheParserReadsThem)
+{
+    const auto parsed = [](const QString& text) {
+        const QJsonDocument document = QJsonDocument::fromJson(text.trimmed().toUtf8());
+        return document.isObject() ? document.object().toVariantMap() : QVariantMap();
+    };
+    const QString written = jsonStringForDict({{QStringLiteral("name"), QStringLiteral("A001 \u201Cwide\u201D")},
+                                               {QStringLiteral("quote\"back\\slash"), QStringLiteral("tab\tline\nend/")},
+                                               {QStringLiteral("ctl"), QString(QChar(0x01)) + QChar(0x7F) + QChar(0xE9)},
+                                               {QStringLiteral("empty"), QString()},
+                                               {QStringLiteral("emoji"), QStringLiteral("\U0001F3AC")}});
+    const QStringList texts = {
+        written,
+        QStringLiteral("{}"),
+        QStringLiteral(R"({"a":"\u0041\u00e9\u20AC","b":"\/\b\f\r"})"),
+        QStringLiteral(R"({"pair":"\ud83c\udfac","lone":"\ud83c"})"),
+        QStringLiteral(R"({"nul":"a\u0000b"})"),
+        QStringLiteral(R"({"a":"1","a":"2"})"),
+        QStringLiteral(R"({ "a" : "spaced" })"),
+        QStringLiteral(R"({"n":12.5,"t":true,"z":null,"o":{"x":"y"},"l":["q"]})"),
+        QStringLiteral(R"({"a":"unterminated)"),
+        QStringLiteral(R"({"a":"bad \x escape"})"),
+        QStringLiteral(R"({"a":"short \u12"})"),
+        QStringLiteral(R"({"a":"b"} trailing)"),
+        QStringLiteral(R"({"a":"b",})"),
+        QStringLiteral("{\"raw\":\"line\nbreak\"}"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(dictFromJsonString(text), parsed(text));
+    }
+    EXPECT_EQ(dictFromJsonString(written).value(QStringLiteral("quote\"back\\slash")).toString(),
+              QStringLiteral("tab\tline\nend/"));
 }
 
 TEST(TextHelpers, LogsErrorDetails)
