@@ -11,6 +11,7 @@
 #include <optional>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -199,10 +200,13 @@ bool ClipTags::holdRowsForReading()
                                   ResultRowsAsArrays))
         return false;
     auto held = std::make_shared<HeldRows>();
-    const QVariantList results = myDao()->theResults();
+    // Each fetched row is let go once copied, so the rows are not held twice
+    // at any moment (their texts are shared, not copied).
+    QVariantList results = std::exchange(myDao()->theResults(), QVariantList());
     held->rows.reserve(size_t(results.size()));
-    for (const QVariant& result : results) {
-        const QVariantList values = result.toList();
+    held->byKey.reserve(results.size());
+    for (QVariant& result : results) {
+        const QVariantList values = std::exchange(result, QVariant()).toList();
         HeldRows::Row row;
         row.pk = integerAt(values, 0);
         row.createDate = doubleAt(values, 1);
