@@ -3,6 +3,7 @@
 
 #include "FCPXMLWriter.h"
 
+#include "ActionsDelegateHandle.h"
 #include "AppServices.h"
 #include "ClipFormats.h"
 #include "ClipTags.h"
@@ -491,11 +492,12 @@ bool FCPXMLWriter::installMetadataViewIfMissing()
 
 void FCPXMLWriter::sendActionDelegateActionWithObject(const QString& actionName, const QVariant& object)
 {
-    ActionsDelegate* delegate = m_actionsDelegate;
-    if (!delegate || !QCoreApplication::instance())
+    if (m_actionsDelegate == nullptr || !QCoreApplication::instance())
         return;
+    // The report arrives later; a main view closed meanwhile must not receive it.
+    const ActionsDelegateHandle delegate(m_actionsDelegate);
     QTimer::singleShot(0, QCoreApplication::instance(),
-                       [delegate, actionName, object] { delegate->doActionNamedWithObject(actionName, object); });
+                       [delegate, actionName, object] { delegate.send(actionName, object); });
 }
 
 bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path, ActionsDelegate* delegate,

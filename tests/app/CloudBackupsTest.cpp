@@ -78,13 +78,15 @@ protected:
         return app().choicesViewController();
     }
 
-    // Runs the event loop (for the service's answers) and the clock.
+    // Runs the event loop (for the service's answers) and the clock. The
+    // limit only guards against a hang: a restore unpacks and imports a
+    // whole log, which a loaded machine may take well over ten seconds for.
     bool runUntil(const std::function<bool()>& condition)
     {
         return QTest::qWaitFor([&] {
             harness.clock().advance(0.1);
             return condition();
-        }, 10000);
+        }, 60000);
     }
 
     QString value(const QString& query)

@@ -5,6 +5,7 @@
 #include "TestPrinters.h"
 #include "WriterTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -146,6 +147,37 @@ TEST_F(FCPXMLWriterDocumentTest, FailedWriteLeavesThePreviousOutput)
     }
     // Nothing but the two outputs: no half-written sibling stays behind.
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+}
+
+// An export for the editing application asks a moment later to open the
+// document there; a window closed in between must not receive the request.
+TEST_F(FCPXMLWriterDocumentTest, AReportForADelegateThatIsGoneIsDropped)
+{
+    class Window : public QObject, public ActionsDelegate
+    {
+    public:
+        explicit Window(int* reports) : m_reports(reports) {}
+        void doActionNamedWithObject(const QString&, const QVariant&) override { ++*m_reports; }
+
+    private:
+        int* m_reports;
+    };
+
+    buildStore(QStringLiteral("1.8"), false, QString());
+    const QString folder = TestEnvironment::makeTempFolder();
+    int kept = 0;
+    int gone = 0;
+    Window stays(&kept);
+    auto* closes = new Window(&gone);
+    FCPXMLWriter writer;
+    ASSERT_TRUE(writer.writeDocumentToPathForDelegateAutoExport(
+        QDir(folder).filePath(QStringLiteral("a-Corvantide.fcpxml")), &stays, true));
+    ASSERT_TRUE(writer.writeDocumentToPathForDelegateAutoExport(
+        QDir(folder).filePath(QStringLiteral("b-Corvantide.fcpxml")), closes, true));
+    delete closes;
+    QCoreApplication::processEvents();
+    EXPECT_GT(kept, 0);
+    EXPECT_EQ(gone, 0);
 }
 
 TEST_F(FCPXMLWriterDocumentTest, NoClipsAndNoFormatsWritesNothing)
