@@ -155,6 +155,7 @@ QList<ClipLogMatches::MatchRow> ClipLogMatches::matchRowsForDateString(const QSt
     // days learnt once instead of the zone being read for every clip.
     const LocalTimeCache::Scope localTimes;
     QList<MatchRow> rows;
+    rows.reserve(clipIDs.size() * 2);
     for (const QVariant& id : clipIDs) {
         const qint64 clipID = id.toLongLong();
         const auto clip = clipRows.constFind(clipID);

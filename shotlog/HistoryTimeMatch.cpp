@@ -56,24 +56,26 @@ QList<ShotTimeMatchRow> History::shotsWithProjectIDClipStartDateTimeClipEndDateT
 
 std::optional<QList<ShotTimeSpanRow>> History::timeMatchShotsWithProjectID(qint64 projectID)
 {
-    const QString candidates = QStringLiteral("%1 WHERE `project_id` = '%2' AND `cam` != 'MultiCam' AND `cam` != 'Vividodi'")
-                                   .arg(myTableNameAndAlias(), QString::number(projectID));
-    // A text where a moment belongs compares in ways only the database
-    // itself reproduces.
-    if (countForQuery(QStringLiteral("SELECT COUNT(*) FROM %1 AND (typeof(`dateCreated`) IN ('text', 'blob') "
-                                     "OR typeof(`dateOut`) IN ('text', 'blob'))")
-                          .arg(candidates))
-        > 0)
-        return std::nullopt;
-    // A take without a start meets no clip.
-    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk`, `pictureFilename`, `dateCreated`, `dateOut` FROM %1 "
-                                                 "AND `dateCreated` IS NOT NULL")
-                                      .arg(candidates),
+    // The fifth column tells a take whose moment is a text, which compares in
+    // ways only the database itself reproduces: one such take leaves the
+    // whole match to the database. One pass over the takes answers both.
+    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk`, `pictureFilename`, `dateCreated`, `dateOut`, "
+                                                 "typeof(`dateCreated`) IN ('text', 'blob') OR typeof(`dateOut`) IN "
+                                                 "('text', 'blob'), `dateCreated` IS NULL FROM %1 WHERE `project_id` = '%2' AND `cam` != "
+                                                 "'MultiCam' AND `cam` != 'Vividodi'")
+                                      .arg(myTableNameAndAlias(), QString::number(projectID)),
                                   ResultRowsAsArrays))
         return std::nullopt;
+    const QVariantList results = myDao()->theResults();
     QList<ShotTimeSpanRow> rows;
-    for (const QVariant& result : myDao()->theResults()) {
+    rows.reserve(results.size());
+    for (const QVariant& result : results) {
         const QVariantList values = result.toList();
+        if (integerAt(values, 4) != 0)
+            return std::nullopt;
+        // A take without a start meets no clip.
+        if (integerAt(values, 5) != 0)
+            continue;
         ShotTimeSpanRow row{integerAt(values, 0), stringAt(values, 1), doubleAt(values, 2), std::nullopt};
         if (!values.value(3).isNull())
             row.dateOut = doubleAt(values, 3);

@@ -75,27 +75,36 @@ QList<TimedNoteMatchRow> ShotNotes::tolvaneNotesWithProjectIDClipStartDateTimeCl
 
 std::optional<QList<TimedNoteMatchRow>> ShotNotes::tolvaneNotesWithProjectID(qint64 projectID)
 {
-    const QString notes = QStringLiteral("%1 AND %2").arg(joinedTableStrForProjectID(projectID), kListNoteWithText);
-    // A text where a time belongs, or a kind that is NULL, compares in ways
-    // only the database itself reproduces.
-    if (countForQuery(QStringLiteral("SELECT COUNT(n.`pk`) FROM %1 AND (typeof(n.`dateCreated`) IN ('text', 'blob') "
-                                     "OR typeof(n.`dateOut`) IN ('text', 'blob') OR n.`kind` IS NULL)")
-                          .arg(notes))
-        > 0)
-        return std::nullopt;
-    // A note without a start or an end never meets a clip.
-    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT n.`pk`, n.`dateCreated`, n.`dateOut`, n.`kind` FROM %1 AND "
-                                                 "n.`dateCreated` IS NOT NULL AND n.`dateOut` IS NOT NULL "
-                                                 "ORDER BY n.`dateCreated`, n.`pk`")
-                                      .arg(notes),
+    // The fifth column tells a note whose time is a text, or whose kind is
+    // NULL, which compares in ways only the database itself reproduces: one
+    // such note leaves the whole match to the database. One pass over the
+    // notes answers both.
+    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT n.`pk`, n.`dateCreated`, n.`dateOut`, n.`kind`, "
+                                                 "typeof(n.`dateCreated`) IN ('text', 'blob') OR typeof(n.`dateOut`) "
+                                                 "IN ('text', 'blob') OR n.`kind` IS NULL, n.`dateCreated` IS NULL OR "
+                                                 "n.`dateOut` IS NULL FROM %1 AND %2 ORDER BY n.`dateCreated`, n.`pk`")
+                                      .arg(joinedTableStrForProjectID(projectID), kListNoteWithText),
                                   ResultRowsAsArrays))
         return std::nullopt;
-    return timedNoteMatchRows();
+    const QVariantList results = myDao()->theResults();
+    QList<TimedNoteMatchRow> rows;
+    rows.reserve(results.size());
+    for (const QVariant& result : results) {
+        const QVariantList values = result.toList();
+        if (integerAt(values, 4) != 0)
+            return std::nullopt;
+        // A note without a start or an end never meets a clip.
+        if (integerAt(values, 5) != 0)
+            continue;
+        rows.append({integerAt(values, 0), doubleAt(values, 1), doubleAt(values, 2), stringAt(values, 3)});
+    }
+    return rows;
 }
 
 QList<TimedNoteMatchRow> ShotNotes::timedNoteMatchRows()
 {
     QList<TimedNoteMatchRow> rows;
+    rows.reserve(myDao()->theResults().size());
     for (const QVariant& result : myDao()->theResults()) {
         const QVariantList values = result.toList();
         rows.append({integerAt(values, 0), doubleAt(values, 1), doubleAt(values, 2), stringAt(values, 3)});

@@ -127,7 +127,19 @@ TEST_F(ClipToTakeMatch, MastersNoteCarriersAndOtherProjectsAreNeverCandidates)
 
 TEST_F(ClipToTakeMatch, TakesWithATextMomentAreLeftToTheDatabase)
 {
-    addTake(*notes, {.start = 1000, .end = 1100});
+    const qint64 take = addTake(*notes, {.start = 1000, .end = 1100});
+    // A take without a start is left out; one without an end comes with none.
+    exec(*notes, "INSERT INTO shots (project_id, cam, dateCreated, dateOut) VALUES (1, 'A', NULL, 1100)");
+    const auto listed = history->timeMatchShotsWithProjectID(1);
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 1);
+    EXPECT_EQ(listed->first().pk, take);
+
+    // A text end on a take without a start still leaves every take to the database.
+    exec(*notes, "INSERT INTO shots (project_id, cam, dateCreated, dateOut) VALUES (1, 'A', NULL, 'later')");
+    EXPECT_FALSE(history->timeMatchShotsWithProjectID(1));
+    exec(*notes, "DELETE FROM shots WHERE dateOut = 'later'");
+    ASSERT_TRUE(history->timeMatchShotsWithProjectID(1));
     exec(*notes, "INSERT INTO shots (project_id, cam, dateCreated, dateOut) VALUES (1, 'A', 'soon', 1100)");
     EXPECT_FALSE(history->timeMatchShotsWithProjectID(1));
     EXPECT_FALSE(HistoryTimeMatch::boundsFor(std::nan(""), 1100, 1));

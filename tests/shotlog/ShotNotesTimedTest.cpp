@@ -101,6 +101,42 @@ TEST_F(TimedNotes, ClipToNoteMatchKeepsToTheProjectsTextNotesOfNoteCarriersInSta
     EXPECT_EQ(rows.at(1).pk, late);
 }
 
+// The project's notes read once for the matching: those without a start or
+// an end are left out, in start order; a text time or a note without a kind
+// anywhere among them leaves the whole match to the database.
+TEST_F(TimedNotes, TheProjectsNotesForTheMatchingAreReadOnceOrLeftToTheDatabase)
+{
+    const qint64 late = addNote(*notes, {.takeID = carrier, .kind = "tolvane_L", .start = 150, .end = 160});
+    const qint64 early = addNote(*notes, {.takeID = carrier, .kind = "tolvane_L", .start = 90, .end = 110});
+    exec(*notes, "INSERT INTO shotnotes (history_id, dateCreated, dateOut, note, kind) VALUES "
+                 "(" + QString::number(carrier) + ", 120, NULL, 'no end', 'tolvane_L'), "
+                 "(" + QString::number(carrier) + ", NULL, 130, 'no start', 'tolvane_L')");
+    const auto listed = notes->tolvaneNotesWithProjectID(1);
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 2);
+    EXPECT_EQ(listed->at(0).pk, early);
+    EXPECT_EQ(listed->at(1).pk, late);
+
+    const struct {
+        const char* name;
+        const char* values;
+    } leftToTheDatabase[] = {
+        {"text start", "'soon', 130, 'tolvane_L'"},
+        {"text end without a start", "NULL, 'later', 'tolvane_L'"},
+        {"no kind", "120, 130, NULL"},
+    };
+    for (const auto& row : leftToTheDatabase) {
+        SCOPED_TRACE(row.name);
+        exec(*notes, QStringLiteral("INSERT INTO shotnotes (history_id, note, dateCreated, dateOut, kind) VALUES "
+                                    "(%1, 'odd', %2)")
+                         .arg(carrier)
+                         .arg(QLatin1String(row.values)));
+        EXPECT_FALSE(notes->tolvaneNotesWithProjectID(1));
+        exec(*notes, "DELETE FROM shotnotes WHERE note = 'odd'");
+        EXPECT_TRUE(notes->tolvaneNotesWithProjectID(1));
+    }
+}
+
 TEST_F(TimedNotes, TouchingSpansAreDecidedByValueNotByRoundedText)
 {
     // Real moments carry more than six decimals: a note that ends exactly
