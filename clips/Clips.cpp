@@ -428,6 +428,13 @@ void Clips::refreshHeldRows(const QVariantList& ids)
     }
 }
 
+void Clips::openWithRow(const QVariantList& row)
+{
+    // As the statement that opens it by its key would leave it.
+    myDao()->theResults() = QVariantList{QVariant(row)};
+    loadFromResults();
+}
+
 void Clips::openWithIntegerID(qint64 pk)
 {
     if (!m_held) {

@@ -48,6 +48,9 @@ public:
     void sanityCheckData(ClipFormats* fallbackFormats);
     void nuInstance() override;
     void loadFieldMembers() override;
+    // Makes a row read earlier (all columns, as `SELECT *` answers them) the
+    // current one, as opening it by its key would.
+    void openWithRow(const QVariantList& row);
     void save() override;
     void deleteRecordWithID(qint64 pk) override;
 

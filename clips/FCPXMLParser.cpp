@@ -87,7 +87,9 @@ void FCPXMLParser::parseDocumentAtPathForDelegateDidAutoImport(const QString& pa
     m_fcpxFilePathStr = path;
     m_didAutoImport = didAutoImport;
     m_fcpxLibraryStr.clear();
-    m_undatedClipIDs.clear();
+    m_undatedNotes.clear();
+    m_undatedAt.clear();
+    m_writtenRows.clear();
     m_lastDay.reset();
 
     // A bundle chosen as a folder may come with a trailing slash.
@@ -212,9 +214,11 @@ void FCPXMLParser::endClipTagRecord()
     if (m_clipTagIDsArray.isEmpty())
         return;
     const qint64 tagID = m_clipTagIDsArray.takeLast();
-    if (tagID > 0 && !m_currentElementStr.isEmpty() && m_importStore)
+    if (tagID > 0 && !m_currentElementStr.isEmpty() && m_importStore) {
         m_importStore->tags().saveStringToTableFieldForRecordWithID(m_currentElementStr, QStringLiteral("contents"),
                                                                     tagID);
+        m_writtenRows.endContents.insert(tagID, VellActiveRecord::sqlLiteralText(m_currentElementStr));
+    }
 }
 
 // ---- Media paths and dates ------------------------------------------------------
@@ -282,11 +286,24 @@ void FCPXMLParser::noteClipIDUsedToday(qint64 clipID, bool usedToday)
     if (clipID <= 0)
         return;
     if (usedToday) {
-        if (!m_undatedClipIDs.contains(clipID))
-            m_undatedClipIDs.append(clipID);
+        if (!m_undatedAt.contains(clipID)) {
+            m_undatedAt.insert(clipID, m_undatedNotes.size());
+            m_undatedNotes.append(clipID);
+        }
     } else {
-        m_undatedClipIDs.removeAll(clipID);
+        m_undatedAt.remove(clipID);
     }
+}
+
+QList<qint64> FCPXMLParser::undatedClipIDs() const
+{
+    QList<qint64> clipIDs;
+    clipIDs.reserve(m_undatedAt.size());
+    for (qsizetype at = 0; at < m_undatedNotes.size(); ++at) {
+        if (m_undatedAt.value(m_undatedNotes[at], -1) == at)
+            clipIDs.append(m_undatedNotes[at]);
+    }
+    return clipIDs;
 }
 
 // ---- Ends of the import -----------------------------------------------------------

@@ -21,7 +21,9 @@
 
 #include "XMLEventParser.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -69,7 +71,7 @@ public:
                                                       bool didAutoImport);
 
     // Clips dated by the moment of the import, in the order they were found.
-    QList<qint64> undatedClipIDs() const { return m_undatedClipIDs; }
+    QList<qint64> undatedClipIDs() const;
 
     ActionsDelegate* actionsDelegate() const { return m_actionsDelegate; }
     QString xmlFilePathStr() const { return m_xmlFilePathStr; }
@@ -144,14 +146,61 @@ private:
     // empty when it was kept.
     QString copyImportedItemIntoImportFolder();
 
+    // What post-processing needs of the element rows, noted as they are
+    // written, so that tying clips to assets asks the store nothing per
+    // clip. Rows are listed in the order they were written, which is their
+    // sibling order; a row deleted while reading is skipped.
+    struct WrittenRows {
+        struct TopClip {
+            qint64 tagID = 0;
+            QString tagName;
+            QVariantMap attributes;
+        };
+        struct MediaRep {
+            qint64 tagID = 0;
+            qint64 clipID = 0;
+            QString source;
+            // As stored: a text that ended the element replaces the signature.
+            QString contents;
+        };
+        struct Child {
+            qint64 tagID = 0;
+            QString ref;
+        };
+        QList<TopClip> topClips;
+        QList<MediaRep> mediaReps;
+        // By parent row: its "video" rows with their references, its
+        // "bookmark" rows.
+        QHash<qint64, QList<Child>> videos;
+        QHash<qint64, QList<qint64>> bookmarks;
+        // The asset rows of each clip row.
+        QHash<qint64, QList<qint64>> assetTags;
+        // Contents stored when an element ended, by row.
+        QHash<qint64, QString> endContents;
+        QSet<qint64> deleted;
+        // Clip rows by stored signature: the key of the first, and how many.
+        QHash<QString, QPair<qint64, int>> clipsByUid;
+
+        void clear() { *this = WrittenRows(); }
+        void noteRow(qint64 tagID, const QString& tagName, const QString& parentType, qint64 parentID,
+                     const QString& contents, const QVariantMap& attributes);
+        qint64 firstLive(const QList<qint64>& tagIDs) const;
+        // The stored contents of a row written without any.
+        QString contentsOf(qint64 tagID) const { return endContents.value(tagID, QStringLiteral("")); }
+        // The clip of a media representation's signature while reading: the
+        // one clip that carries it, else 0.
+        qint64 clipIDForUid(const QString& uid) const;
+    };
+
     // Post-processing steps (FCPXMLParserPostProcess.cpp).
+    class ClipRows;
     void rateClipsByTheirAssetFormat();
-    void linkTopLevelClips();
-    void linkTopLevelClip(qint64 clipTagID);
+    void linkTopLevelClips(ClipRows& rows);
+    void linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& rows);
     void makeMultiCamClips();
     void makeMultiCamClip(qint64 mediaTagID);
     void addLibraryRowWhenMissing();
-    void redateClipsFromMediaRepresentations();
+    void redateClipsFromMediaRepresentations(ClipRows& rows);
     void deleteUnusedClips();
 
     // Delivery to the delegate and the user.
@@ -184,7 +233,11 @@ private:
     bool m_ignoreChildTags = false;
     bool m_isInFormatTag = false;
     bool m_isInMultiCamTag = false;
-    QList<qint64> m_undatedClipIDs;
+    // Undated clips: each note appended, the live one of each clip by its
+    // position, so noting and un-noting thousands of clips stays linear.
+    QList<qint64> m_undatedNotes;
+    QHash<qint64, qsizetype> m_undatedAt;
+    WrittenRows m_writtenRows;
     struct LocalDay {
         double start = 0;
         double end = 0;

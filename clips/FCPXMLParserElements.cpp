@@ -78,6 +78,7 @@ void FCPXMLParser::startStoredElement(const QString& name, const QString& spelle
         if (m_isInMediaTag && !m_clipTagIDsArray.isEmpty()) {
             m_ignoreChildTags = true;
             m_importStore->tags().deleteRecordWithID(topClipTagID());
+            m_writtenRows.deleted.insert(topClipTagID());
         }
     } else if (!startResourceElement(name, spelledName, attributes, open)) {
         if ((m_isInAssetTag || m_isInMediaTag) && !m_clipTagIDsArray.isEmpty()) {
@@ -150,7 +151,7 @@ bool FCPXMLParser::startResourceElement(const QString& name, const QString& spel
     } else if (name == QLatin1String("media-rep")) {
         m_isInMediaTag = true;
         const QString sig = textOf(attributes, "sig");
-        const qint64 clipID = m_importStore->clips().idForClipWithUUID(sig);
+        const qint64 clipID = m_writtenRows.clipIDForUid(sig);
         pushClipTagID(writeClipTag(spelledName, QStringLiteral("c"), clipID, sig, attributes), open);
     } else if (name == QLatin1String("asset")) {
         pushClipTagID(startAssetElement(spelledName, attributes), open);
@@ -187,6 +188,11 @@ qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const QVarian
     clips.setAttribsDict(attributes);
     clips.save();
     const qint64 clipID = clips.pk();
+    if (clipID > 0) {
+        auto& sameUid = m_writtenRows.clipsByUid[VellActiveRecord::sqlLiteralText(clips.uid())];
+        if (sameUid.second++ == 0)
+            sameUid.first = clipID;
+    }
     noteClipIDUsedToday(clipID, fileMoment == 0);
     return writeClipTag(spelledName, QStringLiteral("a"), clipID, QString(), attributes);
 }
@@ -227,7 +233,42 @@ qint64 FCPXMLParser::writeClipTag(const QString& tagName, const QString& parentT
     tags.setContents(contents);
     tags.setAttribsDict(attributes);
     tags.save();
+    m_writtenRows.noteRow(tags.pk(), tagName, parentType, parentID, contents, attributes);
     return tags.pk();
+}
+
+void FCPXMLParser::WrittenRows::noteRow(qint64 tagID, const QString& tagName, const QString& parentType,
+                                        qint64 parentID, const QString& contents, const QVariantMap& attributes)
+{
+    if (tagID <= 0)
+        return;
+    if (parentType == QLatin1String(ClipTags::kTopClipRole) && parentID == 0)
+        topClips.append({tagID, tagName, attributes});
+    if (tagName == QLatin1String("video"))
+        videos[parentID].append({tagID, textOf(attributes, "ref")});
+    else if (tagName == QLatin1String("bookmark") && parentType == QLatin1String(ClipTags::kNestedRole))
+        bookmarks[parentID].append(tagID);
+    else if (tagName == QLatin1String("media-rep") && parentType == QLatin1String(ClipTags::kClipChildRole))
+        mediaReps.append({tagID, parentID, textOf(attributes, "src"), VellActiveRecord::sqlLiteralText(contents)});
+    else if (tagName == QLatin1String("asset") && parentType == QLatin1String(ClipTags::kAssetRole))
+        assetTags[parentID].append(tagID);
+}
+
+qint64 FCPXMLParser::WrittenRows::firstLive(const QList<qint64>& tagIDs) const
+{
+    for (const qint64 tagID : tagIDs) {
+        if (!deleted.contains(tagID))
+            return tagID;
+    }
+    return 0;
+}
+
+qint64 FCPXMLParser::WrittenRows::clipIDForUid(const QString& uid) const
+{
+    if (uid.isEmpty())
+        return 0;
+    const auto found = clipsByUid.constFind(VellActiveRecord::sqlLiteralText(uid));
+    return found != clipsByUid.cend() && found->second == 1 ? found->first : 0;
 }
 
 void FCPXMLParser::pushClipTagID(qint64 tagID, OpenElement& open)

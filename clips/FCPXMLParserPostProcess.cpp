@@ -9,6 +9,7 @@
 #include "AppServices.h"
 #include "ClipFormats.h"
 #include "ClipImportStore.h"
+#include "VellDAO.h"
 #include "ClipTags.h"
 #include "Clips.h"
 #include "VellUtilsDates.h"
@@ -98,7 +99,107 @@ void setDayOfCurrentClip(FCPXMLParser& parser, Clips* clips, double moment)
     clips->save();
 }
 
+QString keyText(qint64 value)
+{
+    return QString::number(value);
+}
+
 } // namespace
+
+// The clip rows as post-processing starts, read with one statement: a row
+// is opened from here until it is saved, and from the store after that.
+class FCPXMLParser::ClipRows
+{
+public:
+    ClipRows(Clips& clips, ClipFormats& formats, const WrittenRows& written)
+        : m_clips(clips)
+        , m_formats(formats)
+    {
+        if (clips.doQueryAndFetchResultsAs(
+                QStringLiteral("SELECT `asset_id_str`, `uid`, `createDate`, * FROM `clips` ORDER BY `pk`"),
+                ResultRowsAsArrays)) {
+            const QVariantList results = clips.myDao()->theResults();
+            m_rows.reserve(results.size());
+            for (const QVariant& result : results) {
+                const QVariantList values = result.toList();
+                Row row{values.value(1).toString(), values.value(2).toDouble(), values.mid(3)};
+                const qint64 pk = row.columns.value(0).toLongLong();
+                if (!m_firstByAsset.contains(values.value(0).toString()))
+                    m_firstByAsset.insert(values.value(0).toString(), pk);
+                m_rows.insert(pk, std::move(row));
+            }
+        }
+        for (const WrittenRows::MediaRep& rep : written.mediaReps) {
+            const QString contents = written.endContents.value(rep.tagID, rep.contents);
+            if (!written.deleted.contains(rep.tagID) && !m_firstRepByContents.contains(contents))
+                m_firstRepByContents.insert(contents, rep.tagID);
+        }
+        for (const WrittenRows::MediaRep& rep : written.mediaReps)
+            m_reps.insert(rep.tagID, &rep);
+    }
+
+    // The first clip whose asset is the one referred to.
+    qint64 firstWithAssetID(const QString& reference) const
+    {
+        if (reference.isEmpty())
+            return 0;
+        QString bound = VellActiveRecord::sqlLiteralText(reference);
+        bound.remove(QChar(0));
+        return m_firstByAsset.value(bound, 0);
+    }
+    QString uidOf(qint64 pk)
+    {
+        const auto row = m_rows.constFind(pk);
+        return row != m_rows.cend() ? row->uid
+                                    : m_clips.valueFromColumnForRecordWithID(QStringLiteral("uid"), pk).toString();
+    }
+    double createDateOf(qint64 pk)
+    {
+        const auto row = m_rows.constFind(pk);
+        return row != m_rows.cend()
+            ? row->createDate
+            : m_clips.valueFromColumnForRecordWithID(QStringLiteral("createDate"), pk).toDouble();
+    }
+    void open(qint64 pk)
+    {
+        const auto row = m_rows.constFind(pk);
+        if (row != m_rows.cend())
+            m_clips.openWithRow(row->columns);
+        else
+            m_clips.openWithIntegerID(pk);
+    }
+    // The row was written: it is read from the store from now on.
+    void changed(qint64 pk) { m_rows.remove(pk); }
+
+    // The first media representation of a clip by its stored signature.
+    const WrittenRows::MediaRep* representationOfUid(const QString& uid) const
+    {
+        const auto found = m_firstRepByContents.constFind(VellActiveRecord::sqlLiteralText(uid));
+        return found == m_firstRepByContents.cend() ? nullptr : m_reps.value(*found, nullptr);
+    }
+    double fpsOfFormat(const QString& formatID)
+    {
+        auto found = m_fpsByFormat.constFind(formatID);
+        if (found == m_fpsByFormat.cend())
+            found = m_fpsByFormat.insert(formatID, m_formats.fpsForFormatIDstr(formatID));
+        return *found;
+    }
+
+private:
+    struct Row {
+        QString uid;
+        double createDate = 0;
+        QVariantList columns;
+    };
+    Clips& m_clips;
+    ClipFormats& m_formats;
+    QHash<qint64, Row> m_rows;
+    QHash<QString, qint64> m_firstByAsset;
+    QHash<QString, qint64> m_firstRepByContents;
+    QHash<qint64, const WrittenRows::MediaRep*> m_reps;
+    QHash<QString, double> m_fpsByFormat;
+};
+
 
 void FCPXMLParser::postProcessImportedData()
 {
@@ -109,10 +210,11 @@ void FCPXMLParser::postProcessImportedData()
     // Titles are the writer's own business; it makes them afresh.
     store.tags().deleteAllForTagName(QStringLiteral("title"));
     rateClipsByTheirAssetFormat();
-    linkTopLevelClips();
+    ClipRows rows(store.clips(), store.formats(), m_writtenRows);
+    linkTopLevelClips(rows);
     makeMultiCamClips();
     addLibraryRowWhenMissing();
-    redateClipsFromMediaRepresentations();
+    redateClipsFromMediaRepresentations(rows);
     deleteUnusedClips();
     if (store.clips().count() == 0) {
         // No compaction: the import's own file goes once its rows are in place.
@@ -137,53 +239,51 @@ void FCPXMLParser::rateClipsByTheirAssetFormat()
         "(SELECT 1 FROM `clip_formats` f WHERE f.`format_id_str` = `clips`.`format_id_str` AND f.`fps` > 0)"));
 }
 
-void FCPXMLParser::linkTopLevelClips()
+void FCPXMLParser::linkTopLevelClips(ClipRows& rows)
 {
-    const QList<qint64> clipTagIDs =
-        idsOf(m_importStore->tags().tagIDsForParentIDParentType(0, QStringLiteral("clip")));
-    for (const qint64 clipTagID : clipTagIDs)
-        linkTopLevelClip(clipTagID);
+    for (const WrittenRows::TopClip& clip : std::as_const(m_writtenRows.topClips)) {
+        if (!m_writtenRows.deleted.contains(clip.tagID))
+            linkTopLevelClip(clip, rows);
+    }
 }
 
 // A top-level clip element becomes a child of its asset's clip row and gives
 // that row its rate, drop-frame flag, name and day.
-void FCPXMLParser::linkTopLevelClip(qint64 clipTagID)
+void FCPXMLParser::linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& rows)
 {
     ClipTags* tags = &m_importStore->tags();
     Clips* clips = &m_importStore->clips();
-
-    tags->openWithIntegerID(clipTagID);
-    if (tags->pk() != clipTagID)
-        return;
-    const QString tagName = tags->tag_name();
-    QVariantMap attributes = tags->attribsDict();
+    const qint64 clipTagID = clip.tagID;
+    QVariantMap attributes = clip.attributes;
 
     QString reference;
-    const qint64 videoTagID = tags->idForOldestTagParentID(QStringLiteral("video"), clipTagID);
-    if (videoTagID > 0)
-        reference = textOf(attributesOfTag(tags, videoTagID), "ref");
-    else if (tagName.toLower() == QLatin1String("asset-clip"))
+    const QList<WrittenRows::Child> videos = m_writtenRows.videos.value(clipTagID);
+    const auto video = std::find_if(videos.cbegin(), videos.cend(), [this](const WrittenRows::Child& child) {
+        return !m_writtenRows.deleted.contains(child.tagID);
+    });
+    if (video != videos.cend())
+        reference = video->ref;
+    else if (clip.tagName.toLower() == QLatin1String("asset-clip"))
         reference = textOf(attributes, "ref");
     const QString modDate = textOf(attributes, "modDate");
     if (reference.isEmpty())
         return;
-    const qint64 clipID = clips->idForFirstRecordWithValueInColumn(reference, QStringLiteral("asset_id_str"));
+    const qint64 clipID = rows.firstWithAssetID(reference);
     if (clipID <= 0)
         return;
 
-    const QString uid = clips->valueFromColumnForRecordWithID(QStringLiteral("uid"), clipID).toString();
+    const QString uid = rows.uidOf(clipID);
     QString bookmark;
-    const qint64 assetTagID = tags->idForTagParentTypeParentID(QStringLiteral("asset"), QStringLiteral("a"), clipID);
+    const qint64 assetTagID = m_writtenRows.firstLive(m_writtenRows.assetTags.value(clipID));
     if (assetTagID > 0) {
-        const qint64 bookmarkTagID =
-            tags->idForTagParentTypeParentID(QStringLiteral("bookmark"), QStringLiteral("t"), assetTagID);
+        const qint64 bookmarkTagID = m_writtenRows.firstLive(m_writtenRows.bookmarks.value(assetTagID));
         if (bookmarkTagID > 0)
-            bookmark = tags->valueFromColumnForRecordWithID(QStringLiteral("contents"), bookmarkTagID).toString();
+            bookmark = m_writtenRows.contentsOf(bookmarkTagID);
     }
 
     const QString name = textOf(attributes, "name");
     const QString tcFormat = textOf(attributes, "tcFormat");
-    const double rate = m_importStore->formats().fpsForFormatIDstr(textOf(attributes, "format"));
+    const double rate = rows.fpsOfFormat(textOf(attributes, "format"));
     bool dropFrame = tcFormat == QLatin1String("DF");
     // Only the 29.97 family counts frames by dropping them.
     if (dropFrame && (rate < 29 || rate > 30)) {
@@ -191,17 +291,18 @@ void FCPXMLParser::linkTopLevelClip(qint64 clipTagID)
         dropFrame = false;
     }
 
-    tags->openWithIntegerID(clipTagID);
-    tags->setParent_type(QStringLiteral("c"));
-    tags->setParent_id(clipID);
-    tags->setAttribsDict(attributes);
-    tags->save();
+    // Only the row's parent and attributes change; the other columns keep
+    // what they hold.
+    tags->doQueryWithValuesAndFetchResultsAs(
+        QStringLiteral("UPDATE `clip_tags` SET `parent_type` = ?, `parent_id` = ?, `attribs` = ? WHERE `pk` = ?"),
+        {QString::fromLatin1(ClipTags::kClipChildRole), keyText(clipID),
+         VellActiveRecord::sqlLiteralText(VellUtils::jsonStringForDict(attributes)), keyText(clipTagID)},
+        ResultSingleColumnValues);
 
-    const qint64 mediaRepTagID =
-        tags->idForTagParentTypeContents(QStringLiteral("media-rep"), QStringLiteral("c"), uid);
-    const QString representationSource = textOf(attributesOfTag(tags, mediaRepTagID), "src");
+    const WrittenRows::MediaRep* representation = rows.representationOfUid(uid);
+    const QString representationSource = representation ? representation->source : QString();
 
-    clips->openWithIntegerID(clipID);
+    rows.open(clipID);
     clips->setFps(rate);
     clips->setDropFrame(dropFrame && rate > 29 && rate < 31);
     if (!name.isEmpty())
@@ -224,6 +325,7 @@ void FCPXMLParser::linkTopLevelClip(qint64 clipTagID)
     if (moment == 0)
         moment = nowSeconds();
     setDayOfCurrentClip(*this, clips, moment);
+    rows.changed(clipID);
 }
 
 void FCPXMLParser::makeMultiCamClips()
@@ -323,34 +425,36 @@ void FCPXMLParser::addLibraryRowWhenMissing()
 
 // A clip still dated today may be dated by its media representation's file,
 // or else by a clip element of the same media name.
-void FCPXMLParser::redateClipsFromMediaRepresentations()
+void FCPXMLParser::redateClipsFromMediaRepresentations(ClipRows& rows)
 {
     ClipTags* tags = &m_importStore->tags();
     Clips* clips = &m_importStore->clips();
     const QString today = myApp()->stringFromDateDouble(nowSeconds());
+    // Clips share a few days: each stored date is turned into its day once.
+    QHash<double, bool> isToday;
 
-    const QList<qint64> mediaRepTagIDs = idsOf(tags->tagIDsForTagName(QStringLiteral("media-rep")));
-    for (const qint64 mediaRepTagID : mediaRepTagIDs) {
-        tags->openWithIntegerID(mediaRepTagID);
-        if (tags->pk() != mediaRepTagID || tags->parent_type() != QLatin1String("c"))
+    for (const WrittenRows::MediaRep& rep : std::as_const(m_writtenRows.mediaReps)) {
+        if (m_writtenRows.deleted.contains(rep.tagID))
             continue;
-        const qint64 clipID = tags->parent_id();
-        const QString mediaPath = mediaPathFromString(textOf(tags->attribsDict(), "src"));
+        const qint64 clipID = rep.clipID;
+        // Read for every representation: the first path inside a library
+        // names the library.
+        const QString mediaPath = mediaPathFromString(rep.source);
         const QString baseName = QFileInfo(mediaPath).completeBaseName();
+        if (clipID == 0)
+            continue;
 
-        double storedDate = clips->valueFromColumnForRecordWithID(QStringLiteral("createDate"), clipID).toDouble();
-        if (myApp()->stringFromDateDouble(storedDate) == today)
-            storedDate = 0;
-        if (storedDate != 0 || clipID == 0)
+        const double storedDate = rows.createDateOf(clipID);
+        auto known = isToday.constFind(storedDate);
+        if (known == isToday.cend())
+            known = isToday.insert(storedDate, myApp()->stringFromDateDouble(storedDate) == today);
+        if (storedDate != 0 && !*known)
             continue;
 
         double moment = 0;
         if (!mediaPath.isEmpty()) {
-            const qint64 bookmarkTagID =
-                tags->idForTagParentTypeParentID(QStringLiteral("bookmark"), QStringLiteral("t"), mediaRepTagID);
-            const QString bookmark = bookmarkTagID > 0
-                ? tags->valueFromColumnForRecordWithID(QStringLiteral("contents"), bookmarkTagID).toString()
-                : QString();
+            const qint64 bookmarkTagID = m_writtenRows.firstLive(m_writtenRows.bookmarks.value(rep.tagID));
+            const QString bookmark = bookmarkTagID > 0 ? m_writtenRows.contentsOf(bookmarkTagID) : QString();
             moment = secondsForCreateDateOfFileAtPathBookmarkStr(mediaPath, bookmark);
         }
         if (moment == 0) {
@@ -371,7 +475,7 @@ void FCPXMLParser::redateClipsFromMediaRepresentations()
         noteClipIDUsedToday(clipID, moment == 0);
         if (moment == 0)
             moment = nowSeconds();
-        clips->openWithIntegerID(clipID);
+        rows.open(clipID);
         if (clips->pk() != clipID)
             continue;
         // The name loses its extension, by which a clip is known as sound:
@@ -379,6 +483,7 @@ void FCPXMLParser::redateClipsFromMediaRepresentations()
         const bool sound = clips->isAudioClip() || clips->isAudioFilename(QFileInfo(mediaPath).fileName());
         clips->setMediaFilename(baseName);
         setDayOfCurrentClip(*this, clips, moment);
+        rows.changed(clipID);
         if (sound && !clips->isAudioClip())
             clips->saveIntegerToTableFieldForRecordWithID(1, QStringLiteral("isAudioClip"), clipID);
     }
@@ -388,14 +493,7 @@ void FCPXMLParser::redateClipsFromMediaRepresentations()
 // the document's clip list; its element rows stay for the writer.
 void FCPXMLParser::deleteUnusedClips()
 {
-    ClipTags* tags = &m_importStore->tags();
-    Clips* clips = &m_importStore->clips();
-    const QList<qint64> clipIDs = idsOf(clips->idsForClipsSortedByAscending(QStringLiteral("pk"), true));
-    for (const qint64 clipID : clipIDs) {
-        if (!tags->tagIDsForParentIDParentType(clipID, QStringLiteral("c")).isEmpty())
-            continue;
-        if (!tags->tagIDsForParentIDParentType(clipID, QStringLiteral("m")).isEmpty())
-            continue;
-        clips->VellActiveRecord::deleteRecordWithIDVacuum(clipID, false);
-    }
+    m_importStore->clips().doQuery(QStringLiteral(
+        "DELETE FROM `clips` WHERE NOT EXISTS (SELECT 1 FROM `clip_tags` t WHERE t.`parent_id` = `clips`.`pk` "
+        "AND t.`parent_type` IN ('c', 'm'))"));
 }

@@ -579,10 +579,98 @@ qsizetype indexOfNumberInArrayOfNumbers(qint64 number, const QVariantList& numbe
     return -1;
 }
 
+namespace {
+
+// Keys of plain ASCII sort alike in the dictionary and in a JSON object, and
+// texts without surrogates need no care beyond JSON's own escapes.
+bool isPlainKey(const QString& key)
+{
+    return std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool hasNoSurrogates(const QString& text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+}
+
+void appendJsonString(QString& json, const QString& text)
+{
+    static const char kHexDigits[] = "0123456789abcdef";
+    json += QLatin1Char('"');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u != u'"' && u != u'\\') {
+            json += c;
+            continue;
+        }
+        json += QLatin1Char('\\');
+        switch (u) {
+        case u'"':
+            json += QLatin1Char('"');
+            break;
+        case u'\\':
+            json += QLatin1Char('\\');
+            break;
+        case u'\b':
+            json += QLatin1Char('b');
+            break;
+        case u'\f':
+            json += QLatin1Char('f');
+            break;
+        case u'\n':
+            json += QLatin1Char('n');
+            break;
+        case u'\r':
+            json += QLatin1Char('r');
+            break;
+        case u'\t':
+            json += QLatin1Char('t');
+            break;
+        default:
+            json += QLatin1String("u00");
+            json += QLatin1Char(kHexDigits[u >> 4]);
+            json += QLatin1Char(kHexDigits[u & 0xf]);
+        }
+    }
+    json += QLatin1Char('"');
+}
+
+// The compact JSON of a dictionary of texts, written directly: element
+// attributes are stored this way by the ten thousand. Answers nothing for a
+// dictionary it cannot write exactly as the JSON document would.
+std::optional<QString> plainJsonStringForDict(const QVariantMap& dictionary)
+{
+    qsizetype size = 2;
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
+        if (it.value().typeId() != QMetaType::QString || !isPlainKey(it.key()))
+            return std::nullopt;
+        const QString& value = *static_cast<const QString*>(it.value().constData());
+        if (!hasNoSurrogates(value))
+            return std::nullopt;
+        size += it.key().size() + value.size() + 6;
+    }
+    QString json;
+    json.reserve(size);
+    json += QLatin1Char('{');
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
+        if (it != dictionary.cbegin())
+            json += QLatin1Char(',');
+        appendJsonString(json, it.key());
+        json += QLatin1Char(':');
+        appendJsonString(json, *static_cast<const QString*>(it.value().constData()));
+    }
+    json += QLatin1Char('}');
+    return json;
+}
+
+} // namespace
+
 QString jsonStringForDict(const QVariantMap& dictionary)
 {
     if (dictionary.isEmpty())
         return QString();
+    if (std::optional<QString> json = plainJsonStringForDict(dictionary))
+        return *json;
     const QJsonObject object = QJsonObject::fromVariantMap(dictionary);
     if (object.isEmpty())
         return QString();

@@ -4,7 +4,6 @@
 #include "LogCapture.h"
 #include "ScopedZoneAndLocale.h"
 
-
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -214,6 +213,35 @@ TEST(TextHelpers, JsonTextObjectsReadAsTheParserReadsThem)
     }
     EXPECT_EQ(dictFromJsonString(written).value(QStringLiteral("quote\"back\\slash")).toString(),
               QStringLiteral("tab\tline\nend/"));
+}
+
+// Attribute dictionaries are written without the JSON document; the text
+// must be the document's own, byte for byte, for every character.
+TEST(TextHelpers, TextDictionariesAreWrittenAsTheJsonDocumentWritesThem)
+{
+    const auto documentJson = [](const QVariantMap& dictionary) {
+        return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(dictionary)).toJson(QJsonDocument::Compact));
+    };
+    QString everyAscii;
+    for (char16_t u = 0; u < 0x80; ++u)
+        everyAscii += QChar(u);
+    const QList<QVariantMap> dictionaries = {
+        {{QStringLiteral("name"), QStringLiteral("A001C001")}, {QStringLiteral("duration"), QStringLiteral("1001/30000s")}},
+        {{QStringLiteral("value"), everyAscii}},
+        {{QStringLiteral("quote\"and\\slash"), QStringLiteral("tab\there\r\n\b\f\x01\x1f\x7f")}},
+        {{QStringLiteral("src"), QStringLiteral("file:///Volumes/Médias/Säule 2/クリップ.mov")}},
+        {{QStringLiteral("note"), QString(QChar(0x80)) + QChar(0x9F) + QChar(0xFFFD) + QChar(0xFFFF)}},
+        {{QStringLiteral("empty"), QString()}, {QString(), QStringLiteral("no name")}},
+        // Written through the document: surrogates, keys beyond ASCII, non-texts.
+        {{QStringLiteral("emoji"), QStringLiteral("take \U0001F3AC")}},
+        {{QStringLiteral("Zeit"), QStringLiteral("1")}, {QStringLiteral("Ähre"), QStringLiteral("2")}, {QStringLiteral("a"), QStringLiteral("3")}},
+        {{QStringLiteral("count"), 3}, {QStringLiteral("name"), QStringLiteral("n")}},
+    };
+    for (const QVariantMap& dictionary : dictionaries) {
+        SCOPED_TRACE(documentJson(dictionary).toStdString());
+        EXPECT_EQ(jsonStringForDict(dictionary), documentJson(dictionary));
+        EXPECT_EQ(dictFromJsonString(jsonStringForDict(dictionary)), QJsonDocument(QJsonObject::fromVariantMap(dictionary)).object().toVariantMap());
+    }
 }
 
 TEST(TextHelpers, LogsErrorDetails)
