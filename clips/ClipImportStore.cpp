@@ -97,6 +97,7 @@ std::unique_ptr<ClipImportStore> ClipImportStore::createBeside(Clips& store, QSt
         importStore->m_formats->shareConnectionOf(*importStore->m_clips);
         importStore->m_tags->shareConnectionOf(*importStore->m_clips);
         importStore->m_tags->followCreateDatesInMemory();
+        importStore->dropIndexesNotLookedUp();
         importStore->continueKeysOf(store);
         importStore->m_clips->beginTransaction();
     }
@@ -123,6 +124,27 @@ void ClipImportStore::continueKeysOf(Clips& store)
         const QVariantList row = value.toList();
         m_clips->doQuery(QStringLiteral("INSERT INTO `sqlite_sequence` (`name`, `seq`) VALUES ('%1', %2)")
                              .arg(VellActiveRecord::escape_str(row.value(0)), QString::number(row.value(1).toLongLong())));
+    }
+}
+
+// The file is filled row by row and read back mostly by key or whole, so
+// the clip store's indexes would only cost every insert their upkeep. Kept:
+// the children of a row (keyword rows, multicam angles, unused clips) and a
+// clip by its asset, which are looked up row by row.
+void ClipImportStore::dropIndexesNotLookedUp()
+{
+    static const QStringList kept = {QStringLiteral("clip_tags_parent_id_parent_type_createDate"),
+                                     QStringLiteral("clips_asset_id_str")};
+    if (!m_clips->doQueryAndFetchResultsAs(
+            QStringLiteral("SELECT `name` FROM `sqlite_master` WHERE `type` = 'index' AND `sql` IS NOT NULL "
+                           "AND `tbl_name` IN ('%1', '%2')")
+                .arg(QLatin1String(Clips::kTableName), QLatin1String(ClipTags::kTableName)),
+            ResultSingleColumnValues))
+        return;
+    const QVariantList names = m_clips->myDao()->theResults();
+    for (const QVariant& name : names) {
+        if (!kept.contains(name.toString()))
+            m_clips->doQuery(QStringLiteral("DROP INDEX `%1`").arg(name.toString()));
     }
 }
 

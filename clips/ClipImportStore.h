@@ -58,6 +58,7 @@ public:
 private:
     explicit ClipImportStore(const QString& path);
     void continueKeysOf(Clips& store);
+    void dropIndexesNotLookedUp();
 
     QString m_path;
     std::unique_ptr<Clips> m_clips;

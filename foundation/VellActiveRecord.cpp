@@ -462,31 +462,34 @@ bool VellActiveRecord::saveRowValues(const QStringList& columns, const QVariantL
     texts.reserve(columns.size() + 1);
     for (const QVariant& value : values)
         texts << sqlLiteralText(value);
-    if (m_pk != 0) {
-        if (columns.isEmpty())
-            return true;
+    // A table class saves the same columns every time: the statement texts
+    // are made once for them.
+    SavedStatements& saved = m_savedStatements;
+    if (saved.table != m_myTableName || saved.columns != columns) {
+        saved.table = m_myTableName;
+        saved.columns = columns;
         QStringList assignments;
-        assignments.reserve(columns.size());
-        for (const QString& column : columns)
-            assignments << QStringLiteral("`%1` = ?").arg(column);
-        texts << keyText(m_pk);
-        return runStatement(QStringLiteral("UPDATE `%1` SET %2 WHERE `pk` = ?")
-                                .arg(m_myTableName, assignments.join(QLatin1String(", "))),
-                            &texts, m_myDao->resultFormat(), false);
-    }
-    QString sql;
-    if (columns.isEmpty()) {
-        sql = QStringLiteral("INSERT INTO `%1` DEFAULT VALUES").arg(m_myTableName);
-    } else {
         QStringList names;
         QStringList parameters;
         for (const QString& column : columns) {
+            assignments << QStringLiteral("`%1` = ?").arg(column);
             names << QLatin1Char('`') + column + QLatin1Char('`');
             parameters << QStringLiteral("?");
         }
-        sql = QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
+        saved.update = QStringLiteral("UPDATE `%1` SET %2 WHERE `pk` = ?")
+                           .arg(m_myTableName, assignments.join(QLatin1String(", ")));
+        saved.insert = columns.isEmpty()
+            ? QStringLiteral("INSERT INTO `%1` DEFAULT VALUES").arg(m_myTableName)
+            : QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
                   .arg(m_myTableName, names.join(QLatin1String(", ")), parameters.join(QLatin1String(", ")));
     }
+    if (m_pk != 0) {
+        if (columns.isEmpty())
+            return true;
+        texts << keyText(m_pk);
+        return runStatement(saved.update, &texts, m_myDao->resultFormat(), false);
+    }
+    const QString& sql = saved.insert;
     // The last insert id of a failed insert is another row's: never adopt it.
     if (!runStatement(sql, &texts, m_myDao->resultFormat(), false)) {
         VELL_LOG(QStringLiteral("insert into '%1' failed; the row stays unsaved").arg(m_myTableName));

@@ -362,6 +362,14 @@ private:
     bool isDamageError() const;
     QStringList integrityFindings(bool* checkRan, bool* damagedFile);
 
+    // The statement texts saveRowValues made last, and for what.
+    struct SavedStatements {
+        QString table;
+        QStringList columns;
+        QString insert;
+        QString update;
+    };
+
     std::shared_ptr<VellDAO> m_myDao;
     QString m_myTableName;
     QString m_myDatabaseName;
@@ -382,4 +390,5 @@ private:
     bool m_batchHeld = false;
     bool m_inReadSnapshot = false;
     QList<quint64> m_observerTokens;
+    SavedStatements m_savedStatements;
 };

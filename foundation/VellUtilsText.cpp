@@ -597,12 +597,15 @@ void appendJsonString(QString& json, const QString& text)
 {
     static const char kHexDigits[] = "0123456789abcdef";
     json += QLatin1Char('"');
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x20 && u != u'"' && u != u'\\') {
-            json += c;
+    const QChar* const begin = text.constData();
+    const QChar* const end = begin + text.size();
+    const QChar* run = begin;
+    for (const QChar* at = begin; at != end; ++at) {
+        const char16_t u = at->unicode();
+        if (u >= 0x20 && u != u'"' && u != u'\\')
             continue;
-        }
+        json.append(run, at - run);
+        run = at + 1;
         json += QLatin1Char('\\');
         switch (u) {
         case u'"':
@@ -632,6 +635,7 @@ void appendJsonString(QString& json, const QString& text)
             json += QLatin1Char(kHexDigits[u & 0xf]);
         }
     }
+    json.append(run, end - run);
     json += QLatin1Char('"');
 }
 
