@@ -84,7 +84,11 @@ std::optional<QString> urlDecodeUsingEncoding(const QString& text)
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) != u'%') {
-            bytes += QString(text.at(i)).toUtf8();
+            // Paths are mostly ASCII, whose characters are their own bytes.
+            if (text.at(i).unicode() < 0x80)
+                bytes += static_cast<char>(text.at(i).unicode());
+            else
+                bytes += QString(text.at(i)).toUtf8();
             continue;
         }
         const int high = i + 1 < text.size() ? hexValue(text.at(i + 1)) : -1;
