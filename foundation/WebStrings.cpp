@@ -84,11 +84,13 @@ std::optional<QString> urlDecodeUsingEncoding(const QString& text)
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text.at(i) != u'%') {
-            // Paths are mostly ASCII, whose characters are their own bytes.
-            if (text.at(i).unicode() < 0x80)
-                bytes += static_cast<char>(text.at(i).unicode());
-            else
-                bytes += QString(text.at(i)).toUtf8();
+            // A run up to the next escape is encoded whole, so a character
+            // written as two UTF-16 units (an emoji in a name) stays one.
+            qsizetype end = i + 1;
+            while (end < text.size() && text.at(end) != u'%')
+                ++end;
+            bytes += QStringView(text).sliced(i, end - i).toUtf8();
+            i = end - 1;
             continue;
         }
         const int high = i + 1 < text.size() ? hexValue(text.at(i + 1)) : -1;

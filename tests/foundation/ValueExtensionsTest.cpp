@@ -56,6 +56,9 @@ TEST(WebStrings, PercentEncodingRoundTrips)
     EXPECT_FALSE(WebStrings::urlDecodeUsingEncoding(QStringLiteral("%C3")).has_value());
     EXPECT_FALSE(WebStrings::urlDecodeUsingEncoding(QStringLiteral("%zz")).has_value());
     EXPECT_FALSE(WebStrings::urlDecodeUsingEncoding(QStringLiteral("50%")).has_value());
+    // Characters left unescaped, beyond the basic plane too, come back as they are.
+    const QString unescaped = QStringLiteral("file:///Media/Tag 1 \U0001F3AC é/A%20001.mov");
+    EXPECT_EQ(WebStrings::urlDecodeUsingEncoding(unescaped), QStringLiteral("file:///Media/Tag 1 \U0001F3AC é/A 001.mov"));
 }
 
 TEST(WebStrings, StripsTagsAndDecodesReferences)
