@@ -197,7 +197,10 @@ void RERiziv::uploadUserDataBackupBOMresponse(const QString& inner)
     const QString archive = HistoryUtils::pathForDocumentFileNamed(kBackupArchiveName);
     HistoryUtils::deleteFileAtPath(archive);
     m_userDataBackupGUIname = name;
-    m_onZipFilesCompleted = [this, archive, name, backupID] {
+    m_onZipFilesCompleted = [this, archive, name, backupID, paths] {
+        // The archive holds the token-free settings copy now; its temporary folder can go.
+        for (const QString& path : paths)
+            HistoryUtils::removePrefsPlistCopyForExport(path);
         showHudWithMessageSpinnerProgressPercent(
             QStringLiteral("%1:\n%2").arg(NSLocalizedString(QStringLiteral("UploadingBackup")), name), true, false, 0);
         prefixScriptPDFs(false);

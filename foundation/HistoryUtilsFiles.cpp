@@ -618,6 +618,10 @@ void deleteReportFilesAndZipFile(ZipFiles zipFiles)
     }
 }
 
+namespace {
+const QString kPrefsExportFolderHint = QStringLiteral("CVPrefsExport");
+} // namespace
+
 QString pathForAppPrefsPlistForExport()
 {
     const QString prefsPath = pathForAppPrefsPlist();
@@ -636,7 +640,7 @@ QString pathForAppPrefsPlistForExport()
         hadToken = values.remove(key) > 0 || hadToken;
     if (!hadToken)
         return prefsPath;
-    const QString folder = uniqueTemporaryFolder(QStringLiteral("CVPrefsExport"));
+    const QString folder = uniqueTemporaryFolder(kPrefsExportFolderHint);
     const QString copyPath = folder.isEmpty() ? QString() : joined(folder, prefsFileNameStr());
     if (copyPath.isEmpty() || !PlistFile::write(copyPath, values, PlistFile::Format::Binary)) {
         VELL_LOG(QStringLiteral("[CV-EXPORT] could not write the token-free prefs copy; nothing exported"));
@@ -647,6 +651,18 @@ QString pathForAppPrefsPlistForExport()
     return copyPath;
 }
 
+void removePrefsPlistCopyForExport(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    // Only a folder this process made for a copy goes, never the settings file's own.
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (folder.absolutePath() != QFileInfo(QDir::tempPath()).absoluteFilePath()
+        || !folder.fileName().startsWith(kPrefsExportFolderHint + QLatin1Char('-')))
+        return;
+    QDir(folder.absoluteFilePath()).removeRecursively();
+}
+
 QString pathToDupedPrefsFile()
 {
     const QString exportPath = pathForAppPrefsPlistForExport();
@@ -654,7 +670,9 @@ QString pathToDupedPrefsFile()
         return QString();
     const QString copyPath = pathForAppSupportFileNamed(prefsFileNameStr());
     QString error;
-    if (!FileReplacement::copyReplacing(exportPath, copyPath, &error)) {
+    const bool copied = FileReplacement::copyReplacing(exportPath, copyPath, &error);
+    removePrefsPlistCopyForExport(exportPath);
+    if (!copied) {
         VELL_LOG(QStringLiteral("error = '%1'").arg(error));
         return QString();
     }

@@ -139,6 +139,9 @@ void deleteReportFilesAndZipFile(ZipFiles zipFiles);
 // token; empty when no such copy could be made (never the file itself while
 // it holds the token).
 QString pathForAppPrefsPlistForExport();
+// Removes the temporary folder of such a copy once it has been used; any
+// other path (the settings file itself included) is left alone.
+void removePrefsPlistCopyForExport(const QString& path);
 // A copy of that file in Application Support; empty on failure.
 QString pathToDupedPrefsFile();
 

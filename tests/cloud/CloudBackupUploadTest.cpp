@@ -7,6 +7,7 @@
 #include "HistoryUtilsFiles.h"
 #include "HistoryUtilsZip.h"
 #include "LogCapture.h"
+#include "PlistFile.h"
 #include "TestEnvironment.h"
 #include "VividodiPrefs.h"
 
@@ -99,6 +100,8 @@ TEST_F(CloudBackupUploadTest, TheServiceReceivesAnArchiveOfTheNeededFiles)
 {
     serveUpload(QStringLiteral("<item><name>pic.jpg</name></item><item><name>ScriptPDF-Day.pdf</name></item>"
                                "<item><name>../../etc/passwd</name></item><item><name>notes.sql</name></item>"));
+    ASSERT_TRUE(PlistFile::write(HistoryUtils::pathForAppPrefsPlist(),
+                                 QVariantMap{{QStringLiteral("fps"), 25}, {QStringLiteral("cvcToken"), QStringLiteral("secret")}}));
     LogCapture log;
     const QString bom = m_client->userDataBillOfMaterials();
     m_client->sendBOMForUserDataBackupNamed(bom, QStringLiteral("Harbour Lights & Day 12"));
@@ -126,6 +129,14 @@ TEST_F(CloudBackupUploadTest, TheServiceReceivesAnArchiveOfTheNeededFiles)
     EXPECT_EQ(m_app->alerts, QStringList{QStringLiteral("BackupUploadCompleteTitle / BackupUploadCompleteMsg")});
     EXPECT_GT(m_app->prefs()->lastBackupTime(), 0);
     EXPECT_FALSE(QFileInfo::exists(HistoryUtils::pathForDocumentFileNamed(QStringLiteral("CVC_Backup.zip"))));
+    // The settings go without the sign-in token, and their token-free copy is not left behind.
+    const QString received = TestEnvironment::makeTempFolder(QStringLiteral("settings")) + QStringLiteral("/received.zip");
+    writeFile(received, upload.fileBytes);
+    const std::optional<QByteArray> settings =
+        HistoryUtils::dataForEntryNamedInZipFileAtPath(HistoryUtils::prefsFileNameStr(), received);
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_FALSE(settings->contains("cvcToken"));
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList({QStringLiteral("CVPrefsExport-*")}, QDir::Dirs), QStringList());
     // The script keeps its own name once the archive is made.
     EXPECT_TRUE(QFileInfo::exists(HistoryUtils::documentsPath() + QStringLiteral("/Scripts/Day.pdf")));
     bool compressed = false;

@@ -324,9 +324,23 @@ TEST(HistoryUtilsFiles, PrefsForExportNeverCarryTheSignInToken)
     EXPECT_FALSE(exported.contains(QStringLiteral("cvcToken")));
     EXPECT_FALSE(exported.contains(QStringLiteral("cvcTokenExpirationTime")));
 
+    const auto copyFolders = [] {
+        return QDir(QDir::tempPath()).entryList({QStringLiteral("CVPrefsExport-*")}, QDir::Dirs);
+    };
+    const QStringList foldersBefore = copyFolders();
     const QString duped = HistoryUtils::pathToDupedPrefsFile();
     EXPECT_TRUE(duped.startsWith(HistoryUtils::appSupportPath()));
     EXPECT_FALSE(PlistFile::read(duped).toMap().contains(QStringLiteral("cvcToken")));
+    EXPECT_EQ(copyFolders(), foldersBefore);
+
+    // A used copy's folder goes; the settings file and the Application Support copy stay.
+    HistoryUtils::removePrefsPlistCopyForExport(first);
+    HistoryUtils::removePrefsPlistCopyForExport(prefsPath);
+    HistoryUtils::removePrefsPlistCopyForExport(duped);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(first).absolutePath()));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_TRUE(QFileInfo::exists(prefsPath));
+    EXPECT_TRUE(QFileInfo::exists(duped));
 
     // With no place to write the clean copy, nothing is handed out.
     const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
