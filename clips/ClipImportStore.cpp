@@ -96,6 +96,7 @@ std::unique_ptr<ClipImportStore> ClipImportStore::createBeside(Clips& store, QSt
         // the log each time.
         importStore->m_formats->shareConnectionOf(*importStore->m_clips);
         importStore->m_tags->shareConnectionOf(*importStore->m_clips);
+        importStore->useScratchFileSettings();
         importStore->m_tags->followCreateDatesInMemory();
         importStore->dropIndexesNotLookedUp();
         importStore->continueKeysOf(store);
@@ -107,6 +108,17 @@ std::unique_ptr<ClipImportStore> ClipImportStore::createBeside(Clips& store, QSt
         return nullptr;
     }
     return importStore;
+}
+
+// The file is scratch: an import that fails or is cut short is thrown away
+// whole, and one that ends is copied into the clip store in a transaction of
+// that store's own. So it keeps no write-ahead log (whose frames would be
+// written once more into the file when it closes) and waits for no disk.
+// It starts empty, so its rollback journal in memory stays small.
+void ClipImportStore::useScratchFileSettings()
+{
+    m_clips->doQuery(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    m_clips->doQuery(QStringLiteral("PRAGMA synchronous=OFF"));
 }
 
 // The store's tables count on from the clip store's last keys.
@@ -153,8 +165,26 @@ bool ClipImportStore::hasFailed() const
     return !failureMessage().isEmpty();
 }
 
+void ClipImportStore::markFailed(const QString& message)
+{
+    if (m_failure.isEmpty())
+        m_failure = message;
+}
+
+qint64 ClipImportStore::nextKeyOf(const char* table)
+{
+    if (!m_clips->doQueryWithValuesAndFetchResultsAs(
+            QStringLiteral("SELECT `seq` FROM `sqlite_sequence` WHERE `name` = ?"), {QString::fromLatin1(table)},
+            ResultSingleColumnValues))
+        return 0;
+    const QVariantList results = m_clips->myDao()->theResults();
+    return (results.isEmpty() ? 0 : results.first().toLongLong()) + 1;
+}
+
 QString ClipImportStore::failureMessage() const
 {
+    if (!m_failure.isEmpty())
+        return m_failure;
     const VellActiveRecord* records[] = {m_clips.get(), m_formats.get(), m_tags.get()};
     for (const VellActiveRecord* record : records) {
         if (record && record->myDao()->failedStatementCount() > 0)

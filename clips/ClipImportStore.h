@@ -44,6 +44,11 @@ public:
     // Whether a statement on the file has failed, and the first failure.
     bool hasFailed() const;
     QString failureMessage() const;
+    // Marks the store as failed for a reason found outside its statements.
+    void markFailed(const QString& message);
+
+    // The key the next row of a table will get.
+    qint64 nextKeyOf(const char* table);
 
     // Replaces every row of the clip store's clips, formats and element tree
     // with this store's rows and empties the matches, in one transaction on
@@ -57,6 +62,7 @@ public:
 
 private:
     explicit ClipImportStore(const QString& path);
+    void useScratchFileSettings();
     void continueKeysOf(Clips& store);
     void dropIndexesNotLookedUp();
 
@@ -64,4 +70,5 @@ private:
     std::unique_ptr<Clips> m_clips;
     std::unique_ptr<ClipFormats> m_formats;
     std::unique_ptr<ClipTags> m_tags;
+    QString m_failure;
 };

@@ -180,6 +180,30 @@ private:
         QSet<qint64> deleted;
         // Clip rows by stored signature: the key of the first, and how many.
         QHash<QString, QPair<qint64, int>> clipsByUid;
+        // The clip row of each asset, held until post-processing has tied
+        // it to its clip elements, so that each is written once. Their keys
+        // run from firstClipID in the order the assets were read.
+        struct Clip {
+            double matchDate = 0;
+            double createDate = 0;
+            double createTime = 0;
+            double duration = 0;
+            double startTC = 0;
+            double endTC = 0;
+            double fps = 30;
+            bool dropFrame = false;
+            // Stored since the clip was written; its day is read back from
+            // the store.
+            bool written = false;
+            QString assetID;
+            QString formatID;
+            QString mediaFilename;
+            QString name;
+            QString uid;
+            QVariantMap attributes;
+        };
+        qint64 firstClipID = 1;
+        QList<Clip> clips;
 
         void clear() { *this = WrittenRows(); }
         void noteRow(qint64 tagID, const QString& tagName, const QString& parentType, qint64 parentID,
@@ -197,6 +221,7 @@ private:
     void rateClipsByTheirAssetFormat();
     void linkTopLevelClips(ClipRows& rows);
     void linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& rows);
+    void writeHeldClips();
     void makeMultiCamClips();
     void makeMultiCamClip(qint64 mediaTagID);
     void addLibraryRowWhenMissing();

@@ -115,6 +115,7 @@ bool FCPXMLParser::startFcpxmlElement(const QVariantMap& attributes)
         exitWithErrorAlert(QStringLiteral("The clips could not be stored: %1").arg(error));
         return false;
     }
+    m_writtenRows.firstClipID = m_importStore->nextKeyOf(Clips::kTableName);
     m_fcpxmlVersionStr = version;
     m_versionIsOK = true;
     return true;
@@ -170,29 +171,28 @@ qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const QVarian
     const double fileMoment = secondsForCreateDateOfFileAtPath(mediaPath);
     const double moment = fileMoment != 0 ? fileMoment : nowSeconds();
 
-    Clips& clips = m_importStore->clips();
+    // The row is held and written once post-processing has tied it to its
+    // clip elements; its key is the one it will then get.
     const double morning = morningOfMoment(moment);
     const double duration = secondsForFcpXmlTimeStr(textOf(attributes, "duration"));
     const double start = secondsForFcpXmlTimeStr(textOf(attributes, "start"));
-    clips.nuInstance();
-    clips.setMatchDate(morning);
-    clips.setCreateDate(morning);
-    clips.setCreateTime(moment - morning);
-    clips.setDuration(duration);
-    clips.setStartTC(start);
-    clips.setEndTC(start + duration);
-    clips.setAsset_id_str(textOf(attributes, "id"));
-    clips.setFormat_id_str(textOf(attributes, "format"));
-    clips.setUid(textOf(attributes, "uid"));
-    clips.setMediaFilename(mediaPath.isEmpty() ? textOf(attributes, "name") : QFileInfo(mediaPath).fileName());
-    clips.setAttribsDict(attributes);
-    clips.save();
-    const qint64 clipID = clips.pk();
-    if (clipID > 0) {
-        auto& sameUid = m_writtenRows.clipsByUid[VellActiveRecord::sqlLiteralText(clips.uid())];
-        if (sameUid.second++ == 0)
-            sameUid.first = clipID;
-    }
+    WrittenRows::Clip clip;
+    clip.matchDate = morning;
+    clip.createDate = morning;
+    clip.createTime = moment - morning;
+    clip.duration = duration;
+    clip.startTC = start;
+    clip.endTC = start + duration;
+    clip.assetID = textOf(attributes, "id");
+    clip.formatID = textOf(attributes, "format");
+    clip.uid = textOf(attributes, "uid");
+    clip.mediaFilename = mediaPath.isEmpty() ? textOf(attributes, "name") : QFileInfo(mediaPath).fileName();
+    clip.attributes = attributes;
+    const qint64 clipID = m_writtenRows.firstClipID + m_writtenRows.clips.size();
+    auto& sameUid = m_writtenRows.clipsByUid[VellActiveRecord::sqlLiteralText(clip.uid)];
+    if (sameUid.second++ == 0)
+        sameUid.first = clipID;
+    m_writtenRows.clips.append(std::move(clip));
     noteClipIDUsedToday(clipID, fileMoment == 0);
     return writeClipTag(spelledName, QStringLiteral("a"), clipID, QString(), attributes);
 }

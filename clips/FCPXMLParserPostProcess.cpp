@@ -106,28 +106,21 @@ QString keyText(qint64 value)
 
 } // namespace
 
-// The clip rows as post-processing starts, read with one statement: a row
-// is opened from here until it is saved, and from the store after that.
+// The clip rows as post-processing finds them: held in memory until they
+// are written, read from the store once written.
 class FCPXMLParser::ClipRows
 {
 public:
-    ClipRows(Clips& clips, ClipFormats& formats, const WrittenRows& written)
-        : m_clips(clips)
+    ClipRows(WrittenRows& written, Clips& clips, ClipFormats& formats)
+        : m_written(written)
+        , m_clips(clips)
         , m_formats(formats)
     {
-        if (clips.doQueryAndFetchResultsAs(
-                QStringLiteral("SELECT `asset_id_str`, `uid`, `createDate`, * FROM `clips` ORDER BY `pk`"),
-                ResultRowsAsArrays)) {
-            const QVariantList results = clips.myDao()->theResults();
-            m_rows.reserve(results.size());
-            for (const QVariant& result : results) {
-                const QVariantList values = result.toList();
-                Row row{values.value(1).toString(), values.value(2).toDouble(), values.mid(3)};
-                const qint64 pk = row.columns.value(0).toLongLong();
-                if (!m_firstByAsset.contains(values.value(0).toString()))
-                    m_firstByAsset.insert(values.value(0).toString(), pk);
-                m_rows.insert(pk, std::move(row));
-            }
+        // Keyed by their texts as stored, as a statement would compare them.
+        for (qsizetype at = 0; at < written.clips.size(); ++at) {
+            const QString asset = VellActiveRecord::sqlLiteralText(written.clips[at].assetID);
+            if (!m_firstByAsset.contains(asset))
+                m_firstByAsset.insert(asset, written.firstClipID + at);
         }
         for (const WrittenRows::MediaRep& rep : written.mediaReps) {
             const QString contents = written.endContents.value(rep.tagID, rep.contents);
@@ -136,6 +129,15 @@ public:
         }
         for (const WrittenRows::MediaRep& rep : written.mediaReps)
             m_reps.insert(rep.tagID, &rep);
+    }
+
+    // The held row of a key; null for a row that is not held or was written.
+    WrittenRows::Clip* held(qint64 pk)
+    {
+        const qint64 at = pk - m_written.firstClipID;
+        if (at < 0 || at >= m_written.clips.size() || m_written.clips[at].written)
+            return nullptr;
+        return &m_written.clips[at];
     }
 
     // The first clip whose asset is the one referred to.
@@ -149,27 +151,20 @@ public:
     }
     QString uidOf(qint64 pk)
     {
-        const auto row = m_rows.constFind(pk);
-        return row != m_rows.cend() ? row->uid
-                                    : m_clips.valueFromColumnForRecordWithID(QStringLiteral("uid"), pk).toString();
+        if (const WrittenRows::Clip* clip = held(pk))
+            return VellActiveRecord::sqlLiteralText(clip->uid);
+        return m_clips.valueFromColumnForRecordWithID(QStringLiteral("uid"), pk).toString();
     }
+    // The day as stored: a held row's is what writing it will store.
     double createDateOf(qint64 pk)
     {
-        const auto row = m_rows.constFind(pk);
-        return row != m_rows.cend()
-            ? row->createDate
-            : m_clips.valueFromColumnForRecordWithID(QStringLiteral("createDate"), pk).toDouble();
+        const qint64 at = pk - m_written.firstClipID;
+        if (at >= 0 && at < m_written.clips.size() && !m_changed.contains(pk))
+            return m_written.clips[at].createDate;
+        return m_clips.valueFromColumnForRecordWithID(QStringLiteral("createDate"), pk).toDouble();
     }
-    void open(qint64 pk)
-    {
-        const auto row = m_rows.constFind(pk);
-        if (row != m_rows.cend())
-            m_clips.openWithRow(row->columns);
-        else
-            m_clips.openWithIntegerID(pk);
-    }
-    // The row was written: it is read from the store from now on.
-    void changed(qint64 pk) { m_rows.remove(pk); }
+    // A written row was changed in the store: its day is read from there.
+    void changed(qint64 pk) { m_changed.insert(pk); }
 
     // The first media representation of a clip by its stored signature.
     const WrittenRows::MediaRep* representationOfUid(const QString& uid) const
@@ -186,14 +181,10 @@ public:
     }
 
 private:
-    struct Row {
-        QString uid;
-        double createDate = 0;
-        QVariantList columns;
-    };
+    WrittenRows& m_written;
     Clips& m_clips;
     ClipFormats& m_formats;
-    QHash<qint64, Row> m_rows;
+    QSet<qint64> m_changed;
     QHash<QString, qint64> m_firstByAsset;
     QHash<QString, qint64> m_firstRepByContents;
     QHash<qint64, const WrittenRows::MediaRep*> m_reps;
@@ -210,8 +201,9 @@ void FCPXMLParser::postProcessImportedData()
     // Titles are the writer's own business; it makes them afresh.
     store.tags().deleteAllForTagName(QStringLiteral("title"));
     rateClipsByTheirAssetFormat();
-    ClipRows rows(store.clips(), store.formats(), m_writtenRows);
+    ClipRows rows(m_writtenRows, store.clips(), store.formats());
     linkTopLevelClips(rows);
+    writeHeldClips();
     makeMultiCamClips();
     addLibraryRowWhenMissing();
     redateClipsFromMediaRepresentations(rows);
@@ -228,15 +220,64 @@ void FCPXMLParser::postProcessImportedData()
     store.clips().sanityCheckData(&store.formats());
 }
 
-// An asset's clip row is written before the format it names may have been
-// read, so it starts at the default rate. Give it its format's rate here; a
-// clip element that links it later sets the rate it is used at.
+// An asset's clip row is made before the format it names may have been
+// read, so it starts at the default rate. Give it the rate of the first
+// format of that name with one; a clip element that links it later sets the
+// rate it is used at.
 void FCPXMLParser::rateClipsByTheirAssetFormat()
 {
-    m_importStore->clips().doQuery(QStringLiteral(
-        "UPDATE `clips` SET `fps` = (SELECT f.`fps` FROM `clip_formats` f WHERE f.`format_id_str` = "
-        "`clips`.`format_id_str` AND f.`fps` > 0 ORDER BY f.`pk` LIMIT 1) WHERE `multicamType` = 0 AND EXISTS "
-        "(SELECT 1 FROM `clip_formats` f WHERE f.`format_id_str` = `clips`.`format_id_str` AND f.`fps` > 0)"));
+    ClipFormats& formats = m_importStore->formats();
+    if (!formats.doQueryAndFetchResultsAs(
+            QStringLiteral("SELECT `format_id_str`, `fps` FROM `clip_formats` WHERE `fps` > 0 ORDER BY `pk`"),
+            ResultRowsAsArrays))
+        return;
+    const QVariantList results = formats.myDao()->theResults();
+    QHash<QString, double> rateOfFormat;
+    for (const QVariant& result : results) {
+        const QVariantList row = result.toList();
+        const QString formatID = row.value(0).toString();
+        if (!rateOfFormat.contains(formatID))
+            rateOfFormat.insert(formatID, row.value(1).toDouble());
+    }
+    for (WrittenRows::Clip& clip : m_writtenRows.clips) {
+        const auto rate = rateOfFormat.constFind(VellActiveRecord::sqlLiteralText(clip.formatID));
+        if (rate != rateOfFormat.cend())
+            clip.fps = *rate;
+    }
+}
+
+// Each held clip row written once, under the key it was given when read.
+void FCPXMLParser::writeHeldClips()
+{
+    Clips& clips = m_importStore->clips();
+    for (qsizetype at = 0; at < m_writtenRows.clips.size(); ++at) {
+        WrittenRows::Clip& clip = m_writtenRows.clips[at];
+        clips.nuInstance();
+        clips.setMatchDate(clip.matchDate);
+        clips.setCreateDate(clip.createDate);
+        clips.setCreateTime(clip.createTime);
+        clips.setDuration(clip.duration);
+        clips.setStartTC(clip.startTC);
+        clips.setEndTC(clip.endTC);
+        clips.setFps(clip.fps);
+        clips.setDropFrame(clip.dropFrame);
+        clips.setAsset_id_str(clip.assetID);
+        clips.setFormat_id_str(clip.formatID);
+        clips.setUid(clip.uid);
+        clips.setMediaFilename(clip.mediaFilename);
+        clips.setName(clip.name);
+        clips.setAttribsDict(clip.attributes);
+        clips.save();
+        clip.written = true;
+        // Their attributes are not needed again.
+        clip.attributes = QVariantMap();
+        const qint64 expected = m_writtenRows.firstClipID + at;
+        if (clips.pk() != expected) {
+            m_importStore->markFailed(
+                QStringLiteral("a clip was stored under key %1 instead of %2").arg(clips.pk()).arg(expected));
+            return;
+        }
+    }
 }
 
 void FCPXMLParser::linkTopLevelClips(ClipRows& rows)
@@ -252,7 +293,6 @@ void FCPXMLParser::linkTopLevelClips(ClipRows& rows)
 void FCPXMLParser::linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& rows)
 {
     ClipTags* tags = &m_importStore->tags();
-    Clips* clips = &m_importStore->clips();
     const qint64 clipTagID = clip.tagID;
     QVariantMap attributes = clip.attributes;
 
@@ -302,20 +342,19 @@ void FCPXMLParser::linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& 
     const WrittenRows::MediaRep* representation = rows.representationOfUid(uid);
     const QString representationSource = representation ? representation->source : QString();
 
-    rows.open(clipID);
-    clips->setFps(rate);
-    clips->setDropFrame(dropFrame && rate > 29 && rate < 31);
+    WrittenRows::Clip* row = rows.held(clipID);
+    if (!row)
+        return;
+    row->fps = rate;
+    row->dropFrame = dropFrame && rate > 29 && rate < 31;
     if (!name.isEmpty())
-        clips->setName(name);
-    if (!representationSource.isEmpty()) {
-        QVariantMap clipAttributes = clips->attribsDict();
-        clipAttributes.insert(QStringLiteral("src"), representationSource);
-        clips->setAttribsDict(clipAttributes);
-    }
+        row->name = name;
+    if (!representationSource.isEmpty())
+        row->attributes.insert(QStringLiteral("src"), representationSource);
 
     double moment = 0;
     if (!bookmark.isEmpty()) {
-        const QString source = textOf(clips->attribsDict(), "src");
+        const QString source = textOf(row->attributes, "src");
         moment = secondsForCreateDateOfFileAtPathBookmarkStr(WebStrings::urlDecodeUsingEncoding(source).value_or(source),
                                                             bookmark);
     }
@@ -324,8 +363,10 @@ void FCPXMLParser::linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& 
     noteClipIDUsedToday(clipID, moment == 0);
     if (moment == 0)
         moment = nowSeconds();
-    setDayOfCurrentClip(*this, clips, moment);
-    rows.changed(clipID);
+    const double morning = morningOfMoment(moment);
+    row->matchDate = morning;
+    row->createDate = morning;
+    row->createTime = moment - morning;
 }
 
 void FCPXMLParser::makeMultiCamClips()
@@ -475,7 +516,7 @@ void FCPXMLParser::redateClipsFromMediaRepresentations(ClipRows& rows)
         noteClipIDUsedToday(clipID, moment == 0);
         if (moment == 0)
             moment = nowSeconds();
-        rows.open(clipID);
+        clips->openWithIntegerID(clipID);
         if (clips->pk() != clipID)
             continue;
         // The name loses its extension, by which a clip is known as sound:
