@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class TakeSpans;
@@ -196,7 +197,20 @@ public:
     QList<PersonMatchData> matchDataForNoteTypePersonName(qint64 matchType, const QString& personName);
     QList<PersonTitleData> personTitleDataForMatchID(qint64 matchID);
 
+    // ---- Answers held for an export ----
+    // An export asks for the takes and notes of every clip and the people
+    // of every person match. While held (see HeldAnswers), the per-clip lists
+    // and the people are answered from one read of the table per question,
+    // in the statements' own orders. Answers whether they are held.
+    bool holdAnswersForReading();
+    void releaseAnswersForReading();
+    bool holdsAnswersForReading() const { return m_held != nullptr; }
+
 private:
+    struct Held;
+    // The held answers while they are good; forgets them when they are not.
+    Held* heldAnswers();
+
     struct MatchRow {
         double startDate = 0;
         double endDate = 0;
@@ -236,4 +250,5 @@ private:
     qint64 m_note_id = 0;
     qint64 m_matchType = TakeMatch;
     QHash<QString, qint64> m_matchTypeDict;
+    std::shared_ptr<Held> m_held;
 };

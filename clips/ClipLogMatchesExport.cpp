@@ -7,9 +7,19 @@
 // ordered by a time, the group's earliest time orders it, and equal times
 // fall back to the key, so an export lists its material in the same order
 // every time.
+//
+// While an export holds the answers, each per-clip question is answered
+// from one statement over the whole table: the per-clip statement with the
+// clip's key as the first GROUP BY and ORDER BY term instead of a bound
+// condition, so every clip's rows come out grouped and ordered as its own
+// statement gives them. The conditions `clip_id` = ? and `pk` = ? hold only
+// for rows whose key is stored as an integer (the column's affinity makes
+// the bound text a number), so the whole-table statements keep those rows
+// alone.
 
 #include "ClipLogMatches.h"
 
+#include "HeldAnswers.h"
 #include "LocalizedStrings.h"
 #include "VellDAO.h"
 
@@ -83,6 +93,55 @@ QString clipsWithRowsSql(const QString& condition)
 
 } // namespace
 
+// ---------------------------------------------------------------------------
+// Answers held for an export
+// ---------------------------------------------------------------------------
+
+struct ClipLogMatches::Held {
+    explicit Held(ClipLogMatches& record)
+        : answers(record)
+    {
+    }
+    HeldAnswers answers;
+    std::optional<QHash<qint64, QList<qint64>>> shotsByClip;
+    std::optional<QHash<qint64, QList<qint64>>> notesByClip;
+    // By match type.
+    QHash<qint64, std::optional<QHash<qint64, QList<qint64>>>> typedNotesByClip;
+    std::optional<QHash<qint64, QList<NoteMatchData>>> noteDataByClip;
+    std::optional<QHash<qint64, QList<PersonTitleData>>> peopleByMatch;
+};
+
+namespace {
+
+// distinctForClipSql for every clip at once.
+QString distinctByClipSql(const char* column)
+{
+    return QStringLiteral("SELECT `clip_id`, `%1` FROM `clip_log_matches` WHERE typeof(`clip_id`) = 'integer' "
+                          "GROUP BY `clip_id`, `%1` ORDER BY `clip_id`, MIN(`startDate`), `%1`")
+        .arg(QLatin1String(column));
+}
+
+// The people of a match, at most this many.
+constexpr qsizetype kPeoplePerMatch = 10;
+
+} // namespace
+
+bool ClipLogMatches::holdAnswersForReading()
+{
+    m_held = std::make_shared<Held>(*this);
+    return m_held->answers.isCurrent();
+}
+
+void ClipLogMatches::releaseAnswersForReading()
+{
+    m_held.reset();
+}
+
+ClipLogMatches::Held* ClipLogMatches::heldAnswers()
+{
+    return HeldAnswers::whileCurrent(m_held);
+}
+
 QList<qint64> ClipLogMatches::idsForQuery(const QString& sql, const QVariantList& values)
 {
     if (values.isEmpty())
@@ -140,22 +199,61 @@ QList<qint64> ClipLogMatches::clipIDsForUnmatchedClips()
 
 QList<qint64> ClipLogMatches::shotIDsForClipID(qint64 clipID)
 {
+    if (Held* held = heldAnswers()) {
+        if (const auto* lists = held->answers.answer(held->shotsByClip, distinctByClipSql("shot_id"),
+                                                     HeldAnswers::integerListsByFirstColumn))
+            return lists->value(clipID);
+        m_held.reset();
+    }
     return idsForQuery(distinctForClipSql("shot_id"), {number(clipID)});
 }
 
 QList<qint64> ClipLogMatches::noteIDsForClipID(qint64 clipID)
 {
+    if (Held* held = heldAnswers()) {
+        if (const auto* lists = held->answers.answer(held->notesByClip, distinctByClipSql("note_id"),
+                                                     HeldAnswers::integerListsByFirstColumn))
+            return lists->value(clipID);
+        m_held.reset();
+    }
     return idsForQuery(distinctForClipSql("note_id"), {number(clipID)});
 }
 
 QList<qint64> ClipLogMatches::noteIDsForClipIDMatchType(qint64 clipID, qint64 matchType)
 {
+    if (Held* held = heldAnswers()) {
+        // The rows of one type only: an export asks for one or two types.
+        const QString sql =
+            QStringLiteral("SELECT `clip_id`, `note_id` FROM `clip_log_matches` WHERE typeof(`clip_id`) = 'integer' "
+                           "AND `matchType` = %1 GROUP BY `clip_id`, `note_id` "
+                           "ORDER BY `clip_id`, MIN(`startDate`), `note_id`")
+                .arg(number(matchType));
+        if (const auto* byClip = held->answers.answer(held->typedNotesByClip[matchType], sql,
+                                                      HeldAnswers::integerListsByFirstColumn))
+            return byClip->value(clipID);
+        m_held.reset();
+    }
     return idsForQuery(distinctForClipSql("note_id", QStringLiteral(" AND `matchType` = ?")),
                        {number(clipID), number(matchType)});
 }
 
 QList<NoteMatchData> ClipLogMatches::noteDataForClipID(qint64 clipID)
 {
+    if (Held* held = heldAnswers()) {
+        const auto shape = [](const QVariantList& rows) {
+            return HeldAnswers::listsByFirstColumn<NoteMatchData>(rows, [](const QVariantList& values) {
+                return NoteMatchData{doubleAt(values, 1), doubleAt(values, 2), integerAt(values, 3),
+                                     stringAt(values, 4)};
+            });
+        };
+        const QString sql = QStringLiteral(
+            "SELECT m.`clip_id`, m.`startDate`, m.`endDate`, m.`matchType`, n.`note` FROM `clip_log_matches` m "
+            "JOIN `shotnotes` n ON n.`pk` = m.`note_id` WHERE typeof(m.`clip_id`) = 'integer' AND m.`note_id` != 0 "
+            "ORDER BY m.`clip_id`, m.`matchType`, m.`startDate`, m.`pk`");
+        if (const auto* byClip = held->answers.answer(held->noteDataByClip, sql, shape))
+            return byClip->value(clipID);
+        m_held.reset();
+    }
     doQueryWithValuesAndFetchResultsAs(
         QStringLiteral("SELECT m.`startDate`, m.`endDate`, m.`matchType`, n.`note` FROM `clip_log_matches` m "
                        "JOIN `shotnotes` n ON n.`pk` = m.`note_id` WHERE m.`clip_id` = ? AND m.`note_id` != 0 "
@@ -252,14 +350,38 @@ QList<PersonMatchData> ClipLogMatches::matchDataForNoteTypePersonName(qint64 mat
 
 QList<PersonTitleData> ClipLogMatches::personTitleDataForMatchID(qint64 matchID)
 {
+    if (Held* held = heldAnswers()) {
+        // personTitleDataForMatchID's statement for every match at once.
+        const QString sql =
+            QStringLiteral("SELECT a.`pk`, n.`note` AS personName, MIN(MAX(a.`startDate`, p.`startDate`)) AS "
+                           "personStartDate FROM `clip_log_matches` a JOIN `clip_log_matches` p ON p.`clip_id` = "
+                           "a.`clip_id` JOIN `shotnotes` n ON n.`pk` = p.`note_id` "
+                           "WHERE p.`matchType` = '%1' AND %2 "
+                           "GROUP BY a.`pk`, n.`note` ORDER BY a.`pk`, personStartDate, personName")
+                .arg(number(PersonList), overlapOf("a", "p"));
+        const auto shape = [](const QVariantList& rows) {
+            QHash<qint64, QList<PersonTitleData>> byMatch =
+                HeldAnswers::listsByFirstColumn<PersonTitleData>(rows, [](const QVariantList& values) {
+                    return PersonTitleData{stringAt(values, 1), doubleAt(values, 2)};
+                });
+            for (QList<PersonTitleData>& people : byMatch) {
+                if (people.size() > kPeoplePerMatch)
+                    people.resize(kPeoplePerMatch);
+            }
+            return byMatch;
+        };
+        if (const auto* byMatch = held->answers.answer(held->peopleByMatch, sql, shape))
+            return byMatch->value(matchID);
+        m_held.reset();
+    }
     // A person overlapping the match more than once starts at the earliest.
     doQueryWithValuesAndFetchResultsAs(
         QStringLiteral("SELECT n.`note` AS personName, MIN(MAX(a.`startDate`, p.`startDate`)) AS personStartDate "
                        "FROM `clip_log_matches` a JOIN `clip_log_matches` p ON p.`clip_id` = a.`clip_id` "
                        "JOIN `shotnotes` n ON n.`pk` = p.`note_id` "
                        "WHERE a.`pk` = ? AND p.`matchType` = '%1' AND %2 "
-                       "GROUP BY n.`note` ORDER BY personStartDate, personName LIMIT 10")
-            .arg(number(PersonList), overlapOf("a", "p")),
+                       "GROUP BY n.`note` ORDER BY personStartDate, personName LIMIT %3")
+            .arg(number(PersonList), overlapOf("a", "p"), number(kPeoplePerMatch)),
         {number(matchID)}, ResultRowsAsArrays);
     QList<PersonTitleData> rows;
     for (const QVariant& result : myDao()->theResults()) {

@@ -10,6 +10,7 @@
 #include "Clips.h"
 #include "FCPXMLParser.h"
 #include "FileReplacement.h"
+#include "HeldLogAnswers.h"
 #include "History.h"
 #include "LocalTimeCache.h"
 #include "LocalizedStrings.h"
@@ -553,6 +554,8 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
         if (clips)
             clips->holdRowsForReading();
         holdKeywordCatalogue();
+        // The match, take and note questions of each clip: from rows read once.
+        const HeldLogAnswers logAnswers(myApp()->myClipLogMatches(), myApp()->myHistory(), myApp()->myShotNotes());
         m_outputError.clear();
         written = buildDocumentForLabel(label, &output);
         releaseKeywordCatalogue();

@@ -4,6 +4,7 @@ target_sources(clips PRIVATE
   ClipLogMatches.cpp
   ClipLogMatchesRebuild.cpp
   ClipLogMatchesExport.cpp
+  HeldLogAnswers.cpp
   TimedNoteSpans.cpp
 )
 target_link_libraries(clips PUBLIC shotlog)

@@ -628,6 +628,19 @@ quint64 VellDAO::lastInsertID() const
     return m_db ? static_cast<quint64>(sqlite3_last_insert_rowid(m_db)) : 0;
 }
 
+std::optional<VellDAO::ReadStamp> VellDAO::readStamp() const
+{
+    std::lock_guard guard(m_mutex);
+    if (!m_db || sqlite3_get_autocommit(m_db))
+        return std::nullopt;
+    ReadStamp stamp;
+    stamp.connection = m_db;
+    stamp.changes = sqlite3_total_changes64(m_db);
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_DATA_VERSION, &stamp.dataVersion) != SQLITE_OK)
+        return std::nullopt;
+    return stamp;
+}
+
 int VellDAO::fetchTotalFound() const
 {
     return static_cast<int>(m_theResults.size());

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -113,6 +114,20 @@ public:
     int heldTransactions() const { return m_heldTransactions; }
     void holdTransaction() { ++m_heldTransactions; }
     void releaseTransaction() { m_heldTransactions = std::max(0, m_heldTransactions - 1); }
+
+    // Where the file stands for this connection inside a transaction. It
+    // changes when this connection writes (also before its commit) and when
+    // the connection starts over on a file that others have changed since;
+    // nothing outside a transaction, where any statement may see another
+    // connection's commit. Answers read while it stays the same may be
+    // given again without asking the file.
+    struct ReadStamp {
+        const sqlite3* connection = nullptr;
+        qint64 changes = 0;
+        unsigned dataVersion = 0;
+        bool operator==(const ReadStamp&) const = default;
+    };
+    std::optional<ReadStamp> readStamp() const;
 
     // Fields with their accessors.
     QString databaseName() const { return m_databaseName; }

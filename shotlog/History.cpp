@@ -84,6 +84,20 @@ void History::setDaoActionsDelegate(ActionsDelegate* delegate)
         m_myProjects->setDaoActionsDelegate(delegate);
 }
 
+bool History::holdAnswersForReading()
+{
+    if (m_myProjects)
+        m_myProjects->holdRowsForReading();
+    return Shots::holdAnswersForReading();
+}
+
+void History::releaseAnswersForReading()
+{
+    Shots::releaseAnswersForReading();
+    if (m_myProjects)
+        m_myProjects->releaseRowsForReading();
+}
+
 void History::nuInstance()
 {
     Shots::nuInstance();

@@ -54,6 +54,10 @@ public:
     void openUserData() override;
     void closeUserData() override;
     void setDaoActionsDelegate(ActionsDelegate* delegate) override;
+    // The takes' answers and the rows of their projects, which every opened
+    // take loads.
+    bool holdAnswersForReading() override;
+    void releaseAnswersForReading() override;
 
     void configJoinedTableName();
     void loadScriptDeptDatabases();

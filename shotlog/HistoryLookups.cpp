@@ -176,6 +176,8 @@ QList<qint64> History::projectIDsForDayFromDateDouble(double localMidnight)
 
 QList<qint64> History::noteRecordsForHistoryIDWhere(qint64 shotID, const QString& condition)
 {
+    if (std::optional<QList<qint64>> held = heldNoteIDsForShotIDWhere(shotID, condition))
+        return *held;
     if (shotID != 0) {
         // The take's key is bound, as the quoted literal it stands for, so an
         // export that asks once per take compiles the statement once.

@@ -1,6 +1,7 @@
 #include "Projects.h"
 
 #include "AppServices.h"
+#include "HeldAnswers.h"
 #include "ShotLogSettings.h"
 #include "TextFields.h"
 #include "VellDAO.h"
@@ -177,6 +178,43 @@ void Projects::refreshAppearanceFields()
         if (field->isEmpty())
             *field = ShotLogSettings::storedText(QLatin1String(key));
     }
+}
+
+bool Projects::holdRowsForReading()
+{
+    releaseRowsForReading();
+    m_heldSnapshot = beginReadSnapshot();
+    m_held = std::make_shared<HeldAnswers>(*this);
+    return m_held->isCurrent();
+}
+
+void Projects::releaseRowsForReading()
+{
+    m_held.reset();
+    m_heldLoaded.clear();
+    if (m_heldSnapshot)
+        endReadSnapshot();
+    m_heldSnapshot = false;
+}
+
+void Projects::openWithIntegerID(qint64 pk)
+{
+    if (m_held && m_held->isCurrent()) {
+        if (const auto loaded = m_heldLoaded.constFind(pk); loaded != m_heldLoaded.cend()) {
+            setPk(loaded->pk);
+            setUserSort(loaded->userSort);
+            m_row = loaded->row;
+            m_vividodiListGroupsDict = loaded->listGroups;
+            return;
+        }
+        if (m_held->open(pk)) {
+            m_heldLoaded.insert(pk, {this->pk(), userSort(), m_row, m_vividodiListGroupsDict});
+            return;
+        }
+    }
+    m_held.reset();
+    m_heldLoaded.clear();
+    VellActiveRecord::openWithIntegerID(pk);
 }
 
 void Projects::openProjectNamed(const QString& name)

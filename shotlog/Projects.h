@@ -15,11 +15,15 @@
 #include "RecordColumns.h"
 #include "VellActiveRecord.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
 #include <span>
+
+class HeldAnswers;
 
 // Columns 1 to 41 of `projects` in table order. `vividodiListGroups` is the
 // stored JSON text; the record works with its dictionary.
@@ -102,6 +106,18 @@ public:
     void saveStringToTableFieldForRecordWithID(const QString& text, const QString& column, qint64 recordID) override;
     void saveStringToTableFieldForRecordWithID(const QString& text, const QString& table, const QString& column,
                                                qint64 recordID) override;
+
+    // ---- Rows held for an export ----
+    // An export opens the project of every take it writes: while the rows
+    // are held (see HeldAnswers), openWithIntegerID loads them from one read
+    // of the table, and a project opened before takes the values it loaded
+    // with then (the settings that fill its empty look fields do not change
+    // during an export). Holding begins a read snapshot on the connection
+    // when none is open, and releasing ends it. Answers whether they are held.
+    bool holdRowsForReading();
+    void releaseRowsForReading();
+    // Hides the base's: a held row is loaded from memory.
+    void openWithIntegerID(qint64 pk);
 
     void openProjectNamed(const QString& name);
     void refreshAppearanceFields();
@@ -259,6 +275,17 @@ private:
 
     ProjectRow m_row;
     QVariantMap m_vividodiListGroupsDict;
+    // While the rows are held: each project as it loaded from its row, so
+    // that opening it again sets the same values without reading the row.
+    struct LoadedProject {
+        qint64 pk = 0;
+        qint64 userSort = 0;
+        ProjectRow row;
+        QVariantMap listGroups;
+    };
+    std::shared_ptr<HeldAnswers> m_held;
+    QHash<qint64, LoadedProject> m_heldLoaded;
+    bool m_heldSnapshot = false;
 };
 
 #undef PROJECT_FIELD

@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
 
 // The current note's values, columns 2 to 22 of `shotnotes` in table order.
@@ -110,6 +111,16 @@ public:
 
     void refreshTimeZoneInfo();
     void fixNullTimecodeStrings();
+
+    // ---- Answers held for an export (ShotNotesHeld.cpp) ----
+    // An export asks for every take's keyword notes and for single values of
+    // the notes it writes. While held (see HeldAnswers), these are answered
+    // from one read of the table per question, in the statements' own
+    // orders. Answers whether they are held.
+    bool holdAnswersForReading();
+    void releaseAnswersForReading();
+    bool holdsAnswersForReading() const { return m_held != nullptr; }
+    QVariant valueFromColumnForRecordWithID(const QString& column, qint64 pk) override;
 
     // ---- Data upgrade (ShotNotesUpgrade.cpp) --------------------------------
     // The columns later layouts added, in the order they are added.
@@ -299,7 +310,13 @@ private:
     QList<qint64> moveNotesAndRecount(const QString& selectSql, const QString& updateSql, qint64 shotID);
     void refreshShotUUIDForShotID(qint64 shotID);
 
+    struct Held;
+    // The held answers while they are good; forgets them when they are not.
+    Held* heldAnswers();
+    std::optional<QStringList> heldKeywordNotesForShotID(qint64 shotID);
+
     ShotNoteRow m_row;
+    std::shared_ptr<Held> m_held;
 };
 
 #undef SHOT_NOTE_FIELD

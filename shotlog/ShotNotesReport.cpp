@@ -71,6 +71,8 @@ QString withoutSuffix(QString name, const QString& suffix)
 
 QStringList ShotNotes::keywordsNoteTextForShotID(qint64 shotID)
 {
+    if (std::optional<QStringList> held = heldKeywordNotesForShotID(shotID))
+        return *held;
     // Asked once per take of an export: the key is bound, as the quoted text
     // it stood for, so the statement is compiled once.
     doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT `note` FROM `%1` WHERE `history_id` = ? AND `note` <> '' AND "

@@ -296,6 +296,8 @@ void Shots::clearMultiCamFields()
 QVariant Shots::valueFromColumnForRecordWithID(const QString& column, qint64 recordID)
 {
     const QString stored = column == QLatin1String("scriptDeptShot") ? QStringLiteral("sceneCompleted") : column;
+    if (std::optional<QVariant> held = recordID > 0 ? heldColumnValue(stored, recordID) : std::nullopt)
+        return *held;
     return VellActiveRecord::valueFromColumnForRecordWithID(stored, recordID);
 }
 
@@ -327,6 +329,8 @@ qint64 Shots::countMarkerNotesForShotID(qint64 shotID)
 {
     if (shotID < 1)
         return 0;
+    if (const std::optional<qint64> held = heldMarkerNoteCount(shotID))
+        return *held;
     // Every note of the take that carries a start timecode: the kind words
     // never stand in the timecode column, so nothing else is left out.
     // Asked once per take of an export: the key is bound, as the quoted text

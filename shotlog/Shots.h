@@ -13,9 +13,12 @@
 #include "RecordColumns.h"
 #include "VellActiveRecord.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+#include <optional>
 #include <span>
 
 // The current take's values, columns 1 to 93 of `shots` in table order.
@@ -176,6 +179,15 @@ public:
     qint64 countNotesForShotID(qint64 shotID);
     qint64 countMarkerNotesForShotID(qint64 shotID);
 
+    // ---- Answers held for an export (ShotsHeld.cpp) ----
+    // An export asks for the notes and a few values of each matched take.
+    // While held (see HeldAnswers), those are answered from one read of the
+    // table per question, in the statements' own orders. Answers whether
+    // they are held.
+    virtual bool holdAnswersForReading();
+    virtual void releaseAnswersForReading();
+    bool holdsAnswersForReading() const { return m_held != nullptr; }
+
     const ShotRow& row() const { return m_row; }
     ShotRow& row() { return m_row; }
 
@@ -278,7 +290,20 @@ protected:
     // new row); the stored scene is trimmed while the property keeps its own.
     void normaliseForSave();
 
+    // The keys of a take's notes that meet a condition, earliest first, as
+    // held; nothing when they are not held (ask the file).
+    std::optional<QList<qint64>> heldNoteIDsForShotIDWhere(qint64 shotID, const QString& condition);
+
     ShotRow m_row;
+
+private:
+    struct Held;
+    // The held answers while they are good; forgets them when they are not.
+    Held* heldAnswers();
+    std::optional<qint64> heldMarkerNoteCount(qint64 shotID);
+    std::optional<QVariant> heldColumnValue(const QString& column, qint64 recordID);
+
+    std::shared_ptr<Held> m_held;
 };
 
 #undef SHOT_FIELD

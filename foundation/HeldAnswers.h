@@ -1,0 +1,101 @@
+#pragma once
+
+// Answers that a record object keeps through a long run of reads (an
+// export), so that a question asked once per clip or once per take is
+// answered from rows read with one statement instead of a statement each.
+//
+// Kept answers are good while the record's connection reads the very state
+// of the file they were read in: inside one transaction, with no write
+// through the connection since (VellDAO::ReadStamp). Outside a transaction
+// nothing is kept. A record asks for a kept answer before each use; when
+// none may be given it forgets them all and asks the file from then on.
+
+#include "VellDAO.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class VellActiveRecord;
+
+class HeldAnswers
+{
+public:
+    explicit HeldAnswers(VellActiveRecord& record)
+        : m_record(record)
+    {
+    }
+
+    // The kept answer in slot, made on first use by shape from the rows
+    // (QVariantList each) of sql. Nothing when the kept answers are no
+    // longer good or this one may not be kept.
+    template <class Answer, class Shape>
+    const Answer* answer(std::optional<Answer>& slot, const QString& sql, Shape shape)
+    {
+        if (!isCurrent())
+            return nullptr;
+        if (!slot) {
+            std::optional<QVariantList> rows = rowsToKeep(sql);
+            if (!rows)
+                return nullptr;
+            slot = shape(*rows);
+        }
+        return &*slot;
+    }
+
+    bool isCurrent() const;
+
+    // A record's held answers (a struct with a HeldAnswers `answers`) while
+    // they are good; forgets them when they are not.
+    template <class Held>
+    static Held* whileCurrent(std::shared_ptr<Held>& held)
+    {
+        if (held && !held->answers.isCurrent())
+            held.reset();
+        return held.get();
+    }
+
+    // Shapes of rows whose first column is an integer key: each key's rows
+    // in the statement's order.
+    template <class Value, class Make>
+    static QHash<qint64, QList<Value>> listsByFirstColumn(const QVariantList& rows, Make make)
+    {
+        QHash<qint64, QList<Value>> lists;
+        for (const QVariant& result : rows) {
+            const QVariantList row = result.toList();
+            if (!row.isEmpty())
+                lists[row.first().toLongLong()].append(make(row));
+        }
+        return lists;
+    }
+    // The integer of the second column by the first.
+    static QHash<qint64, QList<qint64>> integerListsByFirstColumn(const QVariantList& rows);
+
+    // A column's value in the row of a key above 0, as
+    // VellActiveRecord::valueFromColumnForRecordWithID answers it, each
+    // column read once for every row of the record's table. Nothing when the
+    // answers are no longer good or the name is no column of the table.
+    std::optional<QVariant> columnValue(const QString& column, qint64 pk);
+
+    // Makes the row of a key the record's current one, as opening it by its
+    // key would (VellActiveRecord::open), from every row of the record's
+    // table read once: for small tables. False when the answers are no
+    // longer good.
+    bool open(qint64 pk);
+
+private:
+    std::optional<QVariantList> rowsToKeep(const QString& sql);
+
+    VellActiveRecord& m_record;
+    std::optional<VellDAO::ReadStamp> m_stamp;
+    std::optional<QStringList> m_columnNames;
+    QHash<QString, QHash<qint64, QVariant>> m_columns;
+    std::optional<QHash<qint64, QVariantList>> m_rows;
+};

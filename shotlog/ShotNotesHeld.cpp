@@ -1,0 +1,64 @@
+// The per-take and per-note questions of an export answered from held rows:
+// a take's keyword notes, and single values of a note. The whole-table
+// statement is the per-take one with the take's key as the first ORDER BY
+// term instead of a bound condition; `history_id` = ? holds only for keys
+// stored as integers (the column's affinity makes the bound text a number),
+// so it keeps those rows alone.
+
+#include "ShotNotes.h"
+
+#include "HeldAnswers.h"
+
+struct ShotNotes::Held {
+    explicit Held(ShotNotes& record)
+        : answers(record)
+    {
+    }
+    HeldAnswers answers;
+    std::optional<QHash<qint64, QList<QString>>> keywordNotesByTake;
+};
+
+bool ShotNotes::holdAnswersForReading()
+{
+    m_held = std::make_shared<Held>(*this);
+    return m_held->answers.isCurrent();
+}
+
+void ShotNotes::releaseAnswersForReading()
+{
+    m_held.reset();
+}
+
+ShotNotes::Held* ShotNotes::heldAnswers()
+{
+    return HeldAnswers::whileCurrent(m_held);
+}
+
+QVariant ShotNotes::valueFromColumnForRecordWithID(const QString& column, qint64 pk)
+{
+    if (Held* held = pk > 0 ? heldAnswers() : nullptr) {
+        if (std::optional<QVariant> value = held->answers.columnValue(column, pk))
+            return *value;
+    }
+    return VellActiveRecord::valueFromColumnForRecordWithID(column, pk);
+}
+
+std::optional<QStringList> ShotNotes::heldKeywordNotesForShotID(qint64 shotID)
+{
+    Held* held = heldAnswers();
+    if (!held)
+        return std::nullopt;
+    const auto texts = [](const QVariantList& rows) {
+        return HeldAnswers::listsByFirstColumn<QString>(rows,
+                                                        [](const QVariantList& row) { return row.value(1).toString(); });
+    };
+    const QString sql = QStringLiteral("SELECT `history_id`, `note` FROM `%1` WHERE typeof(`history_id`) = 'integer' "
+                                       "AND `note` <> '' AND `kind` = 'keywords' ORDER BY `history_id`, `pk` ASC")
+                            .arg(myTableName());
+    const QHash<qint64, QList<QString>>* byTake = held->answers.answer(held->keywordNotesByTake, sql, texts);
+    if (!byTake) {
+        m_held.reset();
+        return std::nullopt;
+    }
+    return byTake->value(shotID);
+}
