@@ -2,6 +2,7 @@
 
 #include "ClipFormats.h"
 #include "ClipLogMatches.h"
+#include "ClipStoreSupport.h"
 #include "ClipTags.h"
 #include "Clips.h"
 #include "VellDAO.h"
@@ -220,8 +221,12 @@ bool ClipImportStore::replaceClipStore(Clips& store, QString* error)
         const QString name = QString::fromLatin1(table.name);
         const QString columns = columnList(table.columns);
         store.doQuery(QStringLiteral("DELETE FROM main.`%1`").arg(name));
+        // Each index made once from the copied rows rather than kept up to
+        // date row by row; a failure rolls the drop back with the rows.
+        const QStringList indexes = ClipStoreSupport::dropIndexesOfTable(store, name);
         store.doQuery(QStringLiteral("INSERT INTO main.`%1` (%2) SELECT %2 FROM `%3`.`%1` ORDER BY `pk`")
                           .arg(name, columns, kAttachedName));
+        ClipStoreSupport::remakeIndexes(store, indexes);
     }
     const bool replaced = store.endTransaction();
     if (!replaced)

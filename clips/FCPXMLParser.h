@@ -59,6 +59,11 @@ public:
     // 29.97 and 59.98. Empty text gives 0; anything unusable gives 30.
     static double fpsForFrameDurationStr(const QString& text);
 
+    // Seconds since 1970 of a "modDate" text in the form the editing
+    // application writes ("2024-05-17 18:17:39 +0800"), read directly;
+    // nothing for any other text, which the general date reading takes.
+    static std::optional<double> secondsForPlainModDate(const QString& text);
+
     // Whether a version text ("1.10", "1.5.1") is at least the minimum,
     // comparing runs of digits by value. A version that does not begin with
     // a digit is never at least anything.
@@ -151,10 +156,15 @@ private:
     // clip. Rows are listed in the order they were written, which is their
     // sibling order; a row deleted while reading is skipped.
     struct WrittenRows {
+        // A top-level clip element: the attributes its linking reads.
         struct TopClip {
             qint64 tagID = 0;
             QString tagName;
-            QVariantMap attributes;
+            QString ref;
+            QString modDate;
+            QString name;
+            QString tcFormat;
+            QString format;
         };
         struct MediaRep {
             qint64 tagID = 0;
@@ -200,7 +210,11 @@ private:
             QString mediaFilename;
             QString name;
             QString uid;
-            QVariantMap attributes;
+            // The asset's attributes as their stored text; a media
+            // representation's source replaces "src" when the row is written.
+            QString attributesText;
+            QString source;
+            bool sourceReplaced = false;
         };
         qint64 firstClipID = 1;
         QList<Clip> clips;

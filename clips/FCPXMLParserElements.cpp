@@ -10,6 +10,7 @@
 #include "ClipTags.h"
 #include "Clips.h"
 #include "Log.h"
+#include "VellUtilsText.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -187,7 +188,8 @@ qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const QVarian
     clip.formatID = textOf(attributes, "format");
     clip.uid = textOf(attributes, "uid");
     clip.mediaFilename = mediaPath.isEmpty() ? textOf(attributes, "name") : QFileInfo(mediaPath).fileName();
-    clip.attributes = attributes;
+    clip.attributesText = VellUtils::jsonStringForDict(attributes);
+    clip.source = textOf(attributes, "src");
     const qint64 clipID = m_writtenRows.firstClipID + m_writtenRows.clips.size();
     auto& sameUid = m_writtenRows.clipsByUid[VellActiveRecord::sqlLiteralText(clip.uid)];
     if (sameUid.second++ == 0)
@@ -243,7 +245,8 @@ void FCPXMLParser::WrittenRows::noteRow(qint64 tagID, const QString& tagName, co
     if (tagID <= 0)
         return;
     if (parentType == QLatin1String(ClipTags::kTopClipRole) && parentID == 0)
-        topClips.append({tagID, tagName, attributes});
+        topClips.append({tagID, tagName, textOf(attributes, "ref"), textOf(attributes, "modDate"),
+                         textOf(attributes, "name"), textOf(attributes, "tcFormat"), textOf(attributes, "format")});
     if (tagName == QLatin1String("video"))
         videos[parentID].append({tagID, textOf(attributes, "ref")});
     else if (tagName == QLatin1String("bookmark") && parentType == QLatin1String(ClipTags::kNestedRole))

@@ -60,7 +60,10 @@ double secondsOf(const QDateTime& date)
 // The moment a "modDate" text names; the current moment when it names none.
 double secondsForModDate(const QString& modDate)
 {
-    const double seconds = secondsOf(VellUtils::dateForUnformattedString(modDate));
+    // The editing application's own form is read directly; any other goes
+    // through the general date reading, as it always did.
+    const std::optional<double> plain = FCPXMLParser::secondsForPlainModDate(modDate);
+    const double seconds = plain ? *plain : secondsOf(VellUtils::dateForUnformattedString(modDate));
     return seconds != 0 ? seconds : nowSeconds();
 }
 
@@ -266,11 +269,15 @@ void FCPXMLParser::writeHeldClips()
         clips.setUid(clip.uid);
         clips.setMediaFilename(clip.mediaFilename);
         clips.setName(clip.name);
-        clips.setAttribsDict(clip.attributes);
+        QVariantMap attributes = VellUtils::dictFromJsonString(clip.attributesText);
+        if (clip.sourceReplaced)
+            attributes.insert(QStringLiteral("src"), clip.source);
+        clips.setAttribsDict(attributes);
         clips.save();
         clip.written = true;
         // Their attributes are not needed again.
-        clip.attributes = QVariantMap();
+        clip.attributesText = QString();
+        clip.source = QString();
         const qint64 expected = m_writtenRows.firstClipID + at;
         if (clips.pk() != expected) {
             m_importStore->markFailed(
@@ -294,7 +301,6 @@ void FCPXMLParser::linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& 
 {
     ClipTags* tags = &m_importStore->tags();
     const qint64 clipTagID = clip.tagID;
-    QVariantMap attributes = clip.attributes;
 
     QString reference;
     const QList<WrittenRows::Child> videos = m_writtenRows.videos.value(clipTagID);
@@ -304,8 +310,8 @@ void FCPXMLParser::linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& 
     if (video != videos.cend())
         reference = video->ref;
     else if (clip.tagName.toLower() == QLatin1String("asset-clip"))
-        reference = textOf(attributes, "ref");
-    const QString modDate = textOf(attributes, "modDate");
+        reference = clip.ref;
+    const QString& modDate = clip.modDate;
     if (reference.isEmpty())
         return;
     const qint64 clipID = rows.firstWithAssetID(reference);
@@ -321,22 +327,24 @@ void FCPXMLParser::linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& 
             bookmark = m_writtenRows.contentsOf(bookmarkTagID);
     }
 
-    const QString name = textOf(attributes, "name");
-    const QString tcFormat = textOf(attributes, "tcFormat");
-    const double rate = rows.fpsOfFormat(textOf(attributes, "format"));
-    bool dropFrame = tcFormat == QLatin1String("DF");
+    const QString& name = clip.name;
+    const double rate = rows.fpsOfFormat(clip.format);
+    bool dropFrame = clip.tcFormat == QLatin1String("DF");
     // Only the 29.97 family counts frames by dropping them.
     if (dropFrame && (rate < 29 || rate > 30)) {
+        QVariantMap attributes = attributesOfTag(tags, clipTagID);
         attributes.insert(QStringLiteral("tcFormat"), QStringLiteral("NDF"));
+        tags->doQueryWithValuesAndFetchResultsAs(
+            QStringLiteral("UPDATE `clip_tags` SET `attribs` = ? WHERE `pk` = ?"),
+            {VellActiveRecord::sqlLiteralText(VellUtils::jsonStringForDict(attributes)), keyText(clipTagID)},
+            ResultSingleColumnValues);
         dropFrame = false;
     }
 
-    // Only the row's parent and attributes change; the other columns keep
-    // what they hold.
+    // Only the row's parent changes; the other columns keep what they hold.
     tags->doQueryWithValuesAndFetchResultsAs(
-        QStringLiteral("UPDATE `clip_tags` SET `parent_type` = ?, `parent_id` = ?, `attribs` = ? WHERE `pk` = ?"),
-        {QString::fromLatin1(ClipTags::kClipChildRole), keyText(clipID),
-         VellActiveRecord::sqlLiteralText(VellUtils::jsonStringForDict(attributes)), keyText(clipTagID)},
+        QStringLiteral("UPDATE `clip_tags` SET `parent_type` = ?, `parent_id` = ? WHERE `pk` = ?"),
+        {QString::fromLatin1(ClipTags::kClipChildRole), keyText(clipID), keyText(clipTagID)},
         ResultSingleColumnValues);
 
     const WrittenRows::MediaRep* representation = rows.representationOfUid(uid);
@@ -349,12 +357,14 @@ void FCPXMLParser::linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& 
     row->dropFrame = dropFrame && rate > 29 && rate < 31;
     if (!name.isEmpty())
         row->name = name;
-    if (!representationSource.isEmpty())
-        row->attributes.insert(QStringLiteral("src"), representationSource);
+    if (!representationSource.isEmpty()) {
+        row->source = representationSource;
+        row->sourceReplaced = true;
+    }
 
     double moment = 0;
     if (!bookmark.isEmpty()) {
-        const QString source = textOf(row->attributes, "src");
+        const QString& source = row->source;
         moment = secondsForCreateDateOfFileAtPathBookmarkStr(WebStrings::urlDecodeUsingEncoding(source).value_or(source),
                                                             bookmark);
     }

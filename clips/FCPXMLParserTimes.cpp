@@ -2,6 +2,7 @@
 
 #include "FCPXMLTime.h"
 
+#include <QDate>
 #include <QStringList>
 
 namespace {
@@ -79,4 +80,44 @@ double FCPXMLParser::fpsForFrameDurationStr(const QString& text)
             return snap.rate;
     }
     return fps;
+}
+
+std::optional<double> FCPXMLParser::secondsForPlainModDate(const QString& text)
+{
+    // "yyyy-MM-dd HH:mm:ss +hhmm", nothing more and nothing less.
+    static constexpr char kForm[] = "0000-00-00 00:00:00 +0000";
+    constexpr qsizetype kLength = sizeof(kForm) - 1;
+    if (text.size() != kLength)
+        return std::nullopt;
+    int digits[kLength] = {};
+    for (qsizetype at = 0; at < kLength; ++at) {
+        const char16_t c = text.at(at).unicode();
+        if (kForm[at] == '0') {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            digits[at] = c - u'0';
+        } else if (kForm[at] == '+' ? (c != u'+' && c != u'-') : c != char16_t(kForm[at])) {
+            return std::nullopt;
+        }
+    }
+    const auto number = [&digits](qsizetype from, qsizetype count) {
+        int value = 0;
+        for (qsizetype at = from; at < from + count; ++at)
+            value = value * 10 + digits[at];
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const int hour = number(11, 2);
+    const int minute = number(14, 2);
+    const int second = number(17, 2);
+    const int offsetHours = number(21, 2);
+    const int offsetMinutes = number(23, 2);
+    // Anything unusual (a leap second, a far offset, an impossible day) is
+    // left to the general reading.
+    if (!date.isValid() || hour > 23 || minute > 59 || second > 59 || offsetHours > 14 || offsetMinutes > 59)
+        return std::nullopt;
+    const qint64 offset = (qint64(offsetHours) * 3600 + offsetMinutes * 60) * (text.at(20) == u'-' ? -1 : 1);
+    constexpr qint64 kJulianDayOf1970 = 2440588;
+    const qint64 days = date.toJulianDay() - kJulianDayOf1970;
+    return double(days * 86400 + hour * 3600 + minute * 60 + second - offset);
 }

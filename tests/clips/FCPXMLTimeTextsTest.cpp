@@ -3,6 +3,7 @@
 #include "FCPXMLWriter.h"
 #include "FinalCutFormats.h"
 #include "TestEnvironment.h"
+#include "VellUtilsDates.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -38,6 +39,53 @@ TEST(FCPXMLParserTimes, ReadsTimeTextsAsSeconds)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_DOUBLE_EQ(FCPXMLParser::secondsForFcpXmlTimeStr(QString::fromLatin1(row.text)), row.seconds);
+    }
+}
+
+// The direct reading of the editing application's modification dates gives
+// the moment the general date reading gives; every other text is left to it.
+TEST(FCPXMLParserTimes, ReadsPlainModDatesAsTheGeneralDateReadingDoes)
+{
+    struct Row {
+        const char* text;
+        bool direct;
+    };
+    const Row rows[] = {
+        {"2025-01-06 19:00:00 +0000", true},
+        {"2024-05-17 18:17:39 +0800", true},
+        {"2024-03-31 02:30:00 -0530", true},
+        {"2024-02-29 23:59:59 +1400", true},
+        {"1969-12-31 23:59:59 -1200", true},
+        {"1970-01-01 00:00:00 +0000", true},
+        {"0001-01-01 00:00:00 +0000", true},
+        {"9999-12-31 23:59:59 -0000", true},
+        // Left to the general reading.
+        {"2023-02-29 10:00:00 +0000", false}, // no such day
+        {"2024-05-17 18:17:60 +0000", false}, // a leap second
+        {"2024-05-17 24:00:00 +0000", false},
+        {"2024-05-17 18:17:39 +1500", false},
+        {"2024-05-17 18:17:39 +0060", false},
+        {"0000-01-01 00:00:00 +0000", false},
+        {"2024-05-17 18:17:39", false},
+        {"2024-05-17T18:17:39 +0800", false},
+        {"2024-05-17 6:17:39 PM +0800", false},
+        {"2024-05-17 18:17:39 +08:00", false},
+        {" 2024-05-17 18:17:39 +0800", false},
+        {"2024-05-17 18:17:39 +0800 ", false},
+        {"2024-05-17 18:17:39 *0800", false},
+        {"２０２４-05-17 18:17:39 +0800", false},
+        {"", false},
+    };
+    for (const Row& row : rows) {
+        const QString text = QString::fromUtf8(row.text);
+        SCOPED_TRACE(row.text);
+        const std::optional<double> direct = FCPXMLParser::secondsForPlainModDate(text);
+        ASSERT_EQ(direct.has_value(), row.direct);
+        if (!direct)
+            continue;
+        const QDateTime general = VellUtils::dateForUnformattedString(text);
+        ASSERT_TRUE(general.isValid());
+        EXPECT_EQ(*direct, double(general.toMSecsSinceEpoch()) / 1000.0);
     }
 }
 
