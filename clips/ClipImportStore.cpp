@@ -50,6 +50,21 @@ QString columnList(const QStringList& columns)
     return quoted.join(QLatin1String(", "));
 }
 
+// Whether a table has the same columns, of the same declared types and
+// constraints, in the clip store and in the attached import file.
+bool sameColumns(Clips& store, const QString& table)
+{
+    QList<QVariantList> layouts;
+    for (const QString& schema : {QStringLiteral("main"), kAttachedName}) {
+        if (!store.doQueryAndFetchResultsAs(
+                QStringLiteral("PRAGMA `%1`.table_info('%2')").arg(schema, VellActiveRecord::escape_str(table)),
+                ResultRowsAsArrays))
+            return false;
+        layouts << store.myDao()->theResults();
+    }
+    return !layouts[0].isEmpty() && layouts[0] == layouts[1];
+}
+
 } // namespace
 
 const QString& ClipImportStore::fileNamePrefix()
@@ -224,8 +239,13 @@ bool ClipImportStore::replaceClipStore(Clips& store, QString* error)
         // Each index made once from the copied rows rather than kept up to
         // date row by row; a failure rolls the drop back with the rows.
         const QStringList indexes = ClipStoreSupport::dropIndexesOfTable(store, name);
-        store.doQuery(QStringLiteral("INSERT INTO main.`%1` (%2) SELECT %2 FROM `%3`.`%1` ORDER BY `pk`")
-                          .arg(name, columns, kAttachedName));
+        // Tables of one layout take the rows as stored, without reading
+        // them value by value (the rows are the same either way).
+        if (sameColumns(store, name))
+            store.doQuery(QStringLiteral("INSERT INTO main.`%1` SELECT * FROM `%2`.`%1`").arg(name, kAttachedName));
+        else
+            store.doQuery(QStringLiteral("INSERT INTO main.`%1` (%2) SELECT %2 FROM `%3`.`%1` ORDER BY `pk`")
+                              .arg(name, columns, kAttachedName));
         ClipStoreSupport::remakeIndexes(store, indexes);
     }
     const bool replaced = store.endTransaction();
