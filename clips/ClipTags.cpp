@@ -4,12 +4,15 @@
 #include "VellDAO.h"
 #include "VellUtils.h"
 
+#include <sqlite3.h>
+
 #include <QDateTime>
 #include <QPair>
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <limits>
 #include <utility>
 
@@ -49,6 +52,12 @@ QString quoted(const QString& text)
 QVariant bound(const QString& text)
 {
     return VellActiveRecord::sqlLiteralText(text);
+}
+
+// Attributes as a row of the table reads them from their stored text.
+QVariantMap dictOfStoredText(const QByteArray& text)
+{
+    return VellUtils::dictFromJsonString(VellDAO::textOfColumnBytes(text.constData(), int(text.size())));
 }
 
 } // namespace
@@ -94,6 +103,9 @@ void ClipTags::nuInstance()
     m_tag_name.clear();
     m_contents.clear();
     m_attribsDict.clear();
+    m_storedAttribs.clear();
+    m_heldAt = -1;
+    m_attribsParsed = true;
 }
 
 void ClipTags::loadFieldMembers()
@@ -105,6 +117,9 @@ void ClipTags::loadFieldMembers()
     m_tag_name = stringAt(row, kTagName);
     m_contents = stringAt(row, kContents);
     m_attribsDict = VellUtils::dictFromJsonString(stringAt(row, kAttribs));
+    m_storedAttribs.clear();
+    m_heldAt = -1;
+    m_attribsParsed = true;
 }
 
 double ClipTags::nextCreateDate(double now, double latestStored)
@@ -116,8 +131,9 @@ double ClipTags::nextCreateDate(double now, double latestStored)
 
 void ClipTags::save()
 {
+    const QString attribs = VellUtils::jsonStringForDict(attribsDict());
     m_held.reset();
-    const QString attribs = VellUtils::jsonStringForDict(m_attribsDict);
+    m_heldAt = -1;
     if (pk() == 0 && m_tag_name.startsWith(QLatin1String("keyword"))) {
         // Identical keyword ranges of one clip, or collections of one name in
         // several events, are stored once.
@@ -145,43 +161,115 @@ void ClipTags::save()
 
 // Implementation note: rows in sibling order (createDate, then pk), and for
 // each look-up the positions of its rows in that order, so every list
-// answers in the order its statement would.
+// answers in the order its statement would. Tag names and roles are a
+// handful of texts shared by every row; attributes stay in their stored
+// UTF-8 until asked for.
 struct ClipTags::HeldRows {
     struct Row {
         qint64 pk = 0;
         double createDate = 0;
         qint64 userSort = 0;
         qint64 parentID = 0;
-        QString parentType;
-        QString tagName;
+        // Places in texts.
+        int parentType = 0;
+        int tagName = 0;
         QString contents;
         bool contentsIsNull = false;
-        QString attribs;
+        QByteArray attribs;
     };
     std::vector<Row> rows;
-    QHash<qint64, qsizetype> byKey;
-    // Children by parent and role; by parent in any role; by tag name.
-    QHash<QPair<qint64, QString>, QList<qsizetype>> byParentAndRole;
-    QHash<qint64, QList<qsizetype>> byParent;
-    QHash<QString, QList<qsizetype>> byTag;
+    // The distinct tag names and roles, each held once.
+    QStringList texts;
+    QHash<QString, int> textIDs;
+    // Key and place of every row, in key order.
+    std::vector<std::pair<qint64, qsizetype>> byKey;
+    // Places of the rows by parent, and by parent and role, each in sibling
+    // order; by tag name (its place in texts).
+    std::vector<qsizetype> byParent;
+    std::vector<qsizetype> byParentAndRole;
+    std::vector<std::vector<qsizetype>> byTag;
     // Keys of the asset and media-rep rows in key order.
     std::vector<std::pair<qint64, bool>> assetsAndRepsByKey; // key, is a media-rep
-    // The attributes of the rows opened last, read from their text: a row
-    // is opened several times close together (its element, then its place
-    // in a sequence). Only so many are kept, so the memory they take does
-    // not grow with the document.
+    // The attributes of the rows read last as a dictionary: a row is asked
+    // several times close together. Only so many are kept, so the memory
+    // they take does not grow with the document.
     static constexpr qsizetype kMostParsedAttributes = 4096;
     QHash<qsizetype, QVariantMap> parsedAttributes;
     // By tag name and role, the first row of each contents; made at the
     // first look-up of that pair (every asset looks up its media-rep).
     QHash<QPair<QString, QString>, QHash<QString, qint64>> firstByContents;
 
-    QVariantList keysOf(const QList<qsizetype>& positions) const
+    int textID(const QString& text)
+    {
+        const auto known = textIDs.constFind(text);
+        if (known != textIDs.cend())
+            return *known;
+        texts.append(text);
+        byTag.emplace_back();
+        return *textIDs.insert(text, int(texts.size() - 1));
+    }
+    // -1 for a text no row has.
+    int knownTextID(const QString& text) const { return textIDs.value(text, -1); }
+    const QString& text(int id) const { return texts.at(id); }
+
+    void makeIndexes()
+    {
+        byKey.reserve(rows.size());
+        for (size_t at = 0; at < rows.size(); ++at)
+            byKey.emplace_back(rows[at].pk, qsizetype(at));
+        std::sort(byKey.begin(), byKey.end());
+        byParent.resize(rows.size());
+        for (size_t at = 0; at < rows.size(); ++at)
+            byParent[at] = qsizetype(at);
+        byParentAndRole = byParent;
+        // Stable, so each parent's rows keep their sibling order.
+        std::stable_sort(byParent.begin(), byParent.end(),
+                         [this](qsizetype a, qsizetype b) { return row(a).parentID < row(b).parentID; });
+        std::stable_sort(byParentAndRole.begin(), byParentAndRole.end(), [this](qsizetype a, qsizetype b) {
+            return std::pair(row(a).parentID, row(a).parentType) < std::pair(row(b).parentID, row(b).parentType);
+        });
+        std::sort(assetsAndRepsByKey.begin(), assetsAndRepsByKey.end());
+    }
+
+    const Row& row(qsizetype at) const { return rows[size_t(at)]; }
+    std::optional<qsizetype> placeOf(qint64 pk) const
+    {
+        const auto found = std::lower_bound(byKey.cbegin(), byKey.cend(), std::pair<qint64, qsizetype>(pk, 0));
+        if (found == byKey.cend() || found->first != pk)
+            return std::nullopt;
+        return found->second;
+    }
+    std::span<const qsizetype> childrenOf(qint64 parentID) const
+    {
+        return runOf(byParent, [this](qsizetype at) { return std::pair(row(at).parentID, 0); }, std::pair(parentID, 0));
+    }
+    std::span<const qsizetype> childrenOf(qint64 parentID, const QString& parentType) const
+    {
+        const int role = knownTextID(parentType);
+        if (role < 0)
+            return {};
+        return runOf(byParentAndRole, [this](qsizetype at) { return std::pair(row(at).parentID, row(at).parentType); },
+                     std::pair(parentID, role));
+    }
+    // The places in an index ordered by keyOf whose key is key.
+    template<typename KeyOf>
+    static std::span<const qsizetype> runOf(const std::vector<qsizetype>& index, KeyOf keyOf, std::pair<qint64, int> key)
+    {
+        const auto first = std::partition_point(index.cbegin(), index.cend(), [&](qsizetype at) { return keyOf(at) < key; });
+        const auto last = std::partition_point(first, index.cend(), [&](qsizetype at) { return keyOf(at) == key; });
+        return {first, last};
+    }
+    std::span<const qsizetype> withTag(const QString& tagName) const
+    {
+        const int tag = knownTextID(tagName);
+        return tag < 0 ? std::span<const qsizetype>() : std::span<const qsizetype>(byTag[size_t(tag)]);
+    }
+    QVariantList keysOf(std::span<const qsizetype> positions) const
     {
         QVariantList keys;
-        keys.reserve(positions.size());
+        keys.reserve(qsizetype(positions.size()));
         for (const qsizetype at : positions)
-            keys.append(rows[size_t(at)].pk);
+            keys.append(row(at).pk);
         return keys;
     }
 };
@@ -189,45 +277,66 @@ struct ClipTags::HeldRows {
 bool ClipTags::holdRowsForReading()
 {
     m_held.reset();
+    m_heldAt = -1;
     if (countForQuery(QStringLiteral("SELECT COUNT(*) FROM `clip_tags` WHERE typeof(`parent_id`) <> 'integer' "
                                      "OR `parent_type` IS NULL OR `tag_name` IS NULL OR typeof(`createDate`) "
                                      "NOT IN ('real', 'integer')"))
         != 0)
         return false;
-    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk`, `createDate`, `parent_id`, `parent_type`, `tag_name`, "
-                                                 "`contents`, `attribs` FROM `clip_tags` %1")
-                                      .arg(kSiblingOrder),
-                                  ResultRowsAsArrays))
-        return false;
     auto held = std::make_shared<HeldRows>();
-    // Each fetched row is let go once copied, so the rows are not held twice
-    // at any moment (their texts are shared, not copied).
-    QVariantList results = std::exchange(myDao()->theResults(), QVariantList());
-    held->rows.reserve(size_t(results.size()));
-    held->byKey.reserve(results.size());
-    for (QVariant& result : results) {
-        const QVariantList values = std::exchange(result, QVariant()).toList();
-        HeldRows::Row row;
-        row.pk = integerAt(values, 0);
-        row.createDate = doubleAt(values, 1);
-        // As a row opened by its key takes its second column.
-        row.userSort = values.value(1).toLongLong();
-        row.parentID = integerAt(values, 2);
-        row.parentType = stringAt(values, 3);
-        row.tagName = stringAt(values, 4);
-        row.contents = stringAt(values, 5);
-        row.contentsIsNull = values.value(5).isNull();
-        row.attribs = stringAt(values, 6);
-        const qsizetype at = qsizetype(held->rows.size());
-        held->byKey.insert(row.pk, at);
-        held->byParentAndRole[{row.parentID, row.parentType}].append(at);
-        held->byParent[row.parentID].append(at);
-        held->byTag[row.tagName].append(at);
-        if (row.tagName == QLatin1String("asset") || row.tagName == QLatin1String("media-rep"))
-            held->assetsAndRepsByKey.emplace_back(row.pk, row.tagName == QLatin1String("media-rep"));
-        held->rows.push_back(std::move(row));
-    }
-    std::sort(held->assetsAndRepsByKey.begin(), held->assetsAndRepsByKey.end());
+    VellDAO& dao = *myDao();
+    // Each column as a fetched row would give it, read straight from the
+    // statement: no row is made into variants first.
+    const auto integer = [&dao](sqlite3_stmt* statement, int column) {
+        return sqlite3_column_type(statement, column) == SQLITE_INTEGER ? qint64(sqlite3_column_int64(statement, column))
+                                                                         : dao.valueOfColumn(statement, column).toLongLong();
+    };
+    // Tag names and roles by their stored bytes.
+    QHash<QByteArray, int> textIDsByBytes;
+    const auto textID = [&dao, &textIDsByBytes, &held](sqlite3_stmt* statement, int column) {
+        if (sqlite3_column_type(statement, column) != SQLITE_TEXT)
+            return held->textID(dao.valueOfColumn(statement, column).toString());
+        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                                         sqlite3_column_bytes(statement, column));
+        auto known = textIDsByBytes.constFind(bytes);
+        if (known == textIDsByBytes.cend())
+            known = textIDsByBytes.insert(QByteArray(bytes.constData(), bytes.size()),
+                                          held->textID(dao.valueOfColumn(statement, column).toString()));
+        return *known;
+    };
+    const int assetTag = held->textID(QStringLiteral("asset"));
+    const int mediaRepTag = held->textID(QStringLiteral("media-rep"));
+    const bool read = dao.stepRowsOfQuery(
+        QStringLiteral("SELECT `pk`, `createDate`, `parent_id`, `parent_type`, `tag_name`, `contents`, `attribs` "
+                       "FROM `clip_tags` %1")
+            .arg(kSiblingOrder),
+        [&](sqlite3_stmt* statement) {
+            HeldRows::Row row;
+            row.pk = integer(statement, 0);
+            const QVariant createDate = dao.valueOfColumn(statement, 1);
+            row.createDate = createDate.toDouble();
+            // As a row opened by its key takes its second column.
+            row.userSort = createDate.toLongLong();
+            row.parentID = integer(statement, 2);
+            row.parentType = textID(statement, 3);
+            row.tagName = textID(statement, 4);
+            row.contentsIsNull = sqlite3_column_type(statement, 5) == SQLITE_NULL;
+            if (!row.contentsIsNull)
+                row.contents = dao.valueOfColumn(statement, 5).toString();
+            const int attribsType = sqlite3_column_type(statement, 6);
+            if (attribsType == SQLITE_TEXT || attribsType == SQLITE_BLOB)
+                row.attribs = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 6)),
+                                         sqlite3_column_bytes(statement, 6));
+            else
+                row.attribs = dao.valueOfColumn(statement, 6).toString().toUtf8();
+            held->byTag[size_t(row.tagName)].push_back(qsizetype(held->rows.size()));
+            if (row.tagName == assetTag || row.tagName == mediaRepTag)
+                held->assetsAndRepsByKey.emplace_back(row.pk, row.tagName == mediaRepTag);
+            held->rows.push_back(std::move(row));
+        });
+    if (!read)
+        return false;
+    held->makeIndexes();
     m_held = std::move(held);
     return true;
 }
@@ -235,6 +344,7 @@ bool ClipTags::holdRowsForReading()
 void ClipTags::releaseRowsForReading()
 {
     m_held.reset();
+    m_heldAt = -1;
 }
 
 void ClipTags::openWithIntegerID(qint64 pk)
@@ -243,26 +353,52 @@ void ClipTags::openWithIntegerID(qint64 pk)
         VellActiveRecord::openWithIntegerID(pk);
         return;
     }
-    const auto found = m_held->byKey.constFind(pk);
-    if (found == m_held->byKey.cend()) {
+    const std::optional<qsizetype> found = m_held->placeOf(pk);
+    if (!found) {
         nuInstance();
         return;
     }
-    const HeldRows::Row& row = m_held->rows[size_t(*found)];
-    auto parsed = m_held->parsedAttributes.constFind(*found);
-    if (parsed == m_held->parsedAttributes.cend()) {
-        if (m_held->parsedAttributes.size() >= HeldRows::kMostParsedAttributes)
-            m_held->parsedAttributes.clear();
-        parsed = m_held->parsedAttributes.insert(*found, VellUtils::dictFromJsonString(row.attribs));
-    }
+    const HeldRows::Row& row = m_held->row(*found);
     setPk(row.pk);
     setUserSort(row.userSort);
     m_createDate = row.createDate;
     m_parent_id = row.parentID;
-    m_parent_type = row.parentType;
-    m_tag_name = row.tagName;
+    m_parent_type = m_held->text(row.parentType);
+    m_tag_name = m_held->text(row.tagName);
     m_contents = row.contents;
-    m_attribsDict = *parsed;
+    m_attribsDict.clear();
+    m_storedAttribs = row.attribs;
+    m_heldAt = *found;
+    m_attribsParsed = false;
+}
+
+QVariantMap ClipTags::attribsDict() const
+{
+    if (!m_attribsParsed) {
+        m_attribsParsed = true;
+        // A row opened several times close together (its element, then its
+        // place in a sequence) is read from its text once.
+        if (m_held && m_heldAt >= 0 && size_t(m_heldAt) < m_held->rows.size()) {
+            auto parsed = m_held->parsedAttributes.constFind(m_heldAt);
+            if (parsed == m_held->parsedAttributes.cend()) {
+                if (m_held->parsedAttributes.size() >= HeldRows::kMostParsedAttributes)
+                    m_held->parsedAttributes.clear();
+                parsed = m_held->parsedAttributes.insert(m_heldAt, dictOfStoredText(m_storedAttribs));
+            }
+            m_attribsDict = *parsed;
+        } else {
+            m_attribsDict = dictOfStoredText(m_storedAttribs);
+        }
+    }
+    return m_attribsDict;
+}
+
+void ClipTags::setAttribsDict(const QVariantMap& v)
+{
+    m_attribsDict = v;
+    m_storedAttribs.clear();
+    m_heldAt = -1;
+    m_attribsParsed = true;
 }
 
 // ---- Look-ups ---------------------------------------------------------------------
@@ -288,9 +424,10 @@ qint64 ClipTags::idForTagParentTypeParentID(const QString& tagName, const QStrin
     if (tagName.isEmpty())
         return 0;
     if (m_held) {
-        for (const qsizetype at : m_held->byParentAndRole.value({parentID, parentType})) {
-            if (m_held->rows[size_t(at)].tagName == tagName)
-                return m_held->rows[size_t(at)].pk;
+        const int tag = m_held->knownTextID(tagName);
+        for (const qsizetype at : m_held->childrenOf(parentID, parentType)) {
+            if (m_held->row(at).tagName == tag)
+                return m_held->row(at).pk;
         }
         return 0;
     }
@@ -314,14 +451,15 @@ qint64 ClipTags::idForTagParentIDSortDateDescending(const QString& tagName, qint
     if (tagName.isEmpty() || parentID <= 0)
         return 0;
     if (m_held) {
-        const QList<qsizetype> children = m_held->byParent.value(parentID);
-        const auto matches = [this, &tagName](qsizetype at) { return m_held->rows[size_t(at)].tagName == tagName; };
+        const std::span<const qsizetype> children = m_held->childrenOf(parentID);
+        const int tag = m_held->knownTextID(tagName);
+        const auto matches = [this, tag](qsizetype at) { return m_held->row(at).tagName == tag; };
         if (descending) {
-            const auto found = std::find_if(children.crbegin(), children.crend(), matches);
-            return found == children.crend() ? 0 : m_held->rows[size_t(*found)].pk;
+            const auto found = std::find_if(children.rbegin(), children.rend(), matches);
+            return found == children.rend() ? 0 : m_held->row(*found).pk;
         }
-        const auto found = std::find_if(children.cbegin(), children.cend(), matches);
-        return found == children.cend() ? 0 : m_held->rows[size_t(*found)].pk;
+        const auto found = std::find_if(children.begin(), children.end(), matches);
+        return found == children.end() ? 0 : m_held->row(*found).pk;
     }
     return firstID(QStringLiteral("WHERE `tag_name` = %1 AND `parent_id` = ?").arg(quoted(tagName)), descending,
                    {keyText(parentID)});
@@ -336,9 +474,10 @@ qint64 ClipTags::idForTagParentTypeContents(const QString& tagName, const QStrin
         auto index = m_held->firstByContents.find(kind);
         if (index == m_held->firstByContents.end()) {
             QHash<QString, qint64> first;
-            for (const qsizetype at : m_held->byTag.value(tagName)) {
-                const HeldRows::Row& row = m_held->rows[size_t(at)];
-                if (row.parentType == parentType && !row.contentsIsNull && !first.contains(row.contents))
+            const int role = m_held->knownTextID(parentType);
+            for (const qsizetype at : m_held->withTag(tagName)) {
+                const HeldRows::Row& row = m_held->row(at);
+                if (row.parentType == role && !row.contentsIsNull && !first.contains(row.contents))
                     first.insert(row.contents, row.pk);
             }
             index = m_held->firstByContents.insert(kind, first);
@@ -363,10 +502,11 @@ QVariantList ClipTags::tagIDsForTagParentTypeParentID(const QString& tagName, co
     if (parentType.isEmpty())
         return {};
     if (m_held) {
-        QList<qsizetype> tagged;
-        for (const qsizetype at : m_held->byParentAndRole.value({parentID, parentType})) {
-            if (m_held->rows[size_t(at)].tagName == tagName)
-                tagged.append(at);
+        std::vector<qsizetype> tagged;
+        const int tag = m_held->knownTextID(tagName);
+        for (const qsizetype at : m_held->childrenOf(parentID, parentType)) {
+            if (m_held->row(at).tagName == tag)
+                tagged.push_back(at);
         }
         return m_held->keysOf(tagged);
     }
@@ -380,7 +520,7 @@ QVariantList ClipTags::tagIDsForParentIDParentType(qint64 parentID, const QStrin
     if (parentType.isEmpty())
         return {};
     if (m_held)
-        return m_held->keysOf(m_held->byParentAndRole.value({parentID, parentType}));
+        return m_held->keysOf(m_held->childrenOf(parentID, parentType));
     return ids(QStringLiteral("WHERE `parent_id` = ? AND `parent_type` = %1").arg(quoted(parentType)), {keyText(parentID)});
 }
 
@@ -389,7 +529,7 @@ QVariantList ClipTags::tagIDsForTagName(const QString& tagName)
     if (tagName.isEmpty())
         return {};
     if (m_held)
-        return m_held->keysOf(m_held->byTag.value(tagName));
+        return m_held->keysOf(m_held->withTag(tagName));
     return ids(QStringLiteral("WHERE `tag_name` = %1").arg(quoted(tagName)));
 }
 
@@ -421,9 +561,9 @@ QStringList ClipTags::contentsForTagName(const QString& tagName)
         return {};
     if (m_held) {
         QStringList contents;
-        for (const qsizetype at : m_held->byTag.value(tagName)) {
-            if (!m_held->rows[size_t(at)].contents.isEmpty())
-                contents << m_held->rows[size_t(at)].contents;
+        for (const qsizetype at : m_held->withTag(tagName)) {
+            if (!m_held->row(at).contents.isEmpty())
+                contents << m_held->row(at).contents;
         }
         return contents;
     }

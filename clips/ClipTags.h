@@ -12,6 +12,7 @@
 
 #include "VellActiveRecord.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -95,8 +96,15 @@ public:
     void setTag_name(const QString& v) { m_tag_name = v; }
     QString contents() const { return m_contents; }
     void setContents(const QString& v) { m_contents = v; }
-    QVariantMap attribsDict() const { return m_attribsDict; }
-    void setAttribsDict(const QVariantMap& v) { m_attribsDict = v; }
+    // A row opened from the held rows reads its attributes from their
+    // stored text when first asked for.
+    QVariantMap attribsDict() const;
+    void setAttribsDict(const QVariantMap& v);
+    // The attributes' stored text (compact JSON in UTF-8) of a row opened
+    // from the held rows, shared rather than copied, for a reader that takes
+    // the texts as they are; empty for any other row, whose attribsDict()
+    // then answers alone.
+    const QByteArray& storedAttribsText() const { return m_storedAttribs; }
 
     // The insertion time of a new row: now, or just after the latest stored
     // one when the clock has not moved past it.
@@ -113,7 +121,12 @@ private:
     QString m_parent_type;
     QString m_tag_name;
     QString m_contents;
-    QVariantMap m_attribsDict;
+    mutable QVariantMap m_attribsDict;
+    // Of a row opened from the held rows: its stored attribute text, its
+    // place among the held rows, and whether m_attribsDict was read from it.
+    QByteArray m_storedAttribs;
+    qsizetype m_heldAt = -1;
+    mutable bool m_attribsParsed = true;
     std::shared_ptr<HeldRows> m_held;
     bool m_followCreateDates = false;
     std::optional<double> m_latestCreateDate;

@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <utility>
 
@@ -71,6 +72,9 @@ QString keyText(qint64 value)
 // gives it, so a row loaded from memory is the row loaded from the table.
 struct Clips::HeldRows {
     QHash<qint64, QVariantList> byKey;
+    // The keys of the rows whose angle index is not 0, as the table answers
+    // it; kept in step by the two writers of the angle index.
+    QSet<qint64> withAngles;
 };
 
 const QStringList& Clips::columnNames()
@@ -372,20 +376,31 @@ void Clips::revertTimecodeForClipIDs(const QVariantList& ids)
 
 void Clips::resetAllMultiCamAngleIndexes()
 {
-    // Usually no clip has an angle set, so held rows rarely need reading again.
-    QVariantList changed;
+    // Usually no clip has an angle set: while the rows are held, which ones
+    // do is known without reading the table, and nothing needs writing.
     if (m_held) {
-        doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clips` WHERE `angleIndex` <> 0"),
-                                 ResultSingleColumnValues);
-        changed = myDao()->theResults();
+        if (m_held->withAngles.isEmpty())
+            return;
+        QVariantList changed;
+        for (const qint64 pk : std::as_const(m_held->withAngles))
+            changed.append(pk);
+        m_held->withAngles.clear();
+        doQuery(QStringLiteral("UPDATE `clips` SET `angleIndex` = '0' WHERE `angleIndex` <> 0"));
+        refreshHeldRows(changed);
+        return;
     }
     doQuery(QStringLiteral("UPDATE `clips` SET `angleIndex` = '0' WHERE `angleIndex` <> 0"));
-    refreshHeldRows(changed);
 }
 
 void Clips::saveAngleIndexForRecordWithID(qint64 angleIndex, qint64 pk)
 {
     saveIntegerToTableFieldForRecordWithID(angleIndex, QStringLiteral("angleIndex"), pk);
+    if (m_held) {
+        if (angleIndex != 0)
+            m_held->withAngles.insert(pk);
+        else
+            m_held->withAngles.remove(pk);
+    }
     refreshHeldRows({pk});
 }
 
@@ -404,6 +419,11 @@ bool Clips::holdRowsForReading()
         if (!row.isEmpty())
             held->byKey.insert(row.first().toLongLong(), row);
     }
+    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clips` WHERE `angleIndex` <> 0"),
+                                  ResultSingleColumnValues))
+        return false;
+    for (const QVariant& pk : std::as_const(myDao()->theResults()))
+        held->withAngles.insert(pk.toLongLong());
     m_held = std::move(held);
     return true;
 }

@@ -35,6 +35,9 @@
 #include <libxml/xpath.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -114,6 +117,22 @@ const QCollator& FCPXMLWriter::caseInsensitiveCollator()
     return *collator;
 }
 
+namespace {
+
+// Attribute names in written order: id, name, uid, offset, start, duration,
+// srcFrameRate first, then the rest case-insensitively in the collator's
+// order (names that compare equal keep their given order).
+QStringList orderedAttributeNames(QStringList names, const QCollator& collator)
+{
+    std::stable_sort(names.begin(), names.end(),
+                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    for (const char* name : {"srcFrameRate", "duration", "start", "offset", "uid", "name", "id"})
+        FCPXMLWriter::prioritizeStringInArray(QString::fromLatin1(name), names);
+    return names;
+}
+
+} // namespace
+
 QStringList FCPXMLWriter::arrayForAttribsDict(const QVariantMap& attribs)
 {
     QStringList names = attribs.keys();
@@ -129,13 +148,166 @@ QStringList FCPXMLWriter::arrayForAttribsDict(const QVariantMap& attribs)
     }
     if (const auto known = orders.constFind(names); known != orders.cend())
         return *known;
-    const QStringList unordered = names;
-    std::stable_sort(names.begin(), names.end(),
-                     [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-    for (const char* name : {"srcFrameRate", "duration", "start", "offset", "uid", "name", "id"})
-        prioritizeStringInArray(QString::fromLatin1(name), names);
-    orders.insert(unordered, names);
-    return names;
+    const QStringList ordered = orderedAttributeNames(names, collator);
+    orders.insert(names, ordered);
+    return ordered;
+}
+
+namespace {
+
+// Whether the bytes are well-formed UTF-8 of characters XML allows in text
+// as they are: no control character but tab, line feed and carriage
+// return, and neither U+FFFE nor U+FFFF (surrogates cannot be encoded).
+bool isCleanXmlUtf8(const unsigned char* at, const unsigned char* end)
+{
+    while (at < end) {
+        const unsigned char c = *at;
+        if (c < 0x80) {
+            if (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD)
+                return false;
+            ++at;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (end - at < length || at[1] < low || at[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            if (at[i] < 0x80 || at[i] > 0xBF)
+                return false;
+        }
+        if (c == 0xEF && at[1] == 0xBF && (at[2] == 0xBE || at[2] == 0xBF))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+struct StoredAttribute {
+    std::string_view name;
+    std::string_view value;
+};
+
+// The pairs of a compact JSON object of texts whose names are plain ASCII
+// and whose values need no unescaping, in name order; false for any other
+// text (escapes, white space, a repeated or empty name), which the JSON
+// reading of the dictionary then handles.
+bool readStoredAttributes(const QByteArray& json, std::vector<StoredAttribute>& pairs)
+{
+    pairs.clear();
+    const char* at = json.constData();
+    const char* const end = at + json.size();
+    if (json.size() < 2 || *at != '{' || end[-1] != '}')
+        return false;
+    if (!isCleanXmlUtf8(reinterpret_cast<const unsigned char*>(at), reinterpret_cast<const unsigned char*>(end)))
+        return false;
+    ++at;
+    if (at + 1 == end)
+        return true;
+    const auto readText = [&at, end](bool isName, std::string_view& text) {
+        if (at == end || *at != '"')
+            return false;
+        const char* const begin = ++at;
+        for (; at != end && *at != '"'; ++at) {
+            const auto c = static_cast<unsigned char>(*at);
+            if (c == '\\' || c < 0x20 || (isName && (c >= 0x80 || c == ' ')))
+                return false;
+        }
+        if (at == end || (isName && at == begin))
+            return false;
+        text = std::string_view(begin, size_t(at - begin));
+        ++at;
+        return true;
+    };
+    for (;;) {
+        StoredAttribute pair;
+        if (!readText(true, pair.name) || at == end || *at++ != ':' || !readText(false, pair.value) || at == end)
+            return false;
+        pairs.push_back(pair);
+        if (*at == '}') {
+            if (++at != end)
+                return false;
+            break;
+        }
+        if (*at++ != ',')
+            return false;
+    }
+    std::sort(pairs.begin(), pairs.end(),
+              [](const StoredAttribute& a, const StoredAttribute& b) { return a.name < b.name; });
+    const auto repeated = std::adjacent_find(pairs.cbegin(), pairs.cend(),
+                                             [](const StoredAttribute& a, const StoredAttribute& b) { return a.name == b.name; });
+    return repeated == pairs.cend();
+}
+
+} // namespace
+
+QString FCPXMLWriter::attributeOfOpenElementRow(const ClipTags& tags, QLatin1StringView name)
+{
+    thread_local std::vector<StoredAttribute> pairs;
+    if (!readStoredAttributes(tags.storedAttribsText(), pairs))
+        return tags.attribsDict().value(name).toString();
+    const std::string_view wanted(name.data(), size_t(name.size()));
+    const auto found = std::lower_bound(pairs.cbegin(), pairs.cend(), wanted,
+                                        [](const StoredAttribute& pair, std::string_view key) { return pair.name < key; });
+    if (found == pairs.cend() || found->name != wanted)
+        return QString();
+    return QString::fromUtf8(found->value.data(), qsizetype(found->value.size()));
+}
+
+bool FCPXMLWriter::addStoredAttributesToNode(const QByteArray& stored, xmlNodePtr node)
+{
+    if (!node || stored.isEmpty())
+        return false;
+    thread_local std::vector<StoredAttribute> pairs;
+    if (!readStoredAttributes(stored, pairs))
+        return false;
+    // The written order of each set of names, as positions in name order;
+    // worked out again with a new collator.
+    const QCollator& collator = caseInsensitiveCollator();
+    thread_local QHash<QByteArray, std::vector<int>> orders;
+    thread_local quint64 ordersCollator = 0;
+    constexpr qsizetype kMostOrders = 1024;
+    if (ordersCollator != t_collatorsMade || orders.size() >= kMostOrders) {
+        orders.clear();
+        ordersCollator = t_collatorsMade;
+    }
+    thread_local QByteArray names;
+    names.clear();
+    for (const StoredAttribute& pair : pairs)
+        names.append(pair.name.data(), qsizetype(pair.name.size())).append('\0');
+    auto order = orders.constFind(names);
+    if (order == orders.cend()) {
+        QStringList sorted;
+        for (const StoredAttribute& pair : pairs)
+            sorted.append(QString::fromLatin1(pair.name.data(), qsizetype(pair.name.size())));
+        std::vector<int> positions;
+        for (const QString& name : orderedAttributeNames(sorted, collator))
+            positions.push_back(int(sorted.indexOf(name)));
+        order = orders.insert(names, positions);
+    }
+    thread_local std::string name;
+    thread_local std::string value;
+    for (const int position : *order) {
+        const StoredAttribute& pair = pairs[size_t(position)];
+        name.assign(pair.name);
+        value.assign(pair.value);
+        xmlNewProp(node, BAD_CAST name.c_str(), BAD_CAST value.c_str());
+    }
+    return true;
 }
 
 QString FCPXMLWriter::xmlSafeString(const QString& text)
@@ -175,20 +347,37 @@ xmlNodePtr FCPXMLWriter::addNewChildNodeNamedWithAttribsDictContentsToParentNode
                                                                                 const QString& contents,
                                                                                 xmlNodePtr parent)
 {
+    xmlNodePtr node = newElementNamed(name);
+    addAttributesToNode(attribs, node);
+    placeNewElement(node, contents, parent);
+    return node;
+}
+
+void FCPXMLWriter::addAttributesToNode(const QVariantMap& attribs, xmlNodePtr node)
+{
+    for (const QString& key : arrayForAttribsDict(attribs))
+        addAttributeToNode(key, attribs.value(key).toString(), node);
+}
+
+xmlNodePtr FCPXMLWriter::newElementNamed(const QString& name)
+{
     if (!m_doc)
         m_doc.reset(xmlNewDoc(BAD_CAST "1.0"));
     const QByteArray tag = name.toUtf8();
-    xmlNodePtr node = xmlNewDocNode(m_doc.get(), nullptr, xml(tag), nullptr);
-    for (const QString& key : arrayForAttribsDict(attribs))
-        addAttributeToNode(key, attribs.value(key).toString(), node);
+    return xmlNewDocNode(m_doc.get(), nullptr, xml(tag), nullptr);
+}
+
+void FCPXMLWriter::placeNewElement(xmlNodePtr node, const QString& contents, xmlNodePtr parent)
+{
     if (!contents.isEmpty())
         setTextOfNode(contents, node);
     if (parent)
         xmlAddChild(parent, node);
     else
         adopt(node);
-    return node;
 }
+
+
 
 void FCPXMLWriter::addAttributeToNode(const QString& name, const QString& value, xmlNodePtr node)
 {

@@ -23,6 +23,7 @@
 #include <optional>
 #include <variant>
 
+class ClipTags;
 class History;
 class QCollator;
 class QFile;
@@ -69,6 +70,14 @@ public:
     static void prioritizeStringInArray(const QString& text, QStringList& array);
     xmlNodePtr addNewChildNodeNamedWithAttribsDictContentsToParentNode(const QString& name, const QVariantMap& attribs,
                                                                       const QString& contents, xmlNodePtr parent);
+    // Adds attributes in written order straight from their stored text
+    // (compact JSON, UTF-8) when it is in the form whose names and values go
+    // to the document as they are; false, adding nothing, for any other text
+    // and for none.
+    static bool addStoredAttributesToNode(const QByteArray& stored, xmlNodePtr node);
+    // One attribute of the element row open in tags, read from its stored
+    // text where that allows, else from its dictionary; empty when absent.
+    static QString attributeOfOpenElementRow(const ClipTags& tags, QLatin1StringView name);
     void addChildNodeToParentNode(xmlNodePtr child, xmlNodePtr parent);
     void insertChildNodeAtIndexInParentNode(xmlNodePtr child, qint64 index, xmlNodePtr parent);
     static xmlNodePtr findNodeNamedInNode(const QString& name, xmlNodePtr node);
@@ -328,6 +337,12 @@ private:
     bool finishOutput(const QString& path, QFile& file, const OutputPlace& place, QString* error);
     static void discardOutput(const OutputPlace& place);
     void showCompletion(const QString& path, bool written, const QString& error);
+    // An element made in the document, then given its text and placed
+    // under its parent (or kept as detached).
+    xmlNodePtr newElementNamed(const QString& name);
+    // In written order.
+    void addAttributesToNode(const QVariantMap& attribs, xmlNodePtr node);
+    void placeNewElement(xmlNodePtr node, const QString& contents, xmlNodePtr parent);
     // The node stays valid while the document lives; detached nodes are
     // freed with it.
     void adopt(xmlNodePtr node);

@@ -138,7 +138,7 @@ std::optional<double> FCPXMLWriter::assetStartForClipID(qint64 clipID)
     if (assetID <= 0)
         return std::nullopt;
     tags->openWithIntegerID(assetID);
-    return secondsFromFcpxTimeStr(tags->attribsDict().value(QStringLiteral("start")).toString());
+    return secondsFromFcpxTimeStr(attributeOfOpenElementRow(*tags, QLatin1StringView("start")));
 }
 
 double FCPXMLWriter::mediaStartForClipNodeClipIDClipTimecode(xmlNodePtr clipNode, qint64 clipID, double clipTimecode)

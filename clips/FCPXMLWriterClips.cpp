@@ -92,12 +92,23 @@ xmlNodePtr FCPXMLWriter::addNodeForClipTagIDToParentNode(qint64 tagID, xmlNodePt
     if (tags->pk() != tagID)
         return nullptr;
     const QString tagName = tags->tag_name();
-    const QVariantMap attribs = tags->attribsDict();
     // A media-rep's contents are the signature by which its asset finds it.
     const QString contents = tagName == QLatin1String("media-rep") ? QString() : tags->contents();
-    xmlNodePtr node = addNewChildNodeNamedWithAttribsDictContentsToParentNode(tagName, attribs, contents, parent);
+    xmlNodePtr node = newElementNamed(tagName);
+    // Nearly every row's attributes go out as they are stored, without
+    // being read into a dictionary first.
+    QString uid;
+    if (addStoredAttributesToNode(tags->storedAttribsText(), node)) {
+        if (tagName == QLatin1String("asset"))
+            uid = stringForAttributeNameInNode(QStringLiteral("uid"), node).value_or(QString());
+    } else {
+        const QVariantMap attribs = tags->attribsDict();
+        addAttributesToNode(attribs, node);
+        uid = attribs.value(QStringLiteral("uid")).toString();
+    }
+    placeNewElement(node, contents, parent);
     if (tagName == QLatin1String("asset"))
-        mediaRepNodeForAssetTagID(tagID, attribs.value(QStringLiteral("uid")).toString(), node);
+        mediaRepNodeForAssetTagID(tagID, uid, node);
     return node;
 }
 

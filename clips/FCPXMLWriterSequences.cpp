@@ -107,13 +107,15 @@ std::optional<ClipFacts> factsForClip(qint64 clipID)
     const qint64 assetID = tags ? tags->idForOldestTagParentID(QStringLiteral("asset"), clipID) : 0;
     if (assetID > 0) {
         tags->openWithIntegerID(assetID);
-        const QVariantMap attribs = tags->attribsDict();
+        const auto attribute = [tags](const char* name) {
+            return FCPXMLWriter::attributeOfOpenElementRow(*tags, QLatin1StringView(name));
+        };
         facts.hasAsset = true;
-        facts.assetStart = FCPXMLWriter::secondsFromFcpxTimeStr(attribs.value(QStringLiteral("start")).toString());
-        const QString duration = attribs.value(QStringLiteral("duration")).toString();
+        facts.assetStart = FCPXMLWriter::secondsFromFcpxTimeStr(attribute("start"));
+        const QString duration = attribute("duration");
         facts.assetEnd =
             duration.isEmpty() ? 0 : facts.assetStart + FCPXMLWriter::secondsFromFcpxTimeStr(duration);
-        facts.assetAudioRate = attribs.value(QStringLiteral("audioRate")).toString();
+        facts.assetAudioRate = attribute("audioRate");
     }
     return facts;
 }

@@ -398,12 +398,17 @@ bool VellDAO::runText(const QString& sql, const QVariantList& values)
     m_pendingFailureMessage.clear();
     if (runStatementText(sql, values))
         return true;
+    countFailure();
+    return false;
+}
+
+void VellDAO::countFailure()
+{
     // Taken where the statement failed: the rollback after it resets SQLite's message.
     m_lastFailureMessage = m_pendingFailureMessage.isEmpty() ? QStringLiteral("the statement could not run")
                                                              : m_pendingFailureMessage;
     if (m_failedStatementCount++ == 0)
         m_firstFailureMessage = m_lastFailureMessage;
-    return false;
 }
 
 bool VellDAO::runStatementText(const QString& sql, const QVariantList& values)
@@ -531,6 +536,41 @@ bool VellDAO::doQueryWithStatement(sqlite3_stmt* statement)
 {
     std::lock_guard guard(m_mutex);
     return performStatementQuery(statement);
+}
+
+QString VellDAO::textOfColumnBytes(const char* data, int bytes)
+{
+    return decodeUtf8UpToZero(data, bytes);
+}
+
+bool VellDAO::stepRowsOfQuery(const QString& sql, const std::function<void(sqlite3_stmt*)>& row)
+{
+    std::lock_guard guard(m_mutex);
+    m_theResults.clear();
+    m_pendingFailureMessage.clear();
+    if (!m_db) {
+        VELL_LOG(QStringLiteral("ERROR fDBLink is NULL"));
+        countFailure();
+        return false;
+    }
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), static_cast<int>(utf8.size()), &raw, nullptr);
+    const StatementPtr statement(raw);
+    if (rc != SQLITE_OK || !statement) {
+        m_pendingFailureMessage = lastErrorMessage();
+        VELL_LOG(QStringLiteral("Prepare-error #%1: %2 in '%3'").arg(QString::number(rc), m_pendingFailureMessage, sql));
+        countFailure();
+        return false;
+    }
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+        row(raw);
+    if (rc == SQLITE_DONE)
+        return true;
+    m_pendingFailureMessage = lastErrorMessage();
+    VELL_LOG(QStringLiteral("Step-error #%1: %2 in '%3'").arg(QString::number(rc), m_pendingFailureMessage, sql));
+    countFailure();
+    return false;
 }
 
 bool VellDAO::performStatementQuery(sqlite3_stmt* statement)

@@ -26,6 +26,7 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -83,6 +84,16 @@ public:
     // values that differs from the text's parameters fails the statement.
     bool doQueryWithValuesAndFetchResultsAs(const QString& sql, const QVariantList& values, qint64 shape);
     bool doQueryWithStatement(sqlite3_stmt* statement);
+    // A read of many rows taken as they are stepped: `row` sees each one
+    // while it is current (read its columns with sqlite3_column_* or
+    // valueOfColumn), so no row is made into variants first. theResults is
+    // left empty. Answers whether every row was read.
+    bool stepRowsOfQuery(const QString& sql, const std::function<void(sqlite3_stmt*)>& row);
+    // A column of the current row as theResults would hold it.
+    QVariant valueOfColumn(sqlite3_stmt* statement, int column) const { return columnValue(statement, column); }
+    // The text a column of these bytes reads as (UTF-8 up to the first zero
+    // byte; empty when not valid UTF-8).
+    static QString textOfColumnBytes(const char* data, int bytes);
     quint64 lastInsertID() const;
     int fetchTotalFound() const;
     void emptyResultsArray();
@@ -155,6 +166,8 @@ private:
     bool openReadWriteAtPath(const QString& path, Origin origin);
     bool runText(const QString& sql, const QVariantList& values);
     bool runStatementText(const QString& sql, const QVariantList& values);
+    // Records the pending failure as the last (and perhaps the first) one.
+    void countFailure();
     bool bindValues(sqlite3_stmt* statement, const QVariantList& values);
     bool performStatementQuery(sqlite3_stmt* statement);
     bool needsOwnWriteTransaction(sqlite3_stmt* statement, const QString& sql) const;

@@ -22,6 +22,8 @@ TEST_F(ClipTagsTest, FindsParentsChildrenAndRootsInDocumentOrder)
     const qint64 nested = addTag(tags, "note", "t", keyword, QStringLiteral("deep"));
     const qint64 version = addTag(tags, "version", "v", 0, QStringLiteral("1.10"));
     const qint64 asset = addTag(tags, "asset", "a", 7);
+    // A child stored after rows of other parents still comes after its siblings.
+    const qint64 lateMarker = addTag(tags, "marker", "t", clipRow, QStringLiteral("late"));
 
     // Every look-up answers the same from the rows held in memory.
     for (const char* reading : {"by statements", "from held rows"}) {
@@ -29,20 +31,22 @@ TEST_F(ClipTagsTest, FindsParentsChildrenAndRootsInDocumentOrder)
         if (reading == std::string_view("from held rows")) {
             ASSERT_TRUE(tags.holdRowsForReading());
         }
-        EXPECT_EQ(tags.tagIDsForParentIDParentType(clipRow, QStringLiteral("t")), keys({marker, keyword, secondMarker}));
+        EXPECT_EQ(tags.tagIDsForParentIDParentType(clipRow, QStringLiteral("t")),
+                  keys({marker, keyword, secondMarker, lateMarker}));
         EXPECT_EQ(tags.tagIDsForParentIDParentType(keyword, QStringLiteral("t")), keys({nested}));
         EXPECT_EQ(tags.tagIDsForParentIDParentType(0, QStringLiteral("clip")), keys({clipRow}));
         EXPECT_EQ(tags.tagIDsForParentIDParentType(7, QStringLiteral("a")), keys({asset}));
         EXPECT_TRUE(tags.tagIDsForParentIDParentType(clipRow, QString()).isEmpty());
-        EXPECT_EQ(tags.tagIDsForTagParentTypeParentID(QStringLiteral("marker"), QStringLiteral("t"), clipRow), keys({marker, secondMarker}));
+        EXPECT_EQ(tags.tagIDsForTagParentTypeParentID(QStringLiteral("marker"), QStringLiteral("t"), clipRow),
+                  keys({marker, secondMarker, lateMarker}));
         EXPECT_TRUE(tags.tagIDsForTagParentTypeParentID(QStringLiteral("marker"), QString(), clipRow).isEmpty());
-        EXPECT_EQ(tags.tagIDsForTagName(QStringLiteral("marker")), keys({marker, secondMarker}));
+        EXPECT_EQ(tags.tagIDsForTagName(QStringLiteral("marker")), keys({marker, secondMarker, lateMarker}));
         EXPECT_TRUE(tags.tagIDsForTagName(QString()).isEmpty());
 
         EXPECT_EQ(tags.idForTagParentTypeParentID(QStringLiteral("version"), QStringLiteral("v"), 0), version);
         EXPECT_EQ(tags.idForTagParentTypeParentID(QString(), QStringLiteral("v"), 0), 0);
         EXPECT_EQ(tags.idForOldestTagParentID(QStringLiteral("marker"), clipRow), marker);
-        EXPECT_EQ(tags.idForNewestTagParentID(QStringLiteral("marker"), clipRow), secondMarker);
+        EXPECT_EQ(tags.idForNewestTagParentID(QStringLiteral("marker"), clipRow), lateMarker);
         // Rows at the top are never found through a parent id of 0.
         EXPECT_EQ(tags.idForOldestTagParentID(QStringLiteral("version"), 0), 0);
         EXPECT_EQ(tags.idForTagParentTypeContents(QStringLiteral("marker"), QStringLiteral("t"), QStringLiteral("second")), secondMarker);
@@ -79,6 +83,8 @@ TEST_F(ClipTagsTest, FindsTheRepresentationReadInsideEachAsset)
     addTag(tags, "media-rep", "c", 3, QStringLiteral("UID3"));
     const qint64 trailing = addTag(tags, "asset", "a", 4);
     addTag(tags, "asset-clip", "clip", 0);
+    // A representation without contents is found by none, not even by an empty text.
+    ASSERT_TRUE(tags.doQuery(QStringLiteral("UPDATE `clip_tags` SET `contents` = NULL WHERE `pk` = %1").arg(firstRep)));
 
     for (const char* reading : {"by statements", "from held rows"}) {
         SCOPED_TRACE(reading);
@@ -93,6 +99,7 @@ TEST_F(ClipTagsTest, FindsTheRepresentationReadInsideEachAsset)
         EXPECT_EQ(tags.idForTagParentTypeContents(QStringLiteral("media-rep"), QStringLiteral("c"), QStringLiteral("UID3")),
                   lastRep);
         EXPECT_EQ(tags.idForTagParentTypeContents(QStringLiteral("media-rep"), QStringLiteral("c"), QStringLiteral("UID9")), 0);
+        EXPECT_EQ(tags.idForTagParentTypeContents(QStringLiteral("media-rep"), QStringLiteral("c"), QString()), 0);
         EXPECT_EQ(tags.contentsForTagName(QStringLiteral("media-rep")),
                   QStringList(3, QStringLiteral("UID3")));
     }

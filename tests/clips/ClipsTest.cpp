@@ -266,6 +266,11 @@ TEST_F(ClipsTest, HeldRowsAnswerAsTheTable)
     clips.saveAngleIndexForRecordWithID(2, pal);
     clips.openWithIntegerID(pal);
     EXPECT_EQ(clips.angleIndex(), 2);
+    // An angle set while the rows are held is reset with the others.
+    clips.resetAllMultiCamAngleIndexes();
+    clips.openWithIntegerID(pal);
+    EXPECT_EQ(clips.angleIndex(), 0);
+    EXPECT_EQ(clips.countForQuery(QStringLiteral("SELECT COUNT(*) FROM `clips` WHERE `angleIndex` <> 0")), 0);
 
     clips.save();
     EXPECT_FALSE(clips.holdsRowsForReading());

@@ -3,6 +3,7 @@
 #include "FCPXMLWriter.h"
 #include "TestEnvironment.h"
 #include "TestPrinters.h"
+#include "VellUtils.h"
 #include "WriterTestSupport.h"
 
 #include <QCoreApplication>
@@ -217,6 +218,60 @@ TEST(FCPXMLWriterAttributes, PriorityNamesFirstThenCaseInsensitive)
                                  {QStringLiteral("start"), 1}, {QStringLiteral("offset"), 1}};
     EXPECT_EQ(FCPXMLWriter::arrayForAttribsDict(attribs),
               QStringList({"id", "name", "offset", "start", "Audio", "frameDuration", "height", "width"}));
+}
+
+// Stored attribute texts go to an element as they are only when that gives
+// what reading them into a dictionary first gives; any other text is left
+// to the dictionary.
+TEST(FCPXMLWriterAttributes, StoredTextsAsTheirDictionaryWrites)
+{
+    struct Case {
+        const char* name;
+        QByteArray stored;
+        bool direct;
+    };
+    const Case cases[] = {
+        {"plain", R"({"duration":"10s","id":"r1","Name2":"b","name":"A","start":"0s","uid":"X"})", true},
+        {"outside ASCII", "{\"name\":\"Caf\xC3\xA9 \xE2\x98\x95 \xF0\x9F\x98\x80\",\"note\":\"a/b <c> & 'd'\"}", true},
+        {"none", "{}", true},
+        {"escaped quote", R"({"name":"A \"wide\""})", false},
+        {"escaped line feed", R"({"name":"A\nB"})", false},
+        {"repeated name", R"({"name":"A","name":"B"})", false},
+        {"empty name", R"({"":"A"})", false},
+        {"not XML text", "{\"name\":\"a\xEF\xBF\xBE\"}", false},
+        {"not UTF-8", "{\"name\":\"a\xC3\"}", false},
+        {"surrogate", "{\"name\":\"a\xED\xA0\x80\"}", false},
+        {"number", R"({"count":1})", false},
+        {"white space", R"({"name": "A"})", false},
+        {"empty", "", false},
+    };
+    const auto attributesOf = [](xmlNodePtr node) {
+        QStringList pairs;
+        for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+            xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
+            pairs << QString::fromUtf8(reinterpret_cast<const char*>(attribute->name)) + QLatin1Char('=')
+                         + QString::fromUtf8(reinterpret_cast<const char*>(value));
+            xmlFree(value);
+        }
+        return pairs;
+    };
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xmlNodePtr direct = xmlNewDocNode(doc, nullptr, BAD_CAST "asset", nullptr);
+        EXPECT_EQ(FCPXMLWriter::addStoredAttributesToNode(c.stored, direct), c.direct);
+        xmlNodePtr throughDictionary = xmlNewDocNode(doc, nullptr, BAD_CAST "asset", nullptr);
+        const QVariantMap attribs = VellUtils::dictFromJsonString(QString::fromUtf8(c.stored));
+        for (const QString& key : FCPXMLWriter::arrayForAttribsDict(attribs))
+            FCPXMLWriter::addAttributeToNode(key, attribs.value(key).toString(), throughDictionary);
+        if (c.direct)
+            EXPECT_EQ(attributesOf(direct), attributesOf(throughDictionary));
+        else
+            EXPECT_TRUE(attributesOf(direct).isEmpty());
+        xmlFreeNode(direct);
+        xmlFreeNode(throughDictionary);
+    }
+    xmlFreeDoc(doc);
 }
 
 TEST(FCPXMLWriterText, EscapedNoteAndXmlSafeText)
