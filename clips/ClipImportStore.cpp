@@ -65,6 +65,22 @@ bool sameColumns(Clips& store, const QString& table)
     return !layouts[0].isEmpty() && layouts[0] == layouts[1];
 }
 
+// The indexes of a table that the import file keeps too, made alike: the
+// copy takes their entries as they are, so they stay.
+QStringList indexesAlsoInImport(Clips& store, const QString& table)
+{
+    if (!store.doQueryWithValuesAndFetchResultsAs(
+            QStringLiteral("SELECT m.`name` FROM main.`sqlite_master` m JOIN `%1`.`sqlite_master` i "
+                           "ON i.`name` = m.`name` AND i.`sql` = m.`sql` WHERE m.`type` = 'index' AND m.`tbl_name` = ?")
+                .arg(kAttachedName),
+            {table}, ResultSingleColumnValues))
+        return {};
+    QStringList names;
+    for (const QVariant& name : store.myDao()->theResults())
+        names << name.toString();
+    return names;
+}
+
 } // namespace
 
 const QString& ClipImportStore::fileNamePrefix()
@@ -238,7 +254,8 @@ bool ClipImportStore::replaceClipStore(Clips& store, QString* error)
         store.doQuery(QStringLiteral("DELETE FROM main.`%1`").arg(name));
         // Each index made once from the copied rows rather than kept up to
         // date row by row; a failure rolls the drop back with the rows.
-        const QStringList indexes = ClipStoreSupport::dropIndexesOfTable(store, name);
+        const QStringList indexes =
+            ClipStoreSupport::dropIndexesOfTableExcept(store, name, indexesAlsoInImport(store, name));
         // Tables of one layout take the rows as stored, without reading
         // them value by value (the rows are the same either way).
         if (sameColumns(store, name))

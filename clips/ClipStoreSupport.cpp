@@ -16,6 +16,11 @@ void addIndexes(VellActiveRecord& record, const QString& table, const QStringLis
 
 QStringList dropIndexesOfTable(VellActiveRecord& record, const QString& table)
 {
+    return dropIndexesOfTableExcept(record, table, {});
+}
+
+QStringList dropIndexesOfTableExcept(VellActiveRecord& record, const QString& table, const QStringList& keptNames)
+{
     if (!record.doQueryWithValuesAndFetchResultsAs(
             QStringLiteral("SELECT `name`, `sql` FROM `sqlite_master` WHERE `type` = 'index' AND `tbl_name` = ? "
                            "AND `sql` IS NOT NULL ORDER BY `rowid`"),
@@ -26,6 +31,8 @@ QStringList dropIndexesOfTable(VellActiveRecord& record, const QString& table)
     for (const QVariant& row : rows) {
         const QVariantList cells = row.toList();
         const QString name = cells.value(0).toString();
+        if (keptNames.contains(name))
+            continue;
         if (!record.doQuery(QStringLiteral("DROP INDEX \"%1\"").arg(QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")))))
             break;
         statements << cells.value(1).toString();

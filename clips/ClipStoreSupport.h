@@ -19,6 +19,8 @@ void addIndexes(VellActiveRecord& record, const QString& table, const QStringLis
 // than keeping several up to date row by row. Both run inside the caller's
 // transaction, so a write that fails rolls the drop back with it.
 QStringList dropIndexesOfTable(VellActiveRecord& record, const QString& table);
+// The same, keeping the indexes of these names.
+QStringList dropIndexesOfTableExcept(VellActiveRecord& record, const QString& table, const QStringList& keptNames);
 // Makes the set-aside indexes again from their statements; answers whether
 // all of them were made.
 bool remakeIndexes(VellActiveRecord& record, const QStringList& createStatements);

@@ -27,6 +27,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -217,7 +218,9 @@ private:
             bool sourceReplaced = false;
         };
         qint64 firstClipID = 1;
-        QList<Clip> clips;
+        // A deque: appending never moves the rows already held.
+        std::deque<Clip> clips;
+        qsizetype clipCount() const { return qsizetype(clips.size()); }
 
         void clear() { *this = WrittenRows(); }
         void noteRow(qint64 tagID, const QString& tagName, const QString& parentType, qint64 parentID,

@@ -190,11 +190,11 @@ qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const QVarian
     clip.mediaFilename = mediaPath.isEmpty() ? textOf(attributes, "name") : QFileInfo(mediaPath).fileName();
     clip.attributesText = VellUtils::jsonStringForDict(attributes);
     clip.source = textOf(attributes, "src");
-    const qint64 clipID = m_writtenRows.firstClipID + m_writtenRows.clips.size();
+    const qint64 clipID = m_writtenRows.firstClipID + m_writtenRows.clipCount();
     auto& sameUid = m_writtenRows.clipsByUid[VellActiveRecord::sqlLiteralText(clip.uid)];
     if (sameUid.second++ == 0)
         sameUid.first = clipID;
-    m_writtenRows.clips.append(std::move(clip));
+    m_writtenRows.clips.push_back(std::move(clip));
     noteClipIDUsedToday(clipID, fileMoment == 0);
     return writeClipTag(spelledName, QStringLiteral("a"), clipID, QString(), attributes);
 }

@@ -120,8 +120,8 @@ public:
         , m_formats(formats)
     {
         // Keyed by their texts as stored, as a statement would compare them.
-        for (qsizetype at = 0; at < written.clips.size(); ++at) {
-            const QString asset = VellActiveRecord::sqlLiteralText(written.clips[at].assetID);
+        for (qsizetype at = 0; at < written.clipCount(); ++at) {
+            const QString asset = VellActiveRecord::sqlLiteralText(written.clips[size_t(at)].assetID);
             if (!m_firstByAsset.contains(asset))
                 m_firstByAsset.insert(asset, written.firstClipID + at);
         }
@@ -138,9 +138,9 @@ public:
     WrittenRows::Clip* held(qint64 pk)
     {
         const qint64 at = pk - m_written.firstClipID;
-        if (at < 0 || at >= m_written.clips.size() || m_written.clips[at].written)
+        if (at < 0 || at >= m_written.clipCount() || m_written.clips[size_t(at)].written)
             return nullptr;
-        return &m_written.clips[at];
+        return &m_written.clips[size_t(at)];
     }
 
     // The first clip whose asset is the one referred to.
@@ -162,8 +162,8 @@ public:
     double createDateOf(qint64 pk)
     {
         const qint64 at = pk - m_written.firstClipID;
-        if (at >= 0 && at < m_written.clips.size() && !m_changed.contains(pk))
-            return m_written.clips[at].createDate;
+        if (at >= 0 && at < m_written.clipCount() && !m_changed.contains(pk))
+            return m_written.clips[size_t(at)].createDate;
         return m_clips.valueFromColumnForRecordWithID(QStringLiteral("createDate"), pk).toDouble();
     }
     // A written row was changed in the store: its day is read from there.
@@ -253,8 +253,8 @@ void FCPXMLParser::rateClipsByTheirAssetFormat()
 void FCPXMLParser::writeHeldClips()
 {
     Clips& clips = m_importStore->clips();
-    for (qsizetype at = 0; at < m_writtenRows.clips.size(); ++at) {
-        WrittenRows::Clip& clip = m_writtenRows.clips[at];
+    for (qsizetype at = 0; at < m_writtenRows.clipCount(); ++at) {
+        WrittenRows::Clip& clip = m_writtenRows.clips[size_t(at)];
         clips.nuInstance();
         clips.setMatchDate(clip.matchDate);
         clips.setCreateDate(clip.createDate);
