@@ -94,14 +94,29 @@ void FCPXMLWriter::prioritizeStringInArray(const QString& text, QStringList& arr
         array.move(index, 0);
 }
 
-// Making a collator costs more than ordering one element's attributes, and
-// every element asks: one is kept while the locale stays the same.
 namespace {
 // Counts the collators made, so orders worked out with an earlier one are
 // not used with a later one.
 thread_local quint64 t_collatorsMade = 0;
+
+// Attribute orders by their set of names, worked out with the current
+// collator; emptied when a new collator is made or when it grows large.
+template <class Names, class Order>
+QHash<Names, Order>& attributeOrdersForCurrentCollator()
+{
+    thread_local QHash<Names, Order> orders;
+    thread_local quint64 ordersCollator = 0;
+    constexpr qsizetype kMostOrders = 1024;
+    if (ordersCollator != t_collatorsMade || orders.size() >= kMostOrders) {
+        orders.clear();
+        ordersCollator = t_collatorsMade;
+    }
+    return orders;
+}
 } // namespace
 
+// Making a collator costs more than ordering one element's attributes, and
+// every element asks: one is kept while the locale stays the same.
 const QCollator& FCPXMLWriter::caseInsensitiveCollator()
 {
     thread_local std::optional<QLocale> locale;
@@ -139,13 +154,7 @@ QStringList FCPXMLWriter::arrayForAttribsDict(const QVariantMap& attribs)
     const QCollator& collator = caseInsensitiveCollator();
     // Elements of one kind carry the same names, and the order depends on the
     // names and the collation alone: each set of names is ordered once.
-    thread_local QHash<QStringList, QStringList> orders;
-    thread_local quint64 ordersCollator = 0;
-    constexpr qsizetype kMostOrders = 1024;
-    if (ordersCollator != t_collatorsMade || orders.size() >= kMostOrders) {
-        orders.clear();
-        ordersCollator = t_collatorsMade;
-    }
+    QHash<QStringList, QStringList>& orders = attributeOrdersForCurrentCollator<QStringList, QStringList>();
     if (const auto known = orders.constFind(names); known != orders.cend())
         return *known;
     const QStringList ordered = orderedAttributeNames(names, collator);
@@ -278,13 +287,7 @@ bool FCPXMLWriter::addStoredAttributesToNode(const QByteArray& stored, xmlNodePt
     // The written order of each set of names, as positions in name order;
     // worked out again with a new collator.
     const QCollator& collator = caseInsensitiveCollator();
-    thread_local QHash<QByteArray, std::vector<int>> orders;
-    thread_local quint64 ordersCollator = 0;
-    constexpr qsizetype kMostOrders = 1024;
-    if (ordersCollator != t_collatorsMade || orders.size() >= kMostOrders) {
-        orders.clear();
-        ordersCollator = t_collatorsMade;
-    }
+    QHash<QByteArray, std::vector<int>>& orders = attributeOrdersForCurrentCollator<QByteArray, std::vector<int>>();
     thread_local QByteArray names;
     names.clear();
     for (const StoredAttribute& pair : pairs)
@@ -376,8 +379,6 @@ void FCPXMLWriter::placeNewElement(xmlNodePtr node, const QString& contents, xml
     else
         adopt(node);
 }
-
-
 
 void FCPXMLWriter::addAttributeToNode(const QString& name, const QString& value, xmlNodePtr node)
 {
