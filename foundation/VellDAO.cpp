@@ -187,6 +187,9 @@ bool VellDAO::openDatabaseForQuery()
         target = immutableUri(m_databasePath);
     }
 
+    // Every use of the connection holds m_mutex, so SQLite's own lock on it
+    // would only be taken again for each call (each column of each row).
+    flags |= SQLITE_OPEN_NOMUTEX;
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(target.constData(), &raw, flags, nullptr);
     ConnectionPtr db(raw);
