@@ -172,6 +172,11 @@ bool VellDAO::openDatabaseInBundle(const QString& resourceFileName)
 
 bool VellDAO::openDatabaseForQuery()
 {
+    // SQLite counts every allocation under one process-wide lock unless told
+    // not to; nothing here reads the counts. Only possible before SQLite
+    // starts, so a later call is refused harmlessly.
+    static const bool countsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(countsOff);
     std::lock_guard guard(m_mutex);
     if (m_databasePath.isEmpty())
         return false;
