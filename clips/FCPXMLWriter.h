@@ -279,6 +279,16 @@ public:
     // Where a title goes among a clip element's children.
     qint64 indexForTitleInClipNode(xmlNodePtr titleNode, xmlNodePtr clipNode) const;
 
+    // What a sequence needs of one clip: its row's rate and times and its
+    // asset's times, read once while sequences are built, and what its
+    // element plays, learnt as the element is first made. Nothing when
+    // there is no such clip, and nothing at all outside the building of a
+    // sequence.
+    struct SequenceClip;
+    SequenceClip* sequenceClipForClipID(qint64 clipID);
+    // The clip's element as the event shows it (nodeForClipID).
+    xmlNodePtr newSequenceNodeForClip(SequenceClip& clip);
+
 protected:
     // The sequence events that follow the clip event, each kind when its
     // switch is on.
@@ -354,6 +364,10 @@ private:
         void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
     };
     std::unique_ptr<xmlDoc, DocumentDeleter> m_doc;
+    // The clips kept while sequences are built.
+    struct SequenceClips;
+    class SequenceClipsScope;
+    std::shared_ptr<SequenceClips> m_sequenceClips;
     // Set while an export writes its document out as it is built.
     std::unique_ptr<XMLTreeStream> m_stream;
     QString m_outputError;

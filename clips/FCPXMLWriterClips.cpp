@@ -7,13 +7,13 @@
 #include "AppServices.h"
 #include "ClipTags.h"
 #include "Clips.h"
-#include "FinalCutFormats.h"
 #include "Log.h"
-#include "VellUtilsTimecode.h"
 
 #include <QCollator>
 
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -23,32 +23,142 @@ QString nameOf(xmlNodePtr node)
     return node ? QString::fromUtf8(reinterpret_cast<const char*>(node->name)) : QString();
 }
 
-// Children that every clip-like content model puts before its markers,
-// keywords and ratings, and those it puts after them.
-bool mustPrecedeAnnotations(const QString& name)
+// Element names are compared as the bytes they are stored in: every name
+// asked about is ASCII, so no decoding is needed to tell them apart.
+bool isNamed(xmlNodePtr node, const char* name)
 {
-    static const QStringList names = {
-        QStringLiteral("note"),     QStringLiteral("conform-rate"), QStringLiteral("timeMap"),
-        QStringLiteral("audio"),    QStringLiteral("video"),        QStringLiteral("clip"),
-        QStringLiteral("title"),    QStringLiteral("caption"),      QStringLiteral("mc-clip"),
-        QStringLiteral("ref-clip"), QStringLiteral("sync-clip"),    QStringLiteral("asset-clip"),
-        QStringLiteral("audition"), QStringLiteral("spine"),        QStringLiteral("gap"),
-        QStringLiteral("mc-source")};
-    return names.contains(name) || name.startsWith(QLatin1String("adjust-"));
+    return node && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
-bool mustFollowAnnotations(const QString& name)
+bool isAnyOf(xmlNodePtr node, std::initializer_list<const char*> names)
 {
-    return name == QLatin1String("audio-channel-source") || name == QLatin1String("audio-role-source")
-           || name.startsWith(QLatin1String("filter-")) || name == QLatin1String("metadata");
+    return std::any_of(names.begin(), names.end(), [node](const char* name) { return isNamed(node, name); });
 }
 
-bool isAnnotation(const QString& name)
+bool isAnnotation(xmlNodePtr node)
 {
-    return name == QLatin1String("marker") || name == QLatin1String("chapter-marker")
-           || name == QLatin1String("rating") || name == QLatin1String("keyword")
-           || name == QLatin1String("analysis-marker");
+    return isAnyOf(node, {"marker", "chapter-marker", "rating", "keyword", "analysis-marker"});
 }
+
+// What a clip element's child is to the annotations placed in it: every
+// clip-like content model puts some children before its markers, keywords
+// and ratings and some after them; a few are references for placing.
+constexpr unsigned PrecedesAnnotations = 1;
+constexpr unsigned FollowsAnnotations = 2;
+constexpr unsigned Marker = 4;
+constexpr unsigned Video = 8;
+constexpr unsigned AngleSource = 16;
+constexpr unsigned Note = 32;
+constexpr unsigned Keyword = 64;
+
+// Asked of every child at every annotation placed: the first letter picks
+// the few names it can be.
+unsigned placeOfChild(xmlNodePtr node)
+{
+    const char* name = reinterpret_cast<const char*>(node->name);
+    const auto is = [name](const char* candidate) { return std::strcmp(name, candidate) == 0; };
+    const auto startsWith = [name](const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; };
+    switch (name[0]) {
+    case 'a':
+        if (is("audio") || is("asset-clip") || is("audition") || startsWith("adjust-"))
+            return PrecedesAnnotations;
+        return is("audio-channel-source") || is("audio-role-source") ? FollowsAnnotations : 0;
+    case 'c':
+        return is("conform-rate") || is("clip") || is("caption") ? PrecedesAnnotations : 0;
+    case 'f':
+        return startsWith("filter-") ? FollowsAnnotations : 0;
+    case 'g':
+        return is("gap") ? PrecedesAnnotations : 0;
+    case 'k':
+        return is("keyword") ? Keyword : 0;
+    case 'm':
+        if (is("marker"))
+            return Marker;
+        if (is("mc-source"))
+            return PrecedesAnnotations | AngleSource;
+        if (is("mc-clip"))
+            return PrecedesAnnotations;
+        return is("metadata") ? FollowsAnnotations : 0;
+    case 'n':
+        return is("note") ? PrecedesAnnotations | Note : 0;
+    case 'r':
+        return is("ref-clip") ? PrecedesAnnotations : 0;
+    case 's':
+        return is("sync-clip") || is("spine") ? PrecedesAnnotations : 0;
+    case 't':
+        return is("timeMap") || is("title") ? PrecedesAnnotations : 0;
+    case 'v':
+        return is("video") ? PrecedesAnnotations | Video : 0;
+    default:
+        return 0;
+    }
+}
+
+// What placing an annotation asks of a clip element's children, in one walk:
+// where its markers, first video, angle source, note and keyword are, and
+// the span its content model leaves annotations.
+struct ChildPlaces {
+    qint64 count = 0;
+    qint64 firstMarker = -1;
+    qint64 lastMarker = -1;
+    qint64 video = -1;
+    qint64 mcSource = -1;
+    qint64 note = -1;
+    qint64 keyword = -1;
+    qint64 lowest = 0;
+    qint64 highest = -1;
+
+    explicit ChildPlaces(xmlNodePtr clipNode)
+    {
+        bool seenFollower = false;
+        for (xmlNodePtr n = xmlFirstElementChild(clipNode); n; n = xmlNextElementSibling(n), ++count) {
+            const unsigned place = placeOfChild(n);
+            if (place == 0)
+                continue;
+            if (place & Marker) {
+                if (firstMarker < 0)
+                    firstMarker = count;
+                lastMarker = count;
+            }
+            const auto first = [this, place](qint64& at, unsigned kind) {
+                if (at < 0 && (place & kind))
+                    at = count;
+            };
+            first(video, Video);
+            first(mcSource, AngleSource);
+            first(note, Note);
+            first(keyword, Keyword);
+            if (seenFollower)
+                continue;
+            if (place & PrecedesAnnotations)
+                lowest = count + 1;
+            if (place & FollowsAnnotations) {
+                highest = count;
+                seenFollower = true;
+            }
+        }
+        if (highest < 0)
+            highest = count;
+    }
+
+    // Where a new child goes when the clip gives it no reference to follow.
+    qint64 insertionIndexFor(xmlNodePtr node) const
+    {
+        if (isNamed(node, "keyword"))
+            return firstMarker >= 0 ? firstMarker : count;
+        if (isNamed(node, "title")) {
+            qint64 at = firstMarker >= 0 ? firstMarker : count;
+            if (video >= 0)
+                at = video + 1;
+            if (mcSource >= 0)
+                at = mcSource + 1;
+            if (keyword >= 0)
+                at = keyword;
+            return at;
+        }
+        return lastMarker >= 0 ? lastMarker + 1 : count;
+    }
+};
 
 } // namespace
 
@@ -133,14 +243,13 @@ void FCPXMLWriter::mediaRepNodeForAssetTagID(qint64 assetTagID, const QString& u
         xmlAddChild(asset, rep);
 }
 
+// The start timecode counted in whole frames at the clip's rate: the same
+// count as its timecode text gives, without writing and reading that text.
 QString FCPXMLWriter::startOffsetForClip(qint64 clipID)
 {
     Clips* clips = myApp()->myClips();
-    const QString timecode = clips->timecodeStrFromColumnForRecordWithID(QStringLiteral("startTC"), clipID);
     clips->openWithIntegerID(clipID);
-    const QString rate = VellUtils::fcpxStringForFPSDropFrame(clips->fps(), clips->dropFrame());
-    const qint64 frames = VellUtils::countFramesForRateStrDropFrameFromInStr(rate, clips->dropFrame(), timecode);
-    return FinalCutFormats::durationStrForFrameCountFPS(static_cast<double>(frames), rate);
+    return fcpxStringForSecondsFPSDropFrame(clips->startTC(), clips->fps(), clips->dropFrame());
 }
 
 QList<qint64> FCPXMLWriter::clipElementTagIDsForClipID(qint64 clipID)
@@ -178,7 +287,7 @@ xmlNodePtr FCPXMLWriter::placedClipElement(xmlNodePtr node, const QString& offse
         return nullptr;
     if (xmlNodePtr video = findNodeNamedInNode(QStringLiteral("video"), node))
         addAttributeToNode(QStringLiteral("offset"), offset, video);
-    else if (nameOf(node) == QLatin1String("asset-clip"))
+    else if (isNamed(node, "asset-clip"))
         addAttributeToNode(QStringLiteral("offset"), offset, node);
     return node;
 }
@@ -264,72 +373,31 @@ QString FCPXMLWriter::fcpxEscapedNoteStr(const QString& text)
 
 qint64 FCPXMLWriter::indexForInsertingToClipNode(xmlNodePtr node, xmlNodePtr clipNode) const
 {
-    const qint64 count = childElementCount(clipNode);
-    qint64 firstMarker = -1;
-    qint64 afterLastMarker = -1;
-    qint64 index = 0;
-    for (xmlNodePtr n = xmlFirstElementChild(clipNode); n; n = xmlNextElementSibling(n), ++index) {
-        if (nameOf(n) == QLatin1String("marker")) {
-            if (firstMarker < 0)
-                firstMarker = index;
-            afterLastMarker = index + 1;
-        }
-    }
-    const QString name = nameOf(node);
-    if (name == QLatin1String("keyword"))
-        return firstMarker >= 0 ? firstMarker : count;
-    if (name == QLatin1String("title")) {
-        qint64 at = firstMarker >= 0 ? firstMarker : count;
-        if (xmlNodePtr video = findNodeNamedInNode(QStringLiteral("video"), clipNode))
-            at = indexOfChild(video) + 1;
-        if (xmlNodePtr source = findNodeNamedInNode(QStringLiteral("mc-source"), clipNode))
-            at = indexOfChild(source) + 1;
-        if (xmlNodePtr keyword = findNodeNamedInNode(QStringLiteral("keyword"), clipNode))
-            at = indexOfChild(keyword);
-        return at;
-    }
-    return afterLastMarker >= 0 ? afterLastMarker : count;
+    return ChildPlaces(clipNode).insertionIndexFor(node);
 }
 
 void FCPXMLWriter::insertMarkerOrKeywordNodeToClipNode(xmlNodePtr node, xmlNodePtr clipNode)
 {
     if (!node || !clipNode)
         return;
-    qint64 index = indexForInsertingToClipNode(node, clipNode);
-    xmlNodePtr reference = nullptr;
-    for (xmlNodePtr n = xmlFirstElementChild(clipNode); n; n = xmlNextElementSibling(n)) {
-        if (nameOf(n) == QLatin1String("marker"))
-            reference = n;
-    }
-    if (!reference)
-        reference = findNodeNamedInNode(QStringLiteral("video"), clipNode);
-    if (!reference && nameOf(clipNode) == QLatin1String("mc-clip"))
-        reference = findNodeNamedInNode(QStringLiteral("mc-source"), clipNode);
-    if (!reference)
-        reference = findNodeNamedInNode(QStringLiteral("note"), clipNode);
-    if (reference)
-        index = indexOfChild(reference) + 1;
+    const ChildPlaces places(clipNode);
+    // After the last marker, else after the video, a multicam clip's angle
+    // source or the note.
+    qint64 reference = places.lastMarker;
+    if (reference < 0)
+        reference = places.video;
+    if (reference < 0 && isNamed(clipNode, "mc-clip"))
+        reference = places.mcSource;
+    if (reference < 0)
+        reference = places.note;
+    qint64 index = reference >= 0 ? reference + 1 : places.insertionIndexFor(node);
 
     // The document type puts annotations after the clip's note, timing,
     // adjustments and anchored items and before its channel sources,
     // filters and metadata; a position outside that span moves to its
     // nearest end.
-    if (isAnnotation(nameOf(node))) {
-        qint64 lowest = 0;
-        qint64 highest = childElementCount(clipNode);
-        qint64 position = 0;
-        bool seenFollower = false;
-        for (xmlNodePtr n = xmlFirstElementChild(clipNode); n; n = xmlNextElementSibling(n), ++position) {
-            const QString name = nameOf(n);
-            if (!seenFollower && mustPrecedeAnnotations(name))
-                lowest = position + 1;
-            if (!seenFollower && mustFollowAnnotations(name)) {
-                highest = position;
-                seenFollower = true;
-            }
-        }
-        index = std::clamp(index, lowest, std::max(lowest, highest));
-    }
+    if (isAnnotation(node))
+        index = std::clamp(index, places.lowest, std::max(places.lowest, places.highest));
     if (m_loggingEnabled)
         VELL_LOG(QStringLiteral("adding '%1' at index '%2', '%3'").arg(nameOf(node)).arg(index).arg(nameOf(clipNode)));
     insertChildNodeAtIndexInParentNode(node, index, clipNode);
@@ -355,7 +423,7 @@ xmlNodePtr FCPXMLWriter::addMetadataNodeForKeyValueTypeDisplayNameToParentNode(c
         // what is selected.
         QList<xmlNodePtr> stale;
         for (xmlNodePtr n = xmlFirstElementChild(parent); n; n = xmlNextElementSibling(n)) {
-            if (nameOf(n) == QLatin1String("md") && stringForAttributeNameInNode(QStringLiteral("key"), n) == key)
+            if (isNamed(n, "md") && stringForAttributeNameInNode(QStringLiteral("key"), n) == key)
                 stale.append(n);
         }
         for (xmlNodePtr n : std::as_const(stale)) {

@@ -24,6 +24,8 @@
 #include "XMLTreeStream.h"
 
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -74,68 +76,22 @@ Stretch stretchForEntry(const FCPXMLWriter::SequenceMatchEntry& entry)
     return stretch;
 }
 
-// What the writer needs of a clip row before its element is built (building
-// the element moves the clip store's current row).
-struct ClipFacts {
-    double fps = kStartRate;
-    bool dropFrame = false;
-    double matchDate = 0;
-    double startTC = 0;
-    QString formatID;
-    // From the clip's asset row, when it has one.
-    bool hasAsset = false;
-    double assetStart = 0;
-    double assetEnd = 0;
-    QString assetAudioRate;
-};
-
-std::optional<ClipFacts> factsForClip(qint64 clipID)
-{
-    Clips* clips = myApp()->myClips();
-    if (!clips)
-        return std::nullopt;
-    clips->openWithIntegerID(clipID);
-    if (clips->pk() != clipID)
-        return std::nullopt;
-    ClipFacts facts;
-    facts.fps = clips->fps();
-    facts.dropFrame = clips->dropFrame();
-    facts.matchDate = clips->matchDate();
-    facts.startTC = clips->startTC();
-    facts.formatID = clips->format_id_str();
-    ClipTags* tags = myApp()->myClipTags();
-    const qint64 assetID = tags ? tags->idForOldestTagParentID(QStringLiteral("asset"), clipID) : 0;
-    if (assetID > 0) {
-        tags->openWithIntegerID(assetID);
-        const auto attribute = [tags](const char* name) {
-            return FCPXMLWriter::attributeOfOpenElementRow(*tags, QLatin1StringView(name));
-        };
-        facts.hasAsset = true;
-        facts.assetStart = FCPXMLWriter::secondsFromFcpxTimeStr(attribute("start"));
-        const QString duration = attribute("duration");
-        facts.assetEnd =
-            duration.isEmpty() ? 0 : facts.assetStart + FCPXMLWriter::secondsFromFcpxTimeStr(duration);
-        facts.assetAudioRate = attribute("audioRate");
-    }
-    return facts;
-}
-
 // The stretch of media an element plays, in its own time; end 0: unknown.
 struct MediaRange {
     double start = 0;
     double end = 0;
 };
 
-MediaRange mediaRangeForNode(xmlNodePtr node, const ClipFacts& facts)
+MediaRange mediaRangeForNode(xmlNodePtr node, double startTC, bool hasAsset, double assetStart, double assetEnd)
 {
     const QString kind = nameOf(node);
-    if (kind == QLatin1String("asset-clip") && facts.hasAsset)
-        return {facts.assetStart, facts.assetEnd};
+    if (kind == QLatin1String("asset-clip") && hasAsset)
+        return {assetStart, assetEnd};
     if (kind != QLatin1String("clip"))
-        return {facts.startTC, 0};
+        return {startTC, 0};
     const QList<xmlNodePtr> media = FCPXMLWriter::findNodesWithQueryInNode(QStringLiteral("./video|./audio"), node);
     if (media.isEmpty())
-        return {facts.startTC, 0};
+        return {startTC, 0};
     MediaRange range;
     const auto offset = FCPXMLWriter::stringForAttributeNameInNode(QStringLiteral("offset"), media.first());
     range.start = offset ? FCPXMLWriter::secondsFromFcpxTimeStr(*offset) : 0;
@@ -144,7 +100,125 @@ MediaRange mediaRangeForNode(xmlNodePtr node, const ClipFacts& facts)
     return range;
 }
 
+bool hasAdjustments(xmlNodePtr node)
+{
+    for (xmlNodePtr n = xmlFirstElementChild(node); n; n = xmlNextElementSibling(n)) {
+        if (xmlStrncmp(n->name, BAD_CAST "adjust-", 7) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+// ---- The clips the sequences place ----
+
+struct FCPXMLWriter::SequenceClip {
+    qint64 clipID = 0;
+    // From the clip's row.
+    double fps = kStartRate;
+    bool dropFrame = false;
+    double matchDate = 0;
+    double startTC = 0;
+    QString formatID;
+    bool multicam = false;
+    // From the clip's asset row, when it has one.
+    bool hasAsset = false;
+    double assetStart = 0;
+    double assetEnd = 0;
+    QString assetAudioRate;
+    // Of the clip's element at its start timecode, as first made: whether
+    // it has one, the media it plays and whether it has adjustments a
+    // sequence drops. A multicam clip's changes with its angle.
+    bool hasElement = false;
+    double mediaStart = 0;
+    double mediaEnd = 0;
+    bool adjusted = false;
+};
+
+struct FCPXMLWriter::SequenceClips {
+    // Node-based, so an answer stays where it is while others are added.
+    std::unordered_map<qint64, std::optional<SequenceClip>> byClip;
+};
+
+// Keeps the clips for as long as it lives, unless an outer scope keeps them
+// already. Clip and element rows do not change while sequences are built
+// (only multicam angles, which nothing kept depends on).
+class FCPXMLWriter::SequenceClipsScope
+{
+public:
+    explicit SequenceClipsScope(FCPXMLWriter& writer)
+        : m_writer(writer)
+        , m_owns(!writer.m_sequenceClips)
+    {
+        if (m_owns)
+            writer.m_sequenceClips = std::make_shared<SequenceClips>();
+    }
+    ~SequenceClipsScope()
+    {
+        if (m_owns)
+            m_writer.m_sequenceClips.reset();
+    }
+    SequenceClipsScope(const SequenceClipsScope&) = delete;
+    SequenceClipsScope& operator=(const SequenceClipsScope&) = delete;
+
+private:
+    FCPXMLWriter& m_writer;
+    bool m_owns;
+};
+
+FCPXMLWriter::SequenceClip* FCPXMLWriter::sequenceClipForClipID(qint64 clipID)
+{
+    if (!m_sequenceClips)
+        return nullptr;
+    std::optional<SequenceClip>& kept = m_sequenceClips->byClip[clipID];
+    if (kept)
+        return &*kept;
+    Clips* clips = myApp()->myClips();
+    if (!clips)
+        return nullptr;
+    clips->openWithIntegerID(clipID);
+    if (clips->pk() != clipID)
+        return nullptr;
+    SequenceClip clip;
+    clip.clipID = clipID;
+    clip.fps = clips->fps();
+    clip.dropFrame = clips->dropFrame();
+    clip.matchDate = clips->matchDate();
+    clip.startTC = clips->startTC();
+    clip.formatID = clips->format_id_str();
+    clip.multicam = clips->multicamType() == Clips::MulticamClip;
+    ClipTags* tags = myApp()->myClipTags();
+    const qint64 assetID = tags ? tags->idForOldestTagParentID(QStringLiteral("asset"), clipID) : 0;
+    if (assetID > 0) {
+        tags->openWithIntegerID(assetID);
+        const auto attribute = [tags](const char* name) {
+            return attributeOfOpenElementRow(*tags, QLatin1StringView(name));
+        };
+        clip.hasAsset = true;
+        clip.assetStart = secondsFromFcpxTimeStr(attribute("start"));
+        const QString duration = attribute("duration");
+        clip.assetEnd = duration.isEmpty() ? 0 : clip.assetStart + secondsFromFcpxTimeStr(duration);
+        clip.assetAudioRate = attribute("audioRate");
+    }
+    kept = std::move(clip);
+    return &*kept;
+}
+
+// A multicam clip's element is made anew each time, as its angle moves on;
+// any other clip's element tells on its first making what it plays.
+xmlNodePtr FCPXMLWriter::newSequenceNodeForClip(SequenceClip& clip)
+{
+    xmlNodePtr node = nodeForClipID(clip.clipID);
+    if (!node || clip.multicam || clip.hasElement)
+        return node;
+    clip.hasElement = true;
+    const MediaRange media = mediaRangeForNode(node, clip.startTC, clip.hasAsset, clip.assetStart, clip.assetEnd);
+    clip.mediaStart = media.start;
+    clip.mediaEnd = media.end;
+    clip.adjusted = hasAdjustments(node);
+    return node;
+}
 
 // ---- Which sequence events an export appends ----
 
@@ -171,6 +245,8 @@ FCPXMLWriter::ListTitles FCPXMLWriter::listTitlesForCurrentProject()
 void FCPXMLWriter::addSequenceEventsToLibraryNode(xmlNodePtr library, const QString& label)
 {
     m_lowerThirdTitleDuration = integerSetting("lowerThirdsDuration");
+    // A clip is placed in several sequences: what it needs is read once.
+    const SequenceClipsScope keptClips(*this);
     const qint64 minimum = integerSetting("subclipsCount");
     const ListTitles lists = listTitlesForCurrentProject();
     const QString favorites = NSLocalizedString(QStringLiteral("Favorites"));
@@ -328,7 +404,7 @@ public:
         const Stretch stretch = stretchForEntry(entry);
         if (stretch.clipID < 1)
             return;
-        const std::optional<ClipFacts> facts = factsForClip(stretch.clipID);
+        FCPXMLWriter::SequenceClip* facts = m_writer.sequenceClipForClipID(stretch.clipID);
         if (!facts)
             return;
         if (m_timeBase == 0) {
@@ -338,12 +414,15 @@ public:
                     QStringLiteral("audioRate"),
                     FCPXMLWriter::sequenceAudioRateStrForAssetAudioRateStr(facts->assetAudioRate), m_sequence);
         }
-        xmlNodePtr clip = m_writer.nodeForClipID(stretch.clipID);
+        xmlNodePtr clip = m_writer.newSequenceNodeForClip(*facts);
         if (!clip)
             return;
         m_writer.addChildNodeToParentNode(clip, m_spine);
 
-        const MediaRange media = mediaRangeForNode(clip, *facts);
+        const MediaRange media =
+            facts->multicam
+                ? mediaRangeForNode(clip, facts->startTC, facts->hasAsset, facts->assetStart, facts->assetEnd)
+                : MediaRange{facts->mediaStart, facts->mediaEnd};
         const FCPXMLWriter::SubclipTiming timing = FCPXMLWriter::subclipTimingFor(
             stretch.start, stretch.end, ClipLogMatches::clipStartForMatchDateStartTC(facts->matchDate, facts->startTC),
             media.start, media.end, m_rate, m_dropFrame);
@@ -354,7 +433,7 @@ public:
 
         if (std::fabs(facts->fps - m_rate) > kSameRate)
             m_writer.insertConformRateToClipNode(FCPXMLWriter::conformRateStringForFPS(facts->fps), clip);
-        if (m_options.form == FCPXMLWriter::SequenceForm::Person && nameOf(clip) == QLatin1String("mc-clip")) {
+        if (m_options.form == FCPXMLWriter::SequenceForm::Person && facts->multicam) {
             xmlNodePtr note = m_writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(
                 QStringLiteral("note"), {}, stretch.note, nullptr);
             m_writer.insertChildNodeAtIndexInParentNode(note, 0, clip);
@@ -362,13 +441,18 @@ public:
             FCPXMLWriter::replaceAttributeInNode(QStringLiteral("name"), stretch.note, clip);
         }
         // The clip's marker notes that fall inside the subclip.
-        if (ClipLogMatches* matches = myApp()->myClipLogMatches())
+        ClipLogMatches* matches = myApp()->myClipLogMatches();
+        const QList<qint64> markerNotes =
+            matches ? matches->noteIDsForClipIDMatchType(stretch.clipID, ClipLogMatches::Marker) : QList<qint64>();
+        if (!markerNotes.isEmpty())
             m_writer.addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSDropFrameSkipOutsideRange(
-                matches->noteIDsForClipIDMatchType(stretch.clipID, ClipLogMatches::Marker), clip, facts->startTC,
-                media.start, facts->fps, facts->dropFrame, FCPXMLWriter::OutsideRange::Skip);
+                markerNotes, clip, facts->startTC, media.start, facts->fps, facts->dropFrame,
+                FCPXMLWriter::OutsideRange::Skip);
         if (m_options.lowerThirds)
             addTitles(position, stretch, timing, clip);
-        m_writer.removeIllegalNodesFromClipNode(clip);
+        // Only the clip's own adjustments are dropped: nothing placed here is one.
+        if (facts->adjusted)
+            m_writer.removeIllegalNodesFromClipNode(clip);
         m_writer.moveMetadataToEndOfClipNode(clip);
         if (m_spineStream)
             m_writer.writeFinishedNodeTo(*m_spineStream, clip);
@@ -481,6 +565,7 @@ void FCPXMLWriter::addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataA
     if (Clips* clips = myApp()->myClips())
         clips->resetAllMultiCamAngleIndexes();
 
+    const SequenceClipsScope keptClips(*this);
     SequenceBuilder builder(*this, options, parent);
     for (qsizetype position = 0; position < matchData.size(); ++position)
         builder.placeEntry(position, matchData.at(position));
