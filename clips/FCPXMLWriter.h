@@ -315,6 +315,8 @@ private:
     // The clip's own element (a clip, else an asset-clip) rebuilt without a
     // parent; nothing when the clip has none.
     xmlNodePtr clipElementForClipID(qint64 clipID);
+    // That element's row; 0 for none.
+    qint64 clipElementRowIDForClipID(qint64 clipID);
     // The element-tree rows of every clip and asset-clip element linked to
     // the clip, in document order.
     QList<qint64> clipElementTagIDsForClipID(qint64 clipID);

@@ -268,16 +268,19 @@ QList<qint64> FCPXMLWriter::clipElementTagIDsForClipID(qint64 clipID)
     return rowIDs;
 }
 
-xmlNodePtr FCPXMLWriter::clipElementForClipID(qint64 clipID)
+qint64 FCPXMLWriter::clipElementRowIDForClipID(qint64 clipID)
 {
     ClipTags* tags = myApp()->myClipTags();
     if (!tags)
-        return nullptr;
+        return 0;
     const QString role = QString::fromLatin1(ClipTags::kClipChildRole);
-    qint64 rowID = tags->idForTagParentTypeParentID(QStringLiteral("clip"), role, clipID);
-    if (rowID <= 0)
-        rowID = tags->idForTagParentTypeParentID(QStringLiteral("asset-clip"), role, clipID);
-    return addNewNodesForClipTagIDToParentNode(rowID, nullptr);
+    const qint64 rowID = tags->idForTagParentTypeParentID(QStringLiteral("clip"), role, clipID);
+    return rowID > 0 ? rowID : tags->idForTagParentTypeParentID(QStringLiteral("asset-clip"), role, clipID);
+}
+
+xmlNodePtr FCPXMLWriter::clipElementForClipID(qint64 clipID)
+{
+    return addNewNodesForClipTagIDToParentNode(clipElementRowIDForClipID(clipID), nullptr);
 }
 
 // The element placed at the clip's start timecode on the event's timeline.

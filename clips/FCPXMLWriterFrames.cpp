@@ -30,6 +30,27 @@ quint64 bitsOf(double value)
     return bits;
 }
 
+// A rate's name and frame time base, as worked out from the rate; a writer
+// asks for the same few rates over and over, so the one asked last is kept.
+struct NamedRate {
+    quint64 fps = 0;
+    bool dropFrame = false;
+    bool used = false;
+    QString name;
+    FinalCutFormats::FrameTimeBase frame;
+};
+
+const NamedRate& namedRate(double fps, bool dropFrame)
+{
+    thread_local NamedRate last;
+    const quint64 fpsBits = bitsOf(fps);
+    if (!last.used || last.fps != fpsBits || last.dropFrame != dropFrame) {
+        const QString name = VellUtils::fcpxStringForFPSDropFrame(fps, dropFrame);
+        last = {fpsBits, dropFrame, true, name, FinalCutFormats::frameTimeBaseForRateStr(name)};
+    }
+    return last;
+}
+
 } // namespace
 
 qint64 FCPXMLWriter::framesForSecondsFPSDropFrame(double seconds, double fps, bool dropFrame)
@@ -44,8 +65,8 @@ qint64 FCPXMLWriter::framesForSecondsFPSDropFrame(double seconds, double fps, bo
         return slot.frames;
 
     const QString timecode = VellUtils::stringFromTimeWithColonsFPSDropFrame(seconds, true, fps, dropFrame);
-    const QString rateName = VellUtils::fcpxStringForFPSDropFrame(fps, dropFrame);
-    const qint64 frames = VellUtils::countFramesForRateStrDropFrameFromInStr(rateName, dropFrame, timecode);
+    const qint64 frames =
+        VellUtils::countFramesForRateStrDropFrameFromInStr(namedRate(fps, dropFrame).name, dropFrame, timecode);
     slot = {secondsBits, fpsBits, dropFrame, true, frames};
     return frames;
 }
@@ -53,5 +74,8 @@ qint64 FCPXMLWriter::framesForSecondsFPSDropFrame(double seconds, double fps, bo
 QString FCPXMLWriter::fcpxStringForSecondsFPSDropFrame(double seconds, double fps, bool dropFrame)
 {
     const qint64 frames = framesForSecondsFPSDropFrame(seconds, fps, dropFrame);
-    return FinalCutFormats::durationStrForFrameCountFPS(double(frames), VellUtils::fcpxStringForFPSDropFrame(fps, dropFrame));
+    // As durationStrForFrameCountFPS writes it, on the rate's frame time base.
+    const FinalCutFormats::FrameTimeBase& frame = namedRate(fps, dropFrame).frame;
+    return FinalCutFormats::stringForDurationNumeratorDenomenator(double(frames), double(frame.numerator),
+                                                                  double(frame.denominator));
 }

@@ -127,6 +127,10 @@ struct FCPXMLWriter::SequenceClip {
     double assetStart = 0;
     double assetEnd = 0;
     QString assetAudioRate;
+    // Of any other than a multicam clip: its element's row and its place
+    // on the event's timeline.
+    qint64 elementRowID = 0;
+    QString startOffset;
     // Of the clip's element at its start timecode, as first made: whether
     // it has one, the media it plays and whether it has adjustments a
     // sequence drops. A multicam clip's changes with its angle.
@@ -189,6 +193,10 @@ FCPXMLWriter::SequenceClip* FCPXMLWriter::sequenceClipForClipID(qint64 clipID)
     clip.formatID = clips->format_id_str();
     clip.multicam = clips->multicamType() == Clips::MulticamClip;
     ClipTags* tags = myApp()->myClipTags();
+    if (!clip.multicam) {
+        clip.startOffset = startOffsetForClip(clipID);
+        clip.elementRowID = clipElementRowIDForClipID(clipID);
+    }
     const qint64 assetID = tags ? tags->idForOldestTagParentID(QStringLiteral("asset"), clipID) : 0;
     if (assetID > 0) {
         tags->openWithIntegerID(assetID);
@@ -205,12 +213,16 @@ FCPXMLWriter::SequenceClip* FCPXMLWriter::sequenceClipForClipID(qint64 clipID)
     return &*kept;
 }
 
-// A multicam clip's element is made anew each time, as its angle moves on;
-// any other clip's element tells on its first making what it plays.
+// A multicam clip's element is made as its current angle shows it; any
+// other clip's element is made as nodeForClipID makes it, from the row and
+// offset kept, and tells on its first making what it plays.
 xmlNodePtr FCPXMLWriter::newSequenceNodeForClip(SequenceClip& clip)
 {
-    xmlNodePtr node = nodeForClipID(clip.clipID);
-    if (!node || clip.multicam || clip.hasElement)
+    if (clip.multicam)
+        return nodeForClipID(clip.clipID);
+    xmlNodePtr node = placedClipElement(addNewNodesForClipTagIDToParentNode(clip.elementRowID, nullptr),
+                                        clip.startOffset);
+    if (!node || clip.hasElement)
         return node;
     clip.hasElement = true;
     const MediaRange media = mediaRangeForNode(node, clip.startTC, clip.hasAsset, clip.assetStart, clip.assetEnd);
