@@ -16,6 +16,7 @@
 #include "ClipLogMatches.h"
 #include "ClipTags.h"
 #include "Clips.h"
+#include "FCPXMLTime.h"
 #include "History.h"
 #include "LocalizedStrings.h"
 #include "Projects.h"
@@ -127,6 +128,8 @@ struct FCPXMLWriter::SequenceClip {
     double assetStart = 0;
     double assetEnd = 0;
     QString assetAudioRate;
+    // Its marker notes.
+    QList<qint64> markerNotes;
     // Of any other than a multicam clip: its element's row and its place
     // on the event's timeline.
     qint64 elementRowID = 0;
@@ -209,6 +212,8 @@ FCPXMLWriter::SequenceClip* FCPXMLWriter::sequenceClipForClipID(qint64 clipID)
         clip.assetEnd = duration.isEmpty() ? 0 : clip.assetStart + secondsFromFcpxTimeStr(duration);
         clip.assetAudioRate = attribute("audioRate");
     }
+    if (ClipLogMatches* matches = myApp()->myClipLogMatches())
+        clip.markerNotes = matches->noteIDsForClipIDMatchType(clipID, ClipLogMatches::Marker);
     kept = std::move(clip);
     return &*kept;
 }
@@ -453,12 +458,9 @@ public:
             FCPXMLWriter::replaceAttributeInNode(QStringLiteral("name"), stretch.note, clip);
         }
         // The clip's marker notes that fall inside the subclip.
-        ClipLogMatches* matches = myApp()->myClipLogMatches();
-        const QList<qint64> markerNotes =
-            matches ? matches->noteIDsForClipIDMatchType(stretch.clipID, ClipLogMatches::Marker) : QList<qint64>();
-        if (!markerNotes.isEmpty())
+        if (!facts->markerNotes.isEmpty())
             m_writer.addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSDropFrameSkipOutsideRange(
-                markerNotes, clip, facts->startTC, media.start, facts->fps, facts->dropFrame,
+                facts->markerNotes, clip, facts->startTC, media.start, facts->fps, facts->dropFrame,
                 FCPXMLWriter::OutsideRange::Skip);
         if (m_options.lowerThirds)
             addTitles(position, stretch, timing, clip);
@@ -500,7 +502,7 @@ public:
     }
 
 private:
-    QString timeText(qint64 numerator) const { return QStringLiteral("%1/%2s").arg(numerator).arg(m_timeBase); }
+    QString timeText(qint64 numerator) const { return FCPXMLTime::fractionText(numerator, m_timeBase); }
 
     void takeSettings(double fps, bool dropFrame, const QString& clipFormatID)
     {

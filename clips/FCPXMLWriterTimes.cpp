@@ -10,13 +10,30 @@
 
 namespace {
 
-// One trailing "s" goes, the rest splits at "/".
-QStringList fcpxTimeParts(const QString& text)
+// One trailing "s" goes, the rest splits at "/": the parts are views of
+// the text, as many as the slashes make (a time is read on every clip a
+// writer places, so no list of copies is made for it).
+struct TimeParts {
+    qsizetype count = 1;
+    QStringView first;
+    QStringView second;
+};
+
+TimeParts fcpxTimeParts(const QString& text)
 {
-    QString bare = text;
+    QStringView bare(text);
     if (bare.endsWith(QLatin1Char('s')))
         bare.chop(1);
-    return bare.split(QLatin1Char('/'));
+    TimeParts parts;
+    const qsizetype slash = bare.indexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        parts.first = bare;
+        return parts;
+    }
+    parts.first = bare.left(slash);
+    parts.second = bare.mid(slash + 1);
+    parts.count = 2 + parts.second.count(QLatin1Char('/'));
+    return parts;
 }
 
 // The standard sequence rates: a format is given the one its frame rate lies
@@ -90,26 +107,26 @@ constexpr std::array<AudioRate, 7> kAudioRates = {{
 
 double FCPXMLWriter::secondsFromFcpxTimeStr(const QString& text)
 {
-    const QStringList parts = fcpxTimeParts(text);
-    if (parts.size() != 2)
-        return FCPXMLTime::leadingNumber(parts.value(0)).seconds();
-    const FCPXMLTime denominator = FCPXMLTime::leadingNumber(parts[1]);
+    const TimeParts parts = fcpxTimeParts(text);
+    if (parts.count != 2)
+        return FCPXMLTime::leadingNumber(parts.first).seconds();
+    const FCPXMLTime denominator = FCPXMLTime::leadingNumber(parts.second);
     if (denominator <= FCPXMLTime())
         return 0;
-    const auto seconds = FCPXMLTime::leadingNumber(parts[0]).dividedBy(denominator);
+    const auto seconds = FCPXMLTime::leadingNumber(parts.first).dividedBy(denominator);
     return seconds ? seconds->seconds() : 0;
 }
 
 qint64 FCPXMLWriter::numeratorFromFcpxTimeStr(const QString& text)
 {
-    const QStringList parts = fcpxTimeParts(text);
-    return parts.size() == 2 ? FCPXMLTime::leadingInteger(parts[0]) : 0;
+    const TimeParts parts = fcpxTimeParts(text);
+    return parts.count == 2 ? FCPXMLTime::leadingInteger(parts.first) : 0;
 }
 
 qint64 FCPXMLWriter::denomenatorFromFcpxTimeStr(const QString& text)
 {
-    const QStringList parts = fcpxTimeParts(text);
-    return parts.size() == 2 ? FCPXMLTime::leadingInteger(parts[1]) : 0;
+    const TimeParts parts = fcpxTimeParts(text);
+    return parts.count == 2 ? FCPXMLTime::leadingInteger(parts.second) : 0;
 }
 
 std::optional<QVariantMap> FCPXMLWriter::sequenceFormatAttribsForClipFormatAttribsNewID(
