@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -274,15 +275,25 @@ struct ClipTags::HeldRows {
     }
 };
 
+namespace {
+// Sibling order of rows read in table order: createDate, then key. Exact
+// when every moment is a real, or an integer a double holds exactly (as
+// SQLite compares them); otherwise the database orders them.
+struct SiblingKey {
+    double createDate = 0;
+    qint64 pk = 0;
+    bool operator<(const SiblingKey& other) const
+    {
+        return createDate < other.createDate || (createDate == other.createDate && pk < other.pk);
+    }
+};
+constexpr qint64 kLargestExactInteger = qint64(1) << 53;
+} // namespace
+
 bool ClipTags::holdRowsForReading()
 {
     m_held.reset();
     m_heldAt = -1;
-    if (countForQuery(QStringLiteral("SELECT COUNT(*) FROM `clip_tags` WHERE typeof(`parent_id`) <> 'integer' "
-                                     "OR `parent_type` IS NULL OR `tag_name` IS NULL OR typeof(`createDate`) "
-                                     "NOT IN ('real', 'integer')"))
-        != 0)
-        return false;
     auto held = std::make_shared<HeldRows>();
     VellDAO& dao = *myDao();
     // Each column as a fetched row would give it, read straight from the
@@ -306,36 +317,68 @@ bool ClipTags::holdRowsForReading()
     };
     const int assetTag = held->textID(QStringLiteral("asset"));
     const int mediaRepTag = held->textID(QStringLiteral("media-rep"));
-    const bool read = dao.stepRowsOfQuery(
-        QStringLiteral("SELECT `pk`, `createDate`, `parent_id`, `parent_type`, `tag_name`, `contents`, `attribs` "
-                       "FROM `clip_tags` %1")
-            .arg(kSiblingOrder),
-        [&](sqlite3_stmt* statement) {
-            HeldRows::Row row;
-            row.pk = integer(statement, 0);
-            const QVariant createDate = dao.valueOfColumn(statement, 1);
-            row.createDate = createDate.toDouble();
-            // As a row opened by its key takes its second column.
-            row.userSort = createDate.toLongLong();
-            row.parentID = integer(statement, 2);
-            row.parentType = textID(statement, 3);
-            row.tagName = textID(statement, 4);
-            row.contentsIsNull = sqlite3_column_type(statement, 5) == SQLITE_NULL;
-            if (!row.contentsIsNull)
-                row.contents = dao.valueOfColumn(statement, 5).toString();
-            const int attribsType = sqlite3_column_type(statement, 6);
-            if (attribsType == SQLITE_TEXT || attribsType == SQLITE_BLOB)
-                row.attribs = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 6)),
-                                         sqlite3_column_bytes(statement, 6));
-            else
-                row.attribs = dao.valueOfColumn(statement, 6).toString().toUtf8();
-            held->byTag[size_t(row.tagName)].push_back(qsizetype(held->rows.size()));
-            if (row.tagName == assetTag || row.tagName == mediaRepTag)
-                held->assetsAndRepsByKey.emplace_back(row.pk, row.tagName == mediaRepTag);
-            held->rows.push_back(std::move(row));
-        });
-    if (!read)
+    // Rows are held only when every one has an integer parent, a role, a
+    // tag name and a numeric moment: the look-ups compare them as such.
+    bool holdable = true;
+    bool exactOrder = true;
+    std::vector<SiblingKey> order;
+    const auto readRow = [&](sqlite3_stmt* statement) {
+        const int dateType = sqlite3_column_type(statement, 1);
+        if (!holdable || sqlite3_column_type(statement, 2) != SQLITE_INTEGER || sqlite3_column_type(statement, 3) == SQLITE_NULL
+            || sqlite3_column_type(statement, 4) == SQLITE_NULL || (dateType != SQLITE_FLOAT && dateType != SQLITE_INTEGER)) {
+            holdable = false;
+            return;
+        }
+        HeldRows::Row row;
+        row.pk = integer(statement, 0);
+        const QVariant createDate = dao.valueOfColumn(statement, 1);
+        row.createDate = createDate.toDouble();
+        // As a row opened by its key takes its second column.
+        row.userSort = createDate.toLongLong();
+        if (dateType == SQLITE_INTEGER && std::abs(createDate.toLongLong()) > kLargestExactInteger)
+            exactOrder = false;
+        row.parentID = integer(statement, 2);
+        row.parentType = textID(statement, 3);
+        row.tagName = textID(statement, 4);
+        row.contentsIsNull = sqlite3_column_type(statement, 5) == SQLITE_NULL;
+        if (!row.contentsIsNull)
+            row.contents = dao.valueOfColumn(statement, 5).toString();
+        const int attribsType = sqlite3_column_type(statement, 6);
+        if (attribsType == SQLITE_TEXT || attribsType == SQLITE_BLOB)
+            row.attribs = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 6)),
+                                     sqlite3_column_bytes(statement, 6));
+        else
+            row.attribs = dao.valueOfColumn(statement, 6).toString().toUtf8();
+        order.push_back({row.createDate, row.pk});
+        held->rows.push_back(std::move(row));
+    };
+    const QString columns =
+        QStringLiteral("SELECT `pk`, `createDate`, `parent_id`, `parent_type`, `tag_name`, `contents`, `attribs` FROM `clip_tags`");
+    // Read in the table's own order (no look-up per row through the moment's
+    // index) and put in sibling order here; rows are mostly in it already.
+    if (!dao.stepRowsOfQuery(columns, readRow) || !holdable)
         return false;
+    if (!exactOrder) {
+        held->rows.clear();
+        order.clear();
+        if (!dao.stepRowsOfQuery(columns + QLatin1Char(' ') + kSiblingOrder, readRow) || !holdable)
+            return false;
+    } else if (!std::is_sorted(order.cbegin(), order.cend())) {
+        std::vector<qsizetype> places(order.size());
+        std::iota(places.begin(), places.end(), qsizetype(0));
+        std::sort(places.begin(), places.end(), [&order](qsizetype a, qsizetype b) { return order[size_t(a)] < order[size_t(b)]; });
+        std::vector<HeldRows::Row> sorted;
+        sorted.reserve(held->rows.size());
+        for (const qsizetype at : places)
+            sorted.push_back(std::move(held->rows[size_t(at)]));
+        held->rows = std::move(sorted);
+    }
+    for (size_t at = 0; at < held->rows.size(); ++at) {
+        const HeldRows::Row& row = held->rows[at];
+        held->byTag[size_t(row.tagName)].push_back(qsizetype(at));
+        if (row.tagName == assetTag || row.tagName == mediaRepTag)
+            held->assetsAndRepsByKey.emplace_back(row.pk, row.tagName == mediaRepTag);
+    }
     held->makeIndexes();
     m_held = std::move(held);
     return true;

@@ -132,6 +132,36 @@ TEST_F(ClipTagsTest, SiblingOrderNeverDependsOnTheClockAlone)
     EXPECT_EQ(tags.tagIDsForParentIDParentType(parent, QStringLiteral("t")), inserted);
 }
 
+// Held rows are put in sibling order whatever order the table keeps them
+// in; a row the look-ups could not compare is never held.
+TEST_F(ClipTagsTest, HeldRowsFollowTheMomentsNotTheTableOrder)
+{
+    ClipTags& tags = *app.tags;
+    const qint64 parent = addTag(tags, "asset-clip", "clip");
+    const qint64 a = addTag(tags, "marker", "t", parent, QStringLiteral("a"));
+    const qint64 b = addTag(tags, "marker", "t", parent, QStringLiteral("b"));
+    const qint64 c = addTag(tags, "marker", "t", parent, QStringLiteral("c"));
+    const qint64 d = addTag(tags, "marker", "t", parent, QStringLiteral("d"));
+    for (const auto& [key, moment] : {std::pair(a, 30.5), std::pair(b, 10.0), std::pair(c, 20.25), std::pair(d, 10.0)})
+        tags.saveDoubleToTableFieldForRecordWithID(moment, QStringLiteral("createDate"), key);
+    const QVariantList siblings = keys({b, d, c, a});
+
+    for (const char* reading : {"by statements", "from held rows"}) {
+        SCOPED_TRACE(reading);
+        if (reading == std::string_view("from held rows")) {
+            ASSERT_TRUE(tags.holdRowsForReading());
+        }
+        EXPECT_EQ(tags.tagIDsForParentIDParentType(parent, QStringLiteral("t")), siblings);
+        EXPECT_EQ(tags.tagIDsForTagName(QStringLiteral("marker")), siblings);
+        EXPECT_EQ(tags.idForOldestTagParentID(QStringLiteral("marker"), parent), b);
+        EXPECT_EQ(tags.idForNewestTagParentID(QStringLiteral("marker"), parent), a);
+    }
+
+    ASSERT_TRUE(tags.doQuery(QStringLiteral("UPDATE `clip_tags` SET `tag_name` = NULL WHERE `pk` = %1").arg(c)));
+    EXPECT_FALSE(tags.holdRowsForReading());
+    EXPECT_FALSE(tags.holdsRowsForReading());
+}
+
 TEST_F(ClipTagsTest, TheNextInsertionTimeIsStrictlyLater)
 {
     const struct {
