@@ -14,7 +14,14 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <optional>
+
 namespace {
+
+// Pages kept in memory (as a negative size in KiB) by the import's file,
+// and by the clip store while the import's rows go in: at most this much
+// memory, enough for the rows and indexes of some ten thousand clips.
+constexpr int kCacheKibibytes = -32768;
 
 // The name under which the store's file is attached to the clip store's
 // connection while its rows are copied.
@@ -81,6 +88,33 @@ QStringList indexesAlsoInImport(Clips& store, const QString& table)
     return names;
 }
 
+// The clip store's page cache made as wide as the import's while its rows
+// go in, and set back after.
+class WiderCache
+{
+public:
+    explicit WiderCache(Clips& store)
+        : m_store(store)
+    {
+        if (!store.doQueryAndFetchResultsAs(QStringLiteral("PRAGMA cache_size"), ResultSingleColumnValues)
+            || store.myDao()->theResults().isEmpty())
+            return;
+        m_previous = store.myDao()->theResults().first().toLongLong();
+        store.doQuery(QStringLiteral("PRAGMA cache_size=%1").arg(kCacheKibibytes));
+    }
+    ~WiderCache()
+    {
+        if (m_previous)
+            m_store.doQuery(QStringLiteral("PRAGMA cache_size=%1").arg(*m_previous));
+    }
+    WiderCache(const WiderCache&) = delete;
+    WiderCache& operator=(const WiderCache&) = delete;
+
+private:
+    Clips& m_store;
+    std::optional<qint64> m_previous;
+};
+
 } // namespace
 
 const QString& ClipImportStore::fileNamePrefix()
@@ -130,6 +164,8 @@ std::unique_ptr<ClipImportStore> ClipImportStore::createBeside(Clips& store, QSt
         importStore->m_tags->shareConnectionOf(*importStore->m_clips);
         importStore->useScratchFileSettings();
         importStore->m_tags->followCreateDatesInMemory();
+        importStore->m_tags->writeThroughOwnStatements();
+        importStore->m_clips->writeThroughOwnStatements();
         importStore->dropIndexesNotLookedUp();
         importStore->continueKeysOf(store);
         importStore->m_clips->beginTransaction();
@@ -151,6 +187,9 @@ void ClipImportStore::useScratchFileSettings()
 {
     m_clips->doQuery(QStringLiteral("PRAGMA journal_mode=MEMORY"));
     m_clips->doQuery(QStringLiteral("PRAGMA synchronous=OFF"));
+    // Room for the pages a read of thousands of clips touches, so they are
+    // written once at the end rather than spilled and read back meanwhile.
+    m_clips->doQuery(QStringLiteral("PRAGMA cache_size=%1").arg(kCacheKibibytes));
 }
 
 // The store's tables count on from the clip store's last keys.
@@ -217,6 +256,11 @@ QString ClipImportStore::failureMessage() const
 {
     if (!m_failure.isEmpty())
         return m_failure;
+    for (const QString& failure : {m_clips ? m_clips->ownStatementFailure() : QString(),
+                                   m_tags ? m_tags->ownStatementFailure() : QString()}) {
+        if (!failure.isEmpty())
+            return failure;
+    }
     const VellActiveRecord* records[] = {m_clips.get(), m_formats.get(), m_tags.get()};
     for (const VellActiveRecord* record : records) {
         if (record && record->myDao()->failedStatementCount() > 0)
@@ -245,6 +289,7 @@ bool ClipImportStore::replaceClipStore(Clips& store, QString* error)
         return failed();
 
     const bool hasMatches = store.hasExistingTableNamed(QString::fromLatin1(ClipLogMatches::kTableName));
+    const WiderCache cache(store);
     store.beginTransaction();
     if (hasMatches)
         store.doQuery(QStringLiteral("DELETE FROM main.`%1`").arg(QLatin1String(ClipLogMatches::kTableName)));

@@ -2,9 +2,111 @@
 
 #include "VellDAO.h"
 
+#include "Log.h"
+
+#include <sqlite3.h>
+
 #include <QSet>
 
 namespace ClipStoreSupport {
+
+namespace {
+
+// A value bound as saveRowValues would store it (see BoundStatement).
+int bindLikeLiteral(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(statement, index, value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    default: {
+        const QByteArray text = VellActiveRecord::sqlLiteralText(value).toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+} // namespace
+
+void BoundStatement::Finalizer::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+BoundStatement::BoundStatement(const QString& sql)
+    : m_sql(sql.toUtf8())
+{
+}
+
+BoundStatement::~BoundStatement() = default;
+
+QString BoundStatement::insertSql(const QString& table, const QStringList& columns)
+{
+    QStringList names;
+    QStringList parameters;
+    for (const QString& column : columns) {
+        names << QLatin1Char('`') + column + QLatin1Char('`');
+        parameters << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
+        .arg(table, names.join(QLatin1String(", ")), parameters.join(QLatin1String(", ")));
+}
+
+void BoundStatement::noteFailure(const QString& message)
+{
+    VELL_LOG(QStringLiteral("'%1' failed: %2").arg(QString::fromUtf8(m_sql), message));
+    if (m_firstFailure.isEmpty())
+        m_firstFailure = message.isEmpty() ? QStringLiteral("a row could not be written") : message;
+}
+
+bool BoundStatement::prepare(VellActiveRecord& record)
+{
+    m_statement.reset();
+    m_connection = record.myDao()->handle();
+    sqlite3_stmt* statement = nullptr;
+    const int rc = m_connection
+        ? sqlite3_prepare_v2(m_connection, m_sql.constData(), int(m_sql.size()), &statement, nullptr)
+        : SQLITE_MISUSE;
+    m_statement.reset(statement);
+    if (rc == SQLITE_OK && m_statement)
+        return true;
+    noteFailure(m_connection ? record.myDao()->lastErrorMessage() : QStringLiteral("the file is not open"));
+    m_statement.reset();
+    m_connection = nullptr;
+    return false;
+}
+
+bool BoundStatement::run(VellActiveRecord& record, const QVariantList& values)
+{
+    const auto lock = record.myDao()->lock();
+    m_lastKey = 0;
+    if ((!m_statement || m_connection != record.myDao()->handle()) && !prepare(record))
+        return false;
+    sqlite3_stmt* statement = m_statement.get();
+    if (sqlite3_bind_parameter_count(statement) != values.size()) {
+        noteFailure(QStringLiteral("%1 values for %2 parameters")
+                        .arg(values.size())
+                        .arg(sqlite3_bind_parameter_count(statement)));
+        return false;
+    }
+    int rc = SQLITE_OK;
+    for (int index = 0; index < int(values.size()) && rc == SQLITE_OK; ++index)
+        rc = bindLikeLiteral(statement, index + 1, values.at(index));
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement);
+    const bool done = rc == SQLITE_DONE;
+    if (done)
+        m_lastKey = sqlite3_last_insert_rowid(m_connection);
+    else
+        noteFailure(record.myDao()->lastErrorMessage());
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return done;
+}
 
 void addIndexes(VellActiveRecord& record, const QString& table, const QStringList& columns)
 {

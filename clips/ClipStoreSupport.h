@@ -6,9 +6,57 @@
 
 #include <QString>
 #include <QStringList>
+#include <QByteArray>
 #include <QVariantList>
 
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace ClipStoreSupport {
+
+// One statement of a table's, compiled once on the record's connection and
+// run with its values bound directly: a reader that writes tens of
+// thousands of rows spends its time storing them, not building statement
+// texts and value lists. A value is stored and compared exactly as a bound
+// text of saveRowValues would be: an integer bound as the integer its
+// literal text spells (each column's affinity reads that text back as this
+// very value), a real and any text bound as its literal text.
+class BoundStatement
+{
+public:
+    explicit BoundStatement(const QString& sql);
+    ~BoundStatement();
+    BoundStatement(const BoundStatement&) = delete;
+    BoundStatement& operator=(const BoundStatement&) = delete;
+
+    // An INSERT of these columns (those after `pk`) into the table.
+    static QString insertSql(const QString& table, const QStringList& columns);
+
+    // Runs it with one value per parameter; answers whether it ran to its
+    // end, and logs the reason when not.
+    bool run(VellActiveRecord& record, const QVariantList& values);
+    // The key of the row the last successful run inserted.
+    qint64 lastInsertedKey() const { return m_lastKey; }
+    // The reason the first run that failed gave; empty while none has.
+    QString firstFailure() const { return m_firstFailure; }
+
+private:
+    struct Finalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    bool prepare(VellActiveRecord& record);
+    void noteFailure(const QString& message);
+
+    QByteArray m_sql;
+    std::unique_ptr<sqlite3_stmt, Finalizer> m_statement;
+    // The connection it was compiled on: a record that opened its file
+    // again needs it compiled anew.
+    sqlite3* m_connection = nullptr;
+    qint64 m_lastKey = 0;
+    QString m_firstFailure;
+};
 
 // One index per column, each named "<table>_<column>", in one batch.
 void addIndexes(VellActiveRecord& record, const QString& table, const QStringList& columns);

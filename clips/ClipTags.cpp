@@ -123,6 +123,13 @@ void ClipTags::loadFieldMembers()
     m_attribsParsed = true;
 }
 
+struct ClipTags::OwnStatements {
+    ClipStoreSupport::BoundStatement insert{
+        ClipStoreSupport::BoundStatement::insertSql(QString::fromLatin1(kTableName), columnNames())};
+    ClipStoreSupport::BoundStatement parentUpdate{
+        QStringLiteral("UPDATE `clip_tags` SET `parent_type` = ?, `parent_id` = ? WHERE `pk` = ?")};
+};
+
 double ClipTags::nextCreateDate(double now, double latestStored)
 {
     const double justAfter = std::max(latestStored + kCreateDateStep,
@@ -153,9 +160,37 @@ void ClipTags::save()
         const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
         m_createDate = nextCreateDate(now, *m_latestCreateDate);
     }
-    saveRowValues(columnNames(), {m_createDate, m_parent_id, m_parent_type, m_tag_name, m_contents, attribs});
+    const QVariantList values{m_createDate, m_parent_id, m_parent_type, m_tag_name, m_contents, attribs};
+    if (pk() == 0 && m_own)
+        setPk(m_own->insert.run(*this, values) ? m_own->insert.lastInsertedKey() : 0);
+    else
+        saveRowValues(columnNames(), values);
     if (m_followCreateDates)
         m_latestCreateDate = std::max(m_latestCreateDate.value_or(m_createDate), m_createDate);
+}
+
+void ClipTags::writeThroughOwnStatements()
+{
+    m_own = std::make_shared<OwnStatements>();
+}
+
+QString ClipTags::ownStatementFailure() const
+{
+    if (!m_own)
+        return QString();
+    const QString failure = m_own->insert.firstFailure();
+    return failure.isEmpty() ? m_own->parentUpdate.firstFailure() : failure;
+}
+
+void ClipTags::saveParentForRecordWithID(const QString& parentType, qint64 parentID, qint64 pk)
+{
+    m_held.reset();
+    if (m_own) {
+        m_own->parentUpdate.run(*this, {parentType, parentID, pk});
+        return;
+    }
+    doQueryWithValuesAndFetchResultsAs(QStringLiteral("UPDATE `clip_tags` SET `parent_type` = ?, `parent_id` = ? WHERE `pk` = ?"),
+                                       {bound(parentType), keyText(parentID), keyText(pk)}, ResultSingleColumnValues);
 }
 
 // ---- Rows held for reading ----------------------------------------------------

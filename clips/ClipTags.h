@@ -23,6 +23,10 @@
 #include <optional>
 #include <vector>
 
+namespace ClipStoreSupport {
+class BoundStatement;
+}
+
 class ClipTags : public VellActiveRecord
 {
 public:
@@ -85,6 +89,13 @@ public:
     // file): the latest creation moment is read once and then followed in
     // memory, instead of asked of the table before every new row.
     void followCreateDatesInMemory() { m_followCreateDates = true; }
+    // For the same writer: new rows, and the parents set by
+    // saveParentForRecordWithID, go through statements of this object's
+    // own, compiled once; ownStatementFailure() names the first that failed.
+    void writeThroughOwnStatements();
+    QString ownStatementFailure() const;
+    // Moves a row under another parent; nothing else of it changes.
+    void saveParentForRecordWithID(const QString& parentType, qint64 parentID, qint64 pk);
 
     double createDate() const { return m_createDate; }
     void setCreateDate(double v) { m_createDate = v; }
@@ -129,5 +140,7 @@ private:
     mutable bool m_attribsParsed = true;
     std::shared_ptr<HeldRows> m_held;
     bool m_followCreateDates = false;
+    struct OwnStatements;
+    std::shared_ptr<OwnStatements> m_own;
     std::optional<double> m_latestCreateDate;
 };

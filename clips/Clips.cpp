@@ -189,6 +189,7 @@ void Clips::nuInstance()
     m_attribsDict.clear();
     m_attribsText.clear();
     m_attribsParsed = true;
+    m_attribsTextIsWritten = false;
     m_origStartTC = 0;
     m_isAudioClip = false;
     m_uid.clear();
@@ -218,6 +219,7 @@ void Clips::loadFieldMembers()
     m_attribsDict.clear();
     m_attribsText = stringAt(row, kAttribs);
     m_attribsParsed = false;
+    m_attribsTextIsWritten = false;
     // Rows of an older, shorter table keep the defaults of the later columns.
     m_origStartTC = doubleAt(row, kOrigStartTC);
     m_isAudioClip = boolAt(row, kIsAudioClip);
@@ -239,9 +241,24 @@ void Clips::save()
     const QVariantList values = {
         m_matchDate, m_createDate, m_createTime, m_duration, m_startTC, m_endTC, m_fps, m_dropFrame,
         m_multicamType, m_angleCount, m_angleIndex, m_asset_id_str, m_format_id_str, m_mediaFilename, m_name,
-        VellUtils::jsonStringForDict(attribsDict()), m_origStartTC, m_isAudioClip, m_uid,
+        m_attribsTextIsWritten && !m_attribsParsed ? m_attribsText : VellUtils::jsonStringForDict(attribsDict()),
+        m_origStartTC, m_isAudioClip, m_uid,
     };
-    saveRowValues(columnNames(), values);
+    if (pk() == 0 && m_inserter)
+        setPk(m_inserter->run(*this, values) ? m_inserter->lastInsertedKey() : 0);
+    else
+        saveRowValues(columnNames(), values);
+}
+
+void Clips::writeThroughOwnStatements()
+{
+    m_inserter = std::make_shared<ClipStoreSupport::BoundStatement>(
+        ClipStoreSupport::BoundStatement::insertSql(QString::fromLatin1(kTableName), columnNames()));
+}
+
+QString Clips::ownStatementFailure() const
+{
+    return m_inserter ? m_inserter->firstFailure() : QString();
 }
 
 void Clips::deleteRecordWithID(qint64 pk)
@@ -477,11 +494,20 @@ QVariantMap Clips::attribsDict() const
     return m_attribsDict;
 }
 
+void Clips::setAttribsJsonText(const QString& text)
+{
+    m_attribsDict.clear();
+    m_attribsText = text;
+    m_attribsParsed = false;
+    m_attribsTextIsWritten = true;
+}
+
 void Clips::setAttribsDict(const QVariantMap& v)
 {
     m_attribsDict = v;
     m_attribsText.clear();
     m_attribsParsed = true;
+    m_attribsTextIsWritten = false;
 }
 
 qint64 Clips::idForClipWithUUID(const QString& uid)

@@ -19,6 +19,9 @@
 #include <memory>
 
 class ClipFormats;
+namespace ClipStoreSupport {
+class BoundStatement;
+}
 
 class Clips : public VellActiveRecord
 {
@@ -52,6 +55,11 @@ public:
     // current one, as opening it by its key would.
     void openWithRow(const QVariantList& row);
     void save() override;
+    // For the only writer of a private file: new rows go through an INSERT
+    // of this object's own, compiled once; ownStatementFailure() names the
+    // first that failed.
+    void writeThroughOwnStatements();
+    QString ownStatementFailure() const;
     void deleteRecordWithID(qint64 pk) override;
 
     double firstValidFps();
@@ -135,6 +143,9 @@ public:
     // Read from the row's text when first asked for.
     QVariantMap attribsDict() const;
     void setAttribsDict(const QVariantMap& v);
+    // The attributes as the text jsonStringForDict made of them, stored as
+    // it is unless they are asked for first.
+    void setAttribsJsonText(const QString& text);
     double origStartTC() const { return m_origStartTC; }
     void setOrigStartTC(double v) { m_origStartTC = v; }
     bool isAudioClip() const { return m_isAudioClip; }
@@ -169,9 +180,11 @@ private:
     mutable QVariantMap m_attribsDict;
     mutable QString m_attribsText;
     mutable bool m_attribsParsed = true;
+    bool m_attribsTextIsWritten = false;
     double m_origStartTC = 0;
     bool m_isAudioClip = false;
     QString m_uid;
     QStringList m_audioFileExtensionsArray;
     std::shared_ptr<HeldRows> m_held;
+    std::shared_ptr<ClipStoreSupport::BoundStatement> m_inserter;
 };

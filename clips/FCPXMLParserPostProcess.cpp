@@ -269,10 +269,15 @@ void FCPXMLParser::writeHeldClips()
         clips.setUid(clip.uid);
         clips.setMediaFilename(clip.mediaFilename);
         clips.setName(clip.name);
-        QVariantMap attributes = VellUtils::dictFromJsonString(clip.attributesText);
-        if (clip.sourceReplaced)
+        if (clip.sourceReplaced) {
+            QVariantMap attributes = VellUtils::dictFromJsonString(clip.attributesText);
             attributes.insert(QStringLiteral("src"), clip.source);
-        clips.setAttribsDict(attributes);
+            clips.setAttribsDict(attributes);
+        } else {
+            // The text was made by the same writer from the asset's
+            // attributes: reading it back would give it again.
+            clips.setAttribsJsonText(clip.attributesText);
+        }
         clips.save();
         clip.written = true;
         // Their attributes are not needed again.
@@ -342,10 +347,7 @@ void FCPXMLParser::linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& 
     }
 
     // Only the row's parent changes; the other columns keep what they hold.
-    tags->doQueryWithValuesAndFetchResultsAs(
-        QStringLiteral("UPDATE `clip_tags` SET `parent_type` = ?, `parent_id` = ? WHERE `pk` = ?"),
-        {QString::fromLatin1(ClipTags::kClipChildRole), keyText(clipID), keyText(clipTagID)},
-        ResultSingleColumnValues);
+    tags->saveParentForRecordWithID(QString::fromLatin1(ClipTags::kClipChildRole), clipID, clipTagID);
 
     const WrittenRows::MediaRep* representation = rows.representationOfUid(uid);
     const QString representationSource = representation ? representation->source : QString();
