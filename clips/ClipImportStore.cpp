@@ -164,10 +164,11 @@ std::unique_ptr<ClipImportStore> ClipImportStore::createBeside(Clips& store, QSt
         importStore->m_tags->shareConnectionOf(*importStore->m_clips);
         importStore->useScratchFileSettings();
         importStore->m_tags->followCreateDatesInMemory();
-        importStore->m_tags->writeThroughOwnStatements();
-        importStore->m_clips->writeThroughOwnStatements();
         importStore->dropIndexesNotLookedUp();
+        importStore->makeTablesKeyedByTheirWriters();
         importStore->continueKeysOf(store);
+        importStore->m_clips->writeThroughOwnStatements(importStore->nextKeyOf(Clips::kTableName));
+        importStore->m_tags->writeThroughOwnStatements(importStore->nextKeyOf(ClipTags::kTableName));
         importStore->m_clips->beginTransaction();
     }
     if (!importStore->m_clips->myDao()->isOpen() || importStore->hasFailed()) {
@@ -228,6 +229,30 @@ void ClipImportStore::dropIndexesNotLookedUp()
     for (const QVariant& name : names) {
         if (!kept.contains(name.toString()))
             m_clips->doQuery(QStringLiteral("DROP INDEX `%1`").arg(name.toString()));
+    }
+}
+
+// The clips and the element tree are the bulk of the file's rows. Their
+// writers give the keys, counting on from the clip store's as the tables'
+// AUTOINCREMENT would, and the tables are made again, still empty, without
+// it: every insert would otherwise read and write the sequence table. The
+// copy into the clip store, whose tables keep it, takes the keys as given.
+void ClipImportStore::makeTablesKeyedByTheirWriters()
+{
+    for (const char* table : {Clips::kTableName, ClipTags::kTableName}) {
+        if (!m_clips->doQueryWithValuesAndFetchResultsAs(
+                QStringLiteral("SELECT `sql` FROM `sqlite_master` WHERE `tbl_name` = ? AND `sql` IS NOT NULL "
+                               "ORDER BY `type` = 'index', `rowid`"),
+                {QString::fromLatin1(table)}, ResultSingleColumnValues))
+            return;
+        QStringList statements;
+        for (const QVariant& sql : m_clips->myDao()->theResults())
+            statements << sql.toString();
+        if (statements.isEmpty())
+            return;
+        statements.first().replace(QLatin1String(" AUTOINCREMENT"), QString(), Qt::CaseInsensitive);
+        m_clips->doQuery(QStringLiteral("DROP TABLE `%1`").arg(QLatin1String(table)));
+        ClipStoreSupport::remakeIndexes(*m_clips, statements);
     }
 }
 

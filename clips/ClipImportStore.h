@@ -65,6 +65,7 @@ private:
     void useScratchFileSettings();
     void continueKeysOf(Clips& store);
     void dropIndexesNotLookedUp();
+    void makeTablesKeyedByTheirWriters();
 
     QString m_path;
     std::unique_ptr<Clips> m_clips;

@@ -7,26 +7,38 @@
 #include <sqlite3.h>
 
 #include <QSet>
+#include <QVarLengthArray>
+
+#include <limits>
 
 namespace ClipStoreSupport {
 
 namespace {
 
-// A value bound as saveRowValues would store it (see BoundStatement).
-int bindLikeLiteral(sqlite3_stmt* statement, int index, const QVariant& value)
+// The literal text of a value in UTF-8. A text longer than every spelling
+// of null and without a NUL character is its own literal; anything else is
+// left to sqlLiteralText.
+QByteArray literalUtf8(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (text.size() > 6 && !text.contains(QChar(0)))
+            return text.toUtf8();
+    }
+    return VellActiveRecord::sqlLiteralText(value).toUtf8();
+}
+
+bool isIntegerValue(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return sqlite3_bind_int64(statement, index, value.toBool() ? 1 : 0);
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::Long:
-        return sqlite3_bind_int64(statement, index, value.toLongLong());
-    default: {
-        const QByteArray text = VellActiveRecord::sqlLiteralText(value).toUtf8();
-        return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -83,7 +95,6 @@ bool BoundStatement::prepare(VellActiveRecord& record)
 bool BoundStatement::run(VellActiveRecord& record, const QVariantList& values)
 {
     const auto lock = record.myDao()->lock();
-    m_lastKey = 0;
     if ((!m_statement || m_connection != record.myDao()->handle()) && !prepare(record))
         return false;
     sqlite3_stmt* statement = m_statement.get();
@@ -93,19 +104,56 @@ bool BoundStatement::run(VellActiveRecord& record, const QVariantList& values)
                         .arg(sqlite3_bind_parameter_count(statement)));
         return false;
     }
+    // The texts stay here until the row is stored, so SQLite reads them
+    // where they are instead of copying each.
+    QVarLengthArray<QByteArray, 8> texts;
+    texts.reserve(values.size());
     int rc = SQLITE_OK;
-    for (int index = 0; index < int(values.size()) && rc == SQLITE_OK; ++index)
-        rc = bindLikeLiteral(statement, index + 1, values.at(index));
+    for (int index = 0; index < int(values.size()) && rc == SQLITE_OK; ++index) {
+        const QVariant& value = values.at(index);
+        if (isIntegerValue(value)) {
+            rc = sqlite3_bind_int64(statement, index + 1, value.typeId() == QMetaType::Bool ? qint64(value.toBool())
+                                                                                                : value.toLongLong());
+        } else {
+            texts.append(literalUtf8(value));
+            rc = sqlite3_bind_text(statement, index + 1, texts.last().constData(), int(texts.last().size()),
+                                   SQLITE_STATIC);
+        }
+    }
     if (rc == SQLITE_OK)
         rc = sqlite3_step(statement);
     const bool done = rc == SQLITE_DONE;
-    if (done)
-        m_lastKey = sqlite3_last_insert_rowid(m_connection);
-    else
+    if (!done)
         noteFailure(record.myDao()->lastErrorMessage());
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     return done;
+}
+
+RowInserter::RowInserter(const QString& table, const QStringList& columns, qint64 firstKey)
+    : m_statement(BoundStatement::insertSql(table, QStringList{QStringLiteral("pk")} + columns))
+    , m_nextKey(firstKey)
+{
+}
+
+qint64 RowInserter::insert(VellActiveRecord& record, const QVariantList& values)
+{
+    if (!m_keysLeft || m_nextKey <= 0) {
+        m_statement.noteFailure(QStringLiteral("no key is left for a new row"));
+        return 0;
+    }
+    QVariantList keyed;
+    keyed.reserve(values.size() + 1);
+    keyed << m_nextKey;
+    keyed << values;
+    if (!m_statement.run(record, keyed))
+        return 0;
+    const qint64 key = m_nextKey;
+    if (key == std::numeric_limits<qint64>::max())
+        m_keysLeft = false;
+    else
+        ++m_nextKey;
+    return key;
 }
 
 void addIndexes(VellActiveRecord& record, const QString& table, const QStringList& columns)

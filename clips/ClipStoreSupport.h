@@ -31,31 +31,48 @@ public:
     BoundStatement(const BoundStatement&) = delete;
     BoundStatement& operator=(const BoundStatement&) = delete;
 
-    // An INSERT of these columns (those after `pk`) into the table.
+    // An INSERT of these columns into the table.
     static QString insertSql(const QString& table, const QStringList& columns);
 
     // Runs it with one value per parameter; answers whether it ran to its
     // end, and logs the reason when not.
     bool run(VellActiveRecord& record, const QVariantList& values);
-    // The key of the row the last successful run inserted.
-    qint64 lastInsertedKey() const { return m_lastKey; }
     // The reason the first run that failed gave; empty while none has.
     QString firstFailure() const { return m_firstFailure; }
+    // Logs a failure found before running, and keeps it when it is the first.
+    void noteFailure(const QString& message);
 
 private:
     struct Finalizer {
         void operator()(sqlite3_stmt* statement) const;
     };
     bool prepare(VellActiveRecord& record);
-    void noteFailure(const QString& message);
 
     QByteArray m_sql;
     std::unique_ptr<sqlite3_stmt, Finalizer> m_statement;
     // The connection it was compiled on: a record that opened its file
     // again needs it compiled anew.
     sqlite3* m_connection = nullptr;
-    qint64 m_lastKey = 0;
     QString m_firstFailure;
+};
+
+// The new rows of a table that one writer fills alone, keyed by the writer
+// itself: keys count on from the first one given and are never given twice,
+// as an AUTOINCREMENT table would give them, without reading and writing
+// the sequence table for every row.
+class RowInserter
+{
+public:
+    // Columns are those after `pk`.
+    RowInserter(const QString& table, const QStringList& columns, qint64 firstKey);
+    // Inserts a row of these values; answers its key, or 0 after logging why.
+    qint64 insert(VellActiveRecord& record, const QVariantList& values);
+    QString firstFailure() const { return m_statement.firstFailure(); }
+
+private:
+    BoundStatement m_statement;
+    qint64 m_nextKey;
+    bool m_keysLeft = true;
 };
 
 // One index per column, each named "<table>_<column>", in one batch.

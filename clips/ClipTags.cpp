@@ -124,8 +124,11 @@ void ClipTags::loadFieldMembers()
 }
 
 struct ClipTags::OwnStatements {
-    ClipStoreSupport::BoundStatement insert{
-        ClipStoreSupport::BoundStatement::insertSql(QString::fromLatin1(kTableName), columnNames())};
+    explicit OwnStatements(qint64 firstKey)
+        : insert(QString::fromLatin1(kTableName), columnNames(), firstKey)
+    {
+    }
+    ClipStoreSupport::RowInserter insert;
     ClipStoreSupport::BoundStatement parentUpdate{
         QStringLiteral("UPDATE `clip_tags` SET `parent_type` = ?, `parent_id` = ? WHERE `pk` = ?")};
 };
@@ -162,16 +165,16 @@ void ClipTags::save()
     }
     const QVariantList values{m_createDate, m_parent_id, m_parent_type, m_tag_name, m_contents, attribs};
     if (pk() == 0 && m_own)
-        setPk(m_own->insert.run(*this, values) ? m_own->insert.lastInsertedKey() : 0);
+        setPk(m_own->insert.insert(*this, values));
     else
         saveRowValues(columnNames(), values);
     if (m_followCreateDates)
         m_latestCreateDate = std::max(m_latestCreateDate.value_or(m_createDate), m_createDate);
 }
 
-void ClipTags::writeThroughOwnStatements()
+void ClipTags::writeThroughOwnStatements(qint64 firstKey)
 {
-    m_own = std::make_shared<OwnStatements>();
+    m_own = std::make_shared<OwnStatements>(firstKey);
 }
 
 QString ClipTags::ownStatementFailure() const

@@ -25,6 +25,7 @@
 
 namespace ClipStoreSupport {
 class BoundStatement;
+class RowInserter;
 }
 
 class ClipTags : public VellActiveRecord
@@ -89,10 +90,11 @@ public:
     // file): the latest creation moment is read once and then followed in
     // memory, instead of asked of the table before every new row.
     void followCreateDatesInMemory() { m_followCreateDates = true; }
-    // For the same writer: new rows, and the parents set by
-    // saveParentForRecordWithID, go through statements of this object's
-    // own, compiled once; ownStatementFailure() names the first that failed.
-    void writeThroughOwnStatements();
+    // For the same writer: new rows, keyed from firstKey on, and the parents
+    // set by saveParentForRecordWithID go through statements of this
+    // object's own, compiled once; ownStatementFailure() names the first
+    // that failed.
+    void writeThroughOwnStatements(qint64 firstKey);
     QString ownStatementFailure() const;
     // Moves a row under another parent; nothing else of it changes.
     void saveParentForRecordWithID(const QString& parentType, qint64 parentID, qint64 pk);

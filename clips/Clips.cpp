@@ -245,15 +245,14 @@ void Clips::save()
         m_origStartTC, m_isAudioClip, m_uid,
     };
     if (pk() == 0 && m_inserter)
-        setPk(m_inserter->run(*this, values) ? m_inserter->lastInsertedKey() : 0);
+        setPk(m_inserter->insert(*this, values));
     else
         saveRowValues(columnNames(), values);
 }
 
-void Clips::writeThroughOwnStatements()
+void Clips::writeThroughOwnStatements(qint64 firstKey)
 {
-    m_inserter = std::make_shared<ClipStoreSupport::BoundStatement>(
-        ClipStoreSupport::BoundStatement::insertSql(QString::fromLatin1(kTableName), columnNames()));
+    m_inserter = std::make_shared<ClipStoreSupport::RowInserter>(QString::fromLatin1(kTableName), columnNames(), firstKey);
 }
 
 QString Clips::ownStatementFailure() const

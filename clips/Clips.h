@@ -20,7 +20,7 @@
 
 class ClipFormats;
 namespace ClipStoreSupport {
-class BoundStatement;
+class RowInserter;
 }
 
 class Clips : public VellActiveRecord
@@ -55,10 +55,10 @@ public:
     // current one, as opening it by its key would.
     void openWithRow(const QVariantList& row);
     void save() override;
-    // For the only writer of a private file: new rows go through an INSERT
-    // of this object's own, compiled once; ownStatementFailure() names the
-    // first that failed.
-    void writeThroughOwnStatements();
+    // For the only writer of a private file: new rows, keyed from firstKey
+    // on, go through an INSERT of this object's own, compiled once;
+    // ownStatementFailure() names the first that failed.
+    void writeThroughOwnStatements(qint64 firstKey);
     QString ownStatementFailure() const;
     void deleteRecordWithID(qint64 pk) override;
 
@@ -186,5 +186,5 @@ private:
     QString m_uid;
     QStringList m_audioFileExtensionsArray;
     std::shared_ptr<HeldRows> m_held;
-    std::shared_ptr<ClipStoreSupport::BoundStatement> m_inserter;
+    std::shared_ptr<ClipStoreSupport::RowInserter> m_inserter;
 };
