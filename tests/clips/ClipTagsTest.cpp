@@ -3,6 +3,7 @@
 #include "TestPrinters.h"
 
 #include <QDateTime>
+#include <QDir>
 
 #include <string_view>
 
@@ -249,4 +250,51 @@ TEST_F(ClipTagsTest, SearchesAttributeTextWithPatternsThatHoldQuotes)
     EXPECT_EQ(tags.idForTagParentTypeAttribsSearchStr(QStringLiteral("asset"), QStringLiteral("a"), wildName), 0);
     addTag(tags, "asset", "a", 0, QString(), {{QStringLiteral("name"), QStringLiteral("O_Br%n")}});
     EXPECT_EQ(tags.idForTagParentTypeAttribsSearchStr(QStringLiteral("asset"), QStringLiteral("a"), wildName), tags.pk());
+}
+
+// A private import file writes its element rows, and moves them under their
+// clips, through statements of its own: each stored value must be what a
+// plain save and update store, down to its type.
+TEST_F(ClipTagsTest, RowsWrittenThroughOwnStatementsAreStoredAsASaveStoresThem)
+{
+    const struct {
+        const char* name;
+        QString text;
+    } rows[] = {
+        {"a spelling of null", QStringLiteral("nil")},
+        {"a short text", QStringLiteral("c")},
+        {"a text holding a NUL", QString::fromUtf16(u"abc\0defgh", 9)},
+        {"a text of digits", QStringLiteral("0012345678")},
+        {"quotes and more than Latin-1", QStringLiteral("O'Brien \"\u00c4\" \U0001F3AC")},
+        {"nothing", QString()},
+    };
+    // A file of its own, as the import's: its keys do not meet the store's.
+    auto own =
+        VellActiveRecord::makeWithDatabasePath<ClipTags>(QDir(VellDAO::defaultDataFolder()).filePath(QStringLiteral("own.zud")));
+    own->writeThroughOwnStatements(5000);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        qint64 saved[2] = {};
+        for (int at = 0; at < 2; ++at) {
+            ClipTags& tags = at == 0 ? *app.tags : *own;
+            saved[at] = addTag(tags, "media-rep", "t", 7, row.text, {{QStringLiteral("src"), row.text}});
+            tags.saveParentForRecordWithID(row.text, 12, saved[at]);
+        }
+        EXPECT_GE(saved[1], 5000);
+        EXPECT_GT(saved[0], 0);
+        QStringList cells[2];
+        for (int at = 0; at < 2; ++at) {
+            ClipTags& tags = at == 0 ? *app.tags : *own;
+            for (const QString& column : ClipTags::columnNames()) {
+                if (column == QLatin1String("createDate"))
+                    continue; // a moment of its own for each row
+                ASSERT_TRUE(tags.doQueryWithValuesAndFetchResultsAs(
+                    QStringLiteral("SELECT typeof(`%1`) || ' ' || quote(`%1`) FROM `clip_tags` WHERE `pk` = ?").arg(column),
+                    {saved[at]}, ResultSingleColumnValues));
+                cells[at] << column + QLatin1Char(' ') + tags.myDao()->theResults().value(0).toString();
+            }
+        }
+        EXPECT_EQ(cells[1], cells[0]);
+    }
+    EXPECT_TRUE(own->ownStatementFailure().isEmpty());
 }

@@ -4,6 +4,8 @@
 
 #include "TestPrinters.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -421,4 +423,60 @@ TEST_F(ClipsTest, TheDefaultDatabaseHoldsTheSameTables)
     EXPECT_EQ(app.formats->fieldNamesArray(), QStringList({QStringLiteral("pk")}) + ClipFormats::columnNames());
     EXPECT_EQ(app.tags->fieldNamesArray(), QStringList({QStringLiteral("pk")}) + ClipTags::columnNames());
     EXPECT_FALSE(app.clips->needsDataUpgrade());
+}
+
+// A private import file writes its rows through statements of its own: each
+// value must be stored as a plain save stores it, down to its type.
+TEST_F(ClipsTest, RowsWrittenThroughOwnStatementsAreStoredAsASaveStoresThem)
+{
+    const struct {
+        const char* name;
+        QString text;
+        double number;
+    } rows[] = {
+        {"a spelling of null", QStringLiteral("NULL"), 0.1 + 0.2},
+        {"another one", QStringLiteral("(null)"), 1765000000.0000009536},
+        {"a short text", QStringLiteral("ab"), 1e-7},
+        {"a text holding a NUL", QString::fromUtf16(u"abc\0defgh", 9), -3.5},
+        {"a text of digits", QStringLiteral("0012345678"), 29.97},
+        {"quotes and more than Latin-1", QStringLiteral("O'Brien \"\u00c4\" \U0001F3AC take"), 1e22},
+        {"nothing", QString(), 0},
+    };
+    // A file of its own, as the import's: its keys do not meet the store's.
+    auto own = VellActiveRecord::makeWithDatabasePath<Clips>(QDir(VellDAO::defaultDataFolder()).filePath(QStringLiteral("own.zud")));
+    own->writeThroughOwnStatements(1000);
+    qint64 expectedKey = 1000;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        qint64 saved[2] = {};
+        for (int at = 0; at < 2; ++at) {
+            Clips& clips = at == 0 ? *app.clips : *own;
+            clips.nuInstance();
+            for (const auto setter : {&Clips::setMatchDate, &Clips::setCreateDate, &Clips::setCreateTime,
+                                      &Clips::setDuration, &Clips::setStartTC, &Clips::setEndTC, &Clips::setFps})
+                (clips.*setter)(row.number);
+            clips.setDropFrame(true);
+            clips.setAngleCount(3);
+            clips.setAsset_id_str(row.text);
+            clips.setMediaFilename(row.text);
+            clips.setName(row.text);
+            clips.setUid(row.text);
+            clips.setAttribsDict({{QStringLiteral("name"), row.text}});
+            clips.save();
+            saved[at] = clips.pk();
+        }
+        EXPECT_EQ(saved[1], expectedKey++);
+        QStringList cells[2];
+        for (int at = 0; at < 2; ++at) {
+            Clips& clips = at == 0 ? *app.clips : *own;
+            for (const QString& column : Clips::columnNames()) {
+                ASSERT_TRUE(clips.doQueryWithValuesAndFetchResultsAs(
+                    QStringLiteral("SELECT typeof(`%1`) || ' ' || quote(`%1`) FROM `clips` WHERE `pk` = ?").arg(column),
+                    {saved[at]}, ResultSingleColumnValues));
+                cells[at] << column + QLatin1Char(' ') + clips.myDao()->theResults().value(0).toString();
+            }
+        }
+        EXPECT_EQ(cells[1], cells[0]);
+    }
+    EXPECT_TRUE(own->ownStatementFailure().isEmpty());
 }
