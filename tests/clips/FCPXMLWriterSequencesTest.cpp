@@ -323,6 +323,25 @@ TEST_F(FCPXMLWriterSequencesTest, PersonSequencesNoteTheActivityAndSwitchMultica
               QStringLiteral("Activities"));
 }
 
+// What the sequences read of a clip is kept for one export only: the next
+// export of the same writer reads a changed clip again.
+TEST_F(FCPXMLWriterSequencesTest, AClipChangedBetweenTwoExportsOfOneWriterIsReadAgain)
+{
+    FCPXMLWriter writer;
+    const auto startOfA2 = [&] {
+        const WrittenDocument doc(exportDocument(writer));
+        const QList<xmlNodePtr> pier = subclipsOf(doc, QStringLiteral("Day1-Locations"), QStringLiteral("Pier"));
+        EXPECT_EQ(attributeOf(pier, "ref").value(1), QStringLiteral("a2"));
+        return timeOf(pier.value(1), "start").seconds();
+    };
+    const double before = startOfA2();
+    // a2 starts a second later: the noted stretch lies a second earlier in it.
+    const qint64 a2 = full.clips->idForFirstRecordWithValueInColumn(QStringLiteral("a2"), QStringLiteral("asset_id_str"));
+    full.clips->openWithIntegerID(a2);
+    full.clips->saveDoubleToTableFieldForRecordWithID(full.clips->startTC() + 1, QStringLiteral("startTC"), a2);
+    EXPECT_NEAR(startOfA2() - before, -1.0, 0.05);
+}
+
 TEST_F(FCPXMLWriterSequencesTest, LocationSubclipsTitleThePeoplePresentOncePerSequence)
 {
     const auto doc = exportAndRead();
