@@ -31,6 +31,8 @@ enum Column : int {
 // Sibling order: insertion time, then key for rows that share one.
 const QString kSiblingOrder = QStringLiteral("ORDER BY `createDate` ASC, `pk` ASC");
 const QString kNewestFirst = QStringLiteral("ORDER BY `createDate` DESC, `pk` DESC");
+// A row's new parent, written through its own statement or the record's.
+const QString kParentUpdate = QStringLiteral("UPDATE `clip_tags` SET `parent_type` = ?, `parent_id` = ? WHERE `pk` = ?");
 
 // A microsecond: small enough never to matter as a time, large enough to be
 // a distinct double for any date of this era.
@@ -129,8 +131,7 @@ struct ClipTags::OwnStatements {
     {
     }
     ClipStoreSupport::RowInserter insert;
-    ClipStoreSupport::BoundStatement parentUpdate{
-        QStringLiteral("UPDATE `clip_tags` SET `parent_type` = ?, `parent_id` = ? WHERE `pk` = ?")};
+    ClipStoreSupport::BoundStatement parentUpdate{kParentUpdate};
 };
 
 double ClipTags::nextCreateDate(double now, double latestStored)
@@ -192,8 +193,8 @@ void ClipTags::saveParentForRecordWithID(const QString& parentType, qint64 paren
         m_own->parentUpdate.run(*this, {parentType, parentID, pk});
         return;
     }
-    doQueryWithValuesAndFetchResultsAs(QStringLiteral("UPDATE `clip_tags` SET `parent_type` = ?, `parent_id` = ? WHERE `pk` = ?"),
-                                       {bound(parentType), keyText(parentID), keyText(pk)}, ResultSingleColumnValues);
+    doQueryWithValuesAndFetchResultsAs(kParentUpdate, {bound(parentType), keyText(parentID), keyText(pk)},
+                                       ResultSingleColumnValues);
 }
 
 // ---- Rows held for reading ----------------------------------------------------
@@ -317,14 +318,11 @@ namespace {
 // Sibling order of rows read in table order: createDate, then key. Exact
 // when every moment is a real, or an integer a double holds exactly (as
 // SQLite compares them); otherwise the database orders them.
-struct SiblingKey {
-    double createDate = 0;
-    qint64 pk = 0;
-    bool operator<(const SiblingKey& other) const
-    {
-        return createDate < other.createDate || (createDate == other.createDate && pk < other.pk);
-    }
-};
+template <class Row>
+bool inSiblingOrder(const Row& a, const Row& b)
+{
+    return a.createDate < b.createDate || (a.createDate == b.createDate && a.pk < b.pk);
+}
 constexpr qint64 kLargestExactInteger = qint64(1) << 53;
 } // namespace
 
@@ -359,7 +357,6 @@ bool ClipTags::holdRowsForReading()
     // tag name and a numeric moment: the look-ups compare them as such.
     bool holdable = true;
     bool exactOrder = true;
-    std::vector<SiblingKey> order;
     const auto readRow = [&](sqlite3_stmt* statement) {
         const int dateType = sqlite3_column_type(statement, 1);
         if (!holdable || sqlite3_column_type(statement, 2) != SQLITE_INTEGER || sqlite3_column_type(statement, 3) == SQLITE_NULL
@@ -387,7 +384,6 @@ bool ClipTags::holdRowsForReading()
                                      sqlite3_column_bytes(statement, 6));
         else
             row.attribs = dao.valueOfColumn(statement, 6).toString().toUtf8();
-        order.push_back({row.createDate, row.pk});
         held->rows.push_back(std::move(row));
     };
     const QString columns =
@@ -398,13 +394,14 @@ bool ClipTags::holdRowsForReading()
         return false;
     if (!exactOrder) {
         held->rows.clear();
-        order.clear();
         if (!dao.stepRowsOfQuery(columns + QLatin1Char(' ') + kSiblingOrder, readRow) || !holdable)
             return false;
-    } else if (!std::is_sorted(order.cbegin(), order.cend())) {
-        std::vector<qsizetype> places(order.size());
+    } else if (!std::is_sorted(held->rows.cbegin(), held->rows.cend(), inSiblingOrder<HeldRows::Row>)) {
+        std::vector<qsizetype> places(held->rows.size());
         std::iota(places.begin(), places.end(), qsizetype(0));
-        std::sort(places.begin(), places.end(), [&order](qsizetype a, qsizetype b) { return order[size_t(a)] < order[size_t(b)]; });
+        std::sort(places.begin(), places.end(), [&held](qsizetype a, qsizetype b) {
+            return inSiblingOrder(held->rows[size_t(a)], held->rows[size_t(b)]);
+        });
         std::vector<HeldRows::Row> sorted;
         sorted.reserve(held->rows.size());
         for (const qsizetype at : places)
