@@ -1,15 +1,165 @@
 #include "XMLTreeStream.h"
 
 #include <libxml/encoding.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
 
 // libxml2 indents no deeper than this many characters.
-constexpr int kMaxIndent = 60;
+constexpr std::size_t kMaxIndent = 60;
+// The sink takes the output in pieces of about this size.
+constexpr std::size_t kPieceSize = 64 * 1024;
+
+// Text content as libxml2 escapes it with the document's encoding named:
+// markup characters and carriage returns, everything else as it is; an
+// attribute value also has its quotes, tabs and line ends escaped. By byte.
+using Entities = std::array<const char*, 256>;
+
+constexpr Entities textEntities()
+{
+    Entities entities{};
+    entities['<'] = "&lt;";
+    entities['>'] = "&gt;";
+    entities['&'] = "&amp;";
+    entities['\r'] = "&#13;";
+    return entities;
+}
+
+constexpr Entities attributeEntities()
+{
+    Entities entities = textEntities();
+    entities['"'] = "&quot;";
+    entities['\n'] = "&#10;";
+    entities['\t'] = "&#9;";
+    return entities;
+}
+
+constexpr Entities kTextEntities = textEntities();
+constexpr Entities kAttributeEntities = attributeEntities();
+
+void appendEscaped(std::string& out, const xmlChar* text, const Entities& entities)
+{
+    const xmlChar* at = text;
+    const xmlChar* run = text;
+    for (; *at; ++at) {
+        if (const char* entity = entities[*at]) {
+            out.append(reinterpret_cast<const char*>(run), std::size_t(at - run)).append(entity);
+            run = at + 1;
+        }
+    }
+    out.append(reinterpret_cast<const char*>(run), std::size_t(at - run));
+}
+
+void appendIndent(std::string& out, int level)
+{
+    const std::size_t unit = std::strlen(xmlTreeIndentString);
+    if (unit == 0 || level <= 0)
+        return;
+    const std::size_t levels = std::min(std::size_t(level), kMaxIndent / unit);
+    if (unit == 2 && xmlTreeIndentString[0] == ' ' && xmlTreeIndentString[1] == ' ') {
+        out.append(levels * unit, ' ');
+        return;
+    }
+    for (std::size_t i = 0; i < levels; ++i)
+        out.append(xmlTreeIndentString, unit);
+}
+
+const char* nameOf(xmlNodePtr node)
+{
+    return reinterpret_cast<const char*>(node->name);
+}
+
+// "<name" and the attributes; false, for libxml2 to write it, when the
+// element has a namespace or an attribute that is not plain text of a
+// document with an encoding (those libxml2 writes another way).
+bool appendStartTag(std::string& out, xmlNodePtr element)
+{
+    if (element->ns || element->nsDef)
+        return false;
+    out.append(1, '<').append(nameOf(element));
+    for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
+        if (attribute->ns || !attribute->doc || !attribute->doc->encoding)
+            return false;
+        out.append(1, ' ').append(reinterpret_cast<const char*>(attribute->name)).append("=\"");
+        for (xmlNodePtr text = attribute->children; text; text = text->next) {
+            if (text->type != XML_TEXT_NODE)
+                return false;
+            if (text->content)
+                appendEscaped(out, text->content, kAttributeEntities);
+        }
+        out.append(1, '"');
+    }
+    return true;
+}
+
+bool isText(xmlNodePtr node)
+{
+    return node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE || node->type == XML_ENTITY_REF_NODE;
+}
+
+// The node and everything below it as libxml2 writes it at level with
+// indentation, but for the indentation of the node itself; false, leaving
+// part written, at anything it leaves to libxml2. Walked without recursion:
+// an element holding text is written without indentation inside.
+bool appendNode(std::string& out, xmlNodePtr top, int level)
+{
+    bool indented = true;
+    xmlNodePtr unindented = nullptr;
+    xmlNodePtr node = top;
+    for (;;) {
+        if (node->type == XML_ELEMENT_NODE) {
+            if (node != top && indented)
+                appendIndent(out, level);
+            if (!appendStartTag(out, node))
+                return false;
+            if (node->children) {
+                if (indented) {
+                    for (xmlNodePtr child = node->children; child; child = child->next) {
+                        if (isText(child)) {
+                            indented = false;
+                            unindented = node;
+                            break;
+                        }
+                    }
+                }
+                out.append(indented ? ">\n" : ">");
+                ++level;
+                node = node->children;
+                continue;
+            }
+            out.append("/>");
+        } else if (node->type == XML_TEXT_NODE && node->name == xmlStringText) {
+            if (node->content)
+                appendEscaped(out, node->content, kTextEntities);
+        } else {
+            return false;
+        }
+        for (;;) {
+            if (node == top)
+                return true;
+            if (indented)
+                out.append(1, '\n');
+            if (node->next) {
+                node = node->next;
+                break;
+            }
+            node = node->parent;
+            --level;
+            if (indented)
+                appendIndent(out, level);
+            out.append("</").append(nameOf(node)).append(1, '>');
+            if (node == unindented) {
+                indented = true;
+                unindented = nullptr;
+            }
+        }
+    }
+}
 
 } // namespace
 
@@ -25,15 +175,16 @@ XMLTreeStream::XMLTreeStream(xmlDocPtr doc, Sink sink, int baseDepth)
     xmlIndentTreeOutput = 1;
     m_savedEncoding = m_doc->encoding;
     m_doc->encoding = xmlStrdup(BAD_CAST "UTF-8");
-    m_out = xmlOutputBufferCreateIO(&XMLTreeStream::writeCallback, nullptr, this,
-                                    xmlFindCharEncodingHandler("UTF-8"));
-    m_failed = m_out == nullptr;
+    // libxml2 writes the elements of an HTML or XHTML document its own
+    // way, and every empty element with an end tag when asked to.
+    m_ownWriting = m_doc->type == XML_DOCUMENT_NODE && !xmlSaveNoEmptyTags;
+    if (xmlDtdPtr dtd = xmlGetIntSubset(m_doc); dtd && m_ownWriting)
+        m_ownWriting = xmlIsXHTML(dtd->SystemID, dtd->ExternalID) <= 0;
+    m_pending.reserve(kPieceSize + kPieceSize / 4);
 }
 
 XMLTreeStream::~XMLTreeStream()
 {
-    if (m_out)
-        xmlOutputBufferClose(m_out);
     if (m_scratch)
         xmlOutputBufferClose(m_scratch);
     xmlFree(const_cast<xmlChar*>(m_doc->encoding));
@@ -41,30 +192,26 @@ XMLTreeStream::~XMLTreeStream()
     xmlIndentTreeOutput = m_savedIndentOutput;
 }
 
-int XMLTreeStream::writeCallback(void* context, const char* bytes, int size)
-{
-    auto* stream = static_cast<XMLTreeStream*>(context);
-    if (stream->m_failed || !stream->m_sink(bytes, size)) {
-        stream->m_failed = true;
-        return -1;
-    }
-    return size;
-}
-
 void XMLTreeStream::write(const char* bytes, int size)
 {
-    if (!m_failed && size > 0)
-        xmlOutputBufferWrite(m_out, size, bytes);
+    if (m_failed || size <= 0)
+        return;
+    m_pending.append(bytes, static_cast<std::size_t>(size));
+    if (m_pending.size() >= kPieceSize)
+        flush();
+}
+
+void XMLTreeStream::flush()
+{
+    if (!m_failed && !m_pending.empty() && !m_sink(m_pending.data(), static_cast<int>(m_pending.size())))
+        m_failed = true;
+    m_pending.clear();
 }
 
 void XMLTreeStream::writeIndent(int level)
 {
-    const int unit = static_cast<int>(std::strlen(xmlTreeIndentString));
-    if (unit == 0)
-        return;
-    const int levels = std::min(level, kMaxIndent / unit);
-    for (int i = 0; i < levels; ++i)
-        write(xmlTreeIndentString, unit);
+    if (!m_failed)
+        appendIndent(m_pending, level);
 }
 
 void XMLTreeStream::writeProlog()
@@ -77,25 +224,49 @@ void XMLTreeStream::writeProlog()
     static const char declaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     write(declaration, static_cast<int>(sizeof(declaration) - 1));
     if (xmlDtdPtr dtd = xmlGetIntSubset(m_doc); dtd && !m_failed) {
-        xmlNodeDumpOutput(m_out, m_doc, reinterpret_cast<xmlNodePtr>(dtd), 0, 1, "UTF-8");
+        const std::string_view text = libxmlText(reinterpret_cast<xmlNodePtr>(dtd), 0);
+        write(text.data(), static_cast<int>(text.size()));
         write("\n", 1);
     }
 }
 
-std::string_view XMLTreeStream::emptyElementText(xmlNodePtr element, int level)
+std::string_view XMLTreeStream::libxmlText(xmlNodePtr node, int level)
 {
     if (m_scratch)
         xmlOutputBufferClose(m_scratch);
     m_scratch = xmlAllocOutputBuffer(nullptr);
-    xmlNodePtr shallow = xmlDocCopyNode(element, m_doc, 2);
-    if (!m_scratch || !shallow) {
-        xmlFreeNode(shallow);
+    if (!m_scratch) {
         m_failed = true;
         return {};
     }
-    xmlNodeDumpOutput(m_scratch, m_doc, shallow, level, 1, "UTF-8");
-    xmlFreeNode(shallow);
+    xmlNodeDumpOutput(m_scratch, m_doc, node, level, 1, "UTF-8");
     return {reinterpret_cast<const char*>(xmlOutputBufferGetContent(m_scratch)), xmlOutputBufferGetSize(m_scratch)};
+}
+
+std::string_view XMLTreeStream::emptyElementText(xmlNodePtr element, int level)
+{
+    m_element.clear();
+    if (m_ownWriting && appendStartTag(m_element, element))
+        return m_element.append("/>");
+    xmlNodePtr shallow = xmlDocCopyNode(element, m_doc, 2);
+    if (!shallow) {
+        m_failed = true;
+        return {};
+    }
+    const std::string_view text = libxmlText(shallow, level);
+    m_element.assign(text.data(), text.size());
+    xmlFreeNode(shallow);
+    return m_element;
+}
+
+void XMLTreeStream::writeNode(xmlNodePtr node, int level)
+{
+    const std::size_t before = m_pending.size();
+    if (m_ownWriting && appendNode(m_pending, node, level))
+        return;
+    m_pending.resize(before);
+    const std::string_view text = libxmlText(node, level);
+    write(text.data(), static_cast<int>(text.size()));
 }
 
 // Start tags go out only when something comes under them.
@@ -134,7 +305,7 @@ void XMLTreeStream::writeChild(xmlNodePtr node)
     const int level = depth();
     if (!m_failed) {
         writeIndent(level);
-        xmlNodeDumpOutput(m_out, m_doc, node, level, 1, "UTF-8");
+        writeNode(node, level);
         write("\n", 1);
     }
     xmlUnlinkNode(node);
@@ -185,7 +356,6 @@ bool XMLTreeStream::finish()
     m_finished = true;
     while (!m_open.empty())
         closeElement();
-    if (!m_failed && xmlOutputBufferFlush(m_out) < 0)
-        m_failed = true;
+    flush();
     return !m_failed;
 }

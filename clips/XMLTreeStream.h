@@ -5,10 +5,17 @@
 // is opened, each finished child is written under it and freed, and closing
 // writes its end tag. The bytes are the ones libxml2 writes for the whole
 // tree with indentation: declaration, document type, two spaces a level.
+//
+// Implementation note: elements, their attributes and text are written
+// here, as libxml2 writes them, straight into one buffer that goes to the
+// sink in large pieces; libxml2 itself writes anything else (namespaces,
+// other kinds of node, attributes outside the document), so such a tree
+// comes out the same, only slower.
 
 #include <libxml/tree.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,20 +57,27 @@ private:
         xmlNodePtr element;
         bool started;
     };
-    static int writeCallback(void* context, const char* bytes, int size);
     void write(const char* bytes, int size);
+    void flush();
     void writeIndent(int level);
     void writeProlog();
     void startOpenElements();
+    // The node with everything below it, as libxml2 writes it at level.
+    void writeNode(xmlNodePtr node, int level);
     // The element without its children, as libxml2 writes it: "<name .../>".
     std::string_view emptyElementText(xmlNodePtr element, int level);
+    // What libxml2 writes of a node, from its own serializer.
+    std::string_view libxmlText(xmlNodePtr node, int level);
 
     xmlDocPtr m_doc;
     Sink m_sink;
     int m_baseDepth = 0;
-    xmlOutputBufferPtr m_out = nullptr;
+    std::string m_pending;
+    std::string m_element;
     xmlOutputBufferPtr m_scratch = nullptr;
     std::vector<Open> m_open;
+    // Whether elements and text are written here rather than by libxml2.
+    bool m_ownWriting = true;
     bool m_prologWritten = false;
     bool m_failed = false;
     bool m_finished = false;

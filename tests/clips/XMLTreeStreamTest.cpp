@@ -25,8 +25,8 @@ xmlNodePtr element(xmlNodePtr parent, const char* name, std::initializer_list<st
 
 // A document with what changes the way libxml2 writes a tree: text beside
 // elements (no indentation inside), text outside ASCII in attributes and
-// content, characters to escape, empty elements and a nesting deeper than
-// indentation goes.
+// content, characters to escape, empty elements, a nesting deeper than
+// indentation goes and a comment.
 Doc sampleDocument()
 {
     Doc doc(xmlNewDoc(BAD_CAST "1.0"));
@@ -46,7 +46,13 @@ Doc sampleDocument()
     xmlNodePtr deep = clip;
     for (int i = 0; i < 35; ++i)
         deep = element(deep, "spine");
-    element(event, "keyword-collection", {{"name", "\xe2\x80\x9aQuote"}});
+    element(event, "keyword-collection", {{"name", "\xe2\x80\x9aQuote\r&#38; > 'x'"}});
+    xmlNodePtr title = element(event, "title", {{"name", "T"}});
+    xmlNodeAddContent(element(title, "text"), BAD_CAST "a > b &#38; c\t\n");
+    // A node of a kind other than element and text, among elements.
+    xmlNodePtr commented = element(event, "asset-clip", {{"name", "C"}});
+    element(commented, "video");
+    xmlAddChild(commented, xmlNewDocComment(doc.get(), BAD_CAST " kept "));
     element(library, "event", {{"name", "Empty"}});
     return doc;
 }
