@@ -52,6 +52,16 @@ struct PersonMatchData {
     double a_endDate = 0;
 };
 
+// One note match of a keyword: its type, clip, stretch and note's text.
+struct KeywordMatchData {
+    qint64 matchType = 0;
+    qint64 matchID = 0;
+    qint64 clip_id = 0;
+    double startDate = 0;
+    double endDate = 0;
+    QString note;
+};
+
 // A person seen during a match, and from when.
 struct PersonTitleData {
     QString personName;
@@ -189,6 +199,8 @@ public:
     qint64 countSequencesForNoteTypeSubClipsMinimum(qint64 matchType, qint64 minimum);
     QString toolTipTextForNoteTypeSubClipsMinimum(qint64 matchType, qint64 minimum);
     QList<qint64> matchIDsForNoteTypeKeyword(qint64 matchType, const QString& keyword);
+    // The same matches, in the same order, with what a sequence plays of each.
+    QList<KeywordMatchData> matchDataForNoteTypeKeyword(qint64 matchType, const QString& keyword);
 
     // ---- Person sequences ----
     QStringList peopleNamesForNoteTypeSubClipsMinimum(qint64 matchType, qint64 minimum);
@@ -196,6 +208,9 @@ public:
     QString personToolTipTextForNoteTypeSubClipsMinimum(qint64 matchType, qint64 minimum);
     QList<PersonMatchData> matchDataForNoteTypePersonName(qint64 matchType, const QString& personName);
     QList<PersonTitleData> personTitleDataForMatchID(qint64 matchID);
+    // The same for a match of the given type: while answers are held, only
+    // the people of matches of that type are read.
+    QList<PersonTitleData> personTitleDataForMatchIDMatchType(qint64 matchID, qint64 matchType);
 
     // ---- Answers held for an export ----
     // An export asks for the takes and notes of every clip and the people

@@ -73,6 +73,15 @@ QString personGroupsSql(qint64 matchType, qint64 minimum)
         .arg(personPairsFromWhere(matchType), number(minimum));
 }
 
+// The note matches of a type whose note is the keyword (an escaped text),
+// by their start.
+QString keywordMatchesSql(const char* columns, qint64 matchType, const QString& escapedKeyword)
+{
+    return QStringLiteral("SELECT %1 FROM `clip_log_matches` m JOIN `shotnotes` n ON n.`pk` = m.`note_id` "
+                          "WHERE m.`matchType` = '%2' AND n.`note` = '%3' ORDER BY m.`startDate`, m.`pk`")
+        .arg(QLatin1String(columns), number(matchType), escapedKeyword);
+}
+
 // Distinct values of one column of a clip's rows, earliest first. The
 // clip's key (and any other value) is bound, as the quoted literal it
 // replaces, so the statement is compiled once for all clips of an export.
@@ -109,6 +118,8 @@ struct ClipLogMatches::Held {
     QHash<qint64, std::optional<QHash<qint64, QList<qint64>>>> typedNotesByClip;
     std::optional<QHash<qint64, QList<NoteMatchData>>> noteDataByClip;
     std::optional<QHash<qint64, QList<PersonTitleData>>> peopleByMatch;
+    // By the type of the match.
+    QHash<qint64, std::optional<QHash<qint64, QList<PersonTitleData>>>> peopleByTypedMatch;
 };
 
 namespace {
@@ -123,6 +134,31 @@ QString distinctByClipSql(const char* column)
 
 // The people of a match, at most this many.
 constexpr qsizetype kPeoplePerMatch = 10;
+
+// personTitleDataForMatchID's statement for every match at once, or for
+// those of a further condition on the match a.
+QString peopleByMatchSql(const QString& matchCondition)
+{
+    return QStringLiteral("SELECT a.`pk`, n.`note` AS personName, MIN(MAX(a.`startDate`, p.`startDate`)) AS "
+                          "personStartDate FROM `clip_log_matches` a JOIN `clip_log_matches` p ON p.`clip_id` = "
+                          "a.`clip_id` JOIN `shotnotes` n ON n.`pk` = p.`note_id` "
+                          "WHERE p.`matchType` = '%1' AND %2%3 "
+                          "GROUP BY a.`pk`, n.`note` ORDER BY a.`pk`, personStartDate, personName")
+        .arg(number(ClipLogMatches::PersonList), overlapOf("a", "p"), matchCondition);
+}
+
+QHash<qint64, QList<PersonTitleData>> peopleByMatch(const QVariantList& rows)
+{
+    QHash<qint64, QList<PersonTitleData>> byMatch =
+        HeldAnswers::listsByFirstColumn<PersonTitleData>(rows, [](const QVariantList& values) {
+            return PersonTitleData{values.value(1).toString(), values.value(2).toDouble()};
+        });
+    for (QList<PersonTitleData>& people : byMatch) {
+        if (people.size() > kPeoplePerMatch)
+            people.resize(kPeoplePerMatch);
+    }
+    return byMatch;
+}
 
 } // namespace
 
@@ -306,10 +342,21 @@ QString ClipLogMatches::toolTipTextForNoteTypeSubClipsMinimum(qint64 matchType, 
 
 QList<qint64> ClipLogMatches::matchIDsForNoteTypeKeyword(qint64 matchType, const QString& keyword)
 {
-    return idsForQuery(QStringLiteral("SELECT m.`pk` FROM `clip_log_matches` m JOIN `shotnotes` n ON n.`pk` = "
-                                      "m.`note_id` WHERE m.`matchType` = '%1' AND n.`note` = '%2' "
-                                      "ORDER BY m.`startDate`, m.`pk`")
-                           .arg(number(matchType), escape_str(keyword)));
+    return idsForQuery(keywordMatchesSql("m.`pk`", matchType, escape_str(keyword)));
+}
+
+QList<KeywordMatchData> ClipLogMatches::matchDataForNoteTypeKeyword(qint64 matchType, const QString& keyword)
+{
+    doQueryAndFetchResultsAs(keywordMatchesSql("m.`pk`, m.`clip_id`, m.`startDate`, m.`endDate`, n.`note`", matchType,
+                                               escape_str(keyword)),
+                             ResultRowsAsArrays);
+    QList<KeywordMatchData> rows;
+    for (const QVariant& result : myDao()->theResults()) {
+        const QVariantList values = result.toList();
+        rows.append({matchType, integerAt(values, 0), integerAt(values, 1), doubleAt(values, 2), doubleAt(values, 3),
+                     stringAt(values, 4)});
+    }
+    return rows;
 }
 
 // ---------------------------------------------------------------------------
@@ -351,27 +398,11 @@ QList<PersonMatchData> ClipLogMatches::matchDataForNoteTypePersonName(qint64 mat
 QList<PersonTitleData> ClipLogMatches::personTitleDataForMatchID(qint64 matchID)
 {
     if (Held* held = heldAnswers()) {
-        // personTitleDataForMatchID's statement for every match at once.
-        const QString sql =
-            QStringLiteral("SELECT a.`pk`, n.`note` AS personName, MIN(MAX(a.`startDate`, p.`startDate`)) AS "
-                           "personStartDate FROM `clip_log_matches` a JOIN `clip_log_matches` p ON p.`clip_id` = "
-                           "a.`clip_id` JOIN `shotnotes` n ON n.`pk` = p.`note_id` "
-                           "WHERE p.`matchType` = '%1' AND %2 "
-                           "GROUP BY a.`pk`, n.`note` ORDER BY a.`pk`, personStartDate, personName")
-                .arg(number(PersonList), overlapOf("a", "p"));
-        const auto shape = [](const QVariantList& rows) {
-            QHash<qint64, QList<PersonTitleData>> byMatch =
-                HeldAnswers::listsByFirstColumn<PersonTitleData>(rows, [](const QVariantList& values) {
-                    return PersonTitleData{stringAt(values, 1), doubleAt(values, 2)};
-                });
-            for (QList<PersonTitleData>& people : byMatch) {
-                if (people.size() > kPeoplePerMatch)
-                    people.resize(kPeoplePerMatch);
-            }
-            return byMatch;
-        };
-        if (const auto* byMatch = held->answers.answer(held->peopleByMatch, sql, shape))
-            return byMatch->value(matchID);
+        // The statement is made only for the first match asked about.
+        if (!held->peopleByMatch)
+            held->answers.answer(held->peopleByMatch, peopleByMatchSql(QString()), peopleByMatch);
+        if (held->peopleByMatch)
+            return held->peopleByMatch->value(matchID);
         m_held.reset();
     }
     // A person overlapping the match more than once starts at the earliest.
@@ -389,4 +420,20 @@ QList<PersonTitleData> ClipLogMatches::personTitleDataForMatchID(qint64 matchID)
         rows.append({stringAt(values, 0), doubleAt(values, 1)});
     }
     return rows;
+}
+
+QList<PersonTitleData> ClipLogMatches::personTitleDataForMatchIDMatchType(qint64 matchID, qint64 matchType)
+{
+    if (Held* held = heldAnswers()) {
+        // A match's people are grouped under it alone, so leaving out the
+        // matches of other types leaves its own as they are.
+        std::optional<QHash<qint64, QList<PersonTitleData>>>& slot = held->peopleByTypedMatch[matchType];
+        if (!slot)
+            held->answers.answer(slot,
+                                 peopleByMatchSql(QStringLiteral(" AND a.`matchType` = '%1'").arg(number(matchType))),
+                                 peopleByMatch);
+        if (slot)
+            return slot->value(matchID);
+    }
+    return personTitleDataForMatchID(matchID);
 }

@@ -226,9 +226,10 @@ public:
     };
     static ListTitles listTitlesForCurrentProject();
 
-    // The material of one sequence: match pks (keyword form) or the
-    // stretches in which a person and another match run together.
-    using SequenceMatchEntry = std::variant<qint64, PersonMatchData>;
+    // The material of one sequence: match pks or the matches themselves
+    // (keyword form), or the stretches in which a person and another match
+    // run together.
+    using SequenceMatchEntry = std::variant<qint64, PersonMatchData, KeywordMatchData>;
     enum class SequenceForm { Keyword, Person };
 
     void addSequencesWithNameForNoteTypeTitleCaptionStrToParentNodeMinClipsCount(const QString& name, qint64 noteType,

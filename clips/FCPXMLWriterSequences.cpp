@@ -24,6 +24,7 @@
 #include "VividodiPrefs.h"
 #include "XMLTreeStream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -48,19 +49,58 @@ QString nameOf(xmlNodePtr node)
     return node ? QString::fromUtf8(reinterpret_cast<const char*>(node->name)) : QString();
 }
 
-// One entry of the material, read: which match, clip, stretch and note.
+bool isNamed(xmlNodePtr node, const char* name)
+{
+    return xmlStrcmp(node->name, BAD_CAST name) == 0;
+}
+
+xmlNodePtr childNamed(xmlNodePtr node, const char* name)
+{
+    for (xmlNodePtr n = xmlFirstElementChild(node); n; n = xmlNextElementSibling(n)) {
+        if (isNamed(n, name))
+            return n;
+    }
+    return nullptr;
+}
+
+const xmlChar* xmlText(const QByteArray& bytes)
+{
+    return reinterpret_cast<const xmlChar*>(bytes.constData());
+}
+
+// A time text, which is ASCII without control characters, goes to the
+// element as its bytes; replaceAttributeInNode gives any other text.
+void setTimeAttribute(const char* name, const QString& time, xmlNodePtr node)
+{
+    const bool plain =
+        std::all_of(time.cbegin(), time.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+    if (!plain) {
+        FCPXMLWriter::replaceAttributeInNode(QString::fromLatin1(name), time, node);
+        return;
+    }
+    xmlSetProp(node, BAD_CAST name, xmlText(time.toLatin1()));
+}
+
+// One entry of the material, read: which match, clip, stretch and note,
+// and the match's type when the entry tells it.
 struct Stretch {
     qint64 matchID = 0;
     qint64 clipID = 0;
     double start = 0;
     double end = 0;
     QString note;
+    std::optional<qint64> matchType;
 };
 
 Stretch stretchForEntry(const FCPXMLWriter::SequenceMatchEntry& entry)
 {
     if (const auto* person = std::get_if<PersonMatchData>(&entry))
-        return {person->matchID, person->clip_id, person->a_startDate, person->a_endDate, person->note};
+        return {person->matchID, person->clip_id, person->a_startDate, person->a_endDate, person->note, {}};
+    if (const auto* match = std::get_if<KeywordMatchData>(&entry)) {
+        if (match->matchID < 1)
+            return {};
+        return {match->matchID, match->clip_id, match->startDate, match->endDate, match->note, match->matchType};
+    }
     Stretch stretch;
     stretch.matchID = std::get<qint64>(entry);
     ClipLogMatches* matches = myApp()->myClipLogMatches();
@@ -197,7 +237,8 @@ FCPXMLWriter::SequenceClip* FCPXMLWriter::sequenceClipForClipID(qint64 clipID)
     clip.multicam = clips->multicamType() == Clips::MulticamClip;
     ClipTags* tags = myApp()->myClipTags();
     if (!clip.multicam) {
-        clip.startOffset = startOffsetForClip(clipID);
+        // The clip's start timecode on the event's timeline (startOffsetForClip).
+        clip.startOffset = fcpxStringForSecondsFPSDropFrame(clip.startTC, clip.fps, clip.dropFrame);
         clip.elementRowID = clipElementRowIDForClipID(clipID);
     }
     const qint64 assetID = tags ? tags->idForOldestTagParentID(QStringLiteral("asset"), clipID) : 0;
@@ -334,8 +375,9 @@ void FCPXMLWriter::addSequencesWithNameForNoteTypeTitleCaptionStrToParentNodeMin
     addEventOfSequences(*this, name, matches->keywordsForNoteTypeSubClipsMinimum(noteType, minClips), noteType,
                         SequenceForm::Keyword, caption, parent, [&](const QString& keyword) {
                             QList<SequenceMatchEntry> entries;
-                            for (const qint64 matchID : matches->matchIDsForNoteTypeKeyword(noteType, keyword))
-                                entries.append(matchID);
+                            for (const KeywordMatchData& match :
+                                 matches->matchDataForNoteTypeKeyword(noteType, keyword))
+                                entries.append(match);
                             return entries;
                         });
 }
@@ -443,9 +485,9 @@ public:
         const FCPXMLWriter::SubclipTiming timing = FCPXMLWriter::subclipTimingFor(
             stretch.start, stretch.end, ClipLogMatches::clipStartForMatchDateStartTC(facts->matchDate, facts->startTC),
             media.start, media.end, m_rate, m_dropFrame);
-        FCPXMLWriter::replaceAttributeInNode(QStringLiteral("start"), timing.start, clip);
-        FCPXMLWriter::replaceAttributeInNode(QStringLiteral("offset"), timeText(m_offset), clip);
-        FCPXMLWriter::replaceAttributeInNode(QStringLiteral("duration"), timing.duration, clip);
+        setTimeAttribute("start", timing.start, clip);
+        setTimeAttribute("offset", timeText(m_offset), clip);
+        setTimeAttribute("duration", timing.duration, clip);
         m_offset += FCPXMLWriter::numeratorFromFcpxTimeStr(timing.duration);
 
         if (std::fabs(facts->fps - m_rate) > kSameRate)
@@ -539,8 +581,11 @@ private:
         if (timing.length < 1)
             return;
         ClipLogMatches* matches = myApp()->myClipLogMatches();
-        const QList<PersonTitleData> people =
-            matches ? matches->personTitleDataForMatchID(stretch.matchID) : QList<PersonTitleData>();
+        QList<PersonTitleData> people;
+        if (matches && stretch.matchType)
+            people = matches->personTitleDataForMatchIDMatchType(stretch.matchID, *stretch.matchType);
+        else if (matches)
+            people = matches->personTitleDataForMatchID(stretch.matchID);
         for (const FCPXMLWriter::LowerThird& title : FCPXMLWriter::lowerThirdsForPeoplePresent(
                  people, stretch.start, timing.inPoint, timing.length, titleDuration, m_usedTitles))
             m_writer.addTitleNodeForTitleCaptionOffsetStrDurationStrToParentNode(
@@ -592,12 +637,13 @@ void FCPXMLWriter::addSequenceNamedForNoteTypeForPersonTitleCaptionStrMatchDataA
 // and content and behind only its note; a second one would not be valid.
 void FCPXMLWriter::insertConformRateToClipNode(const QString& srcFrameRate, xmlNodePtr clipNode)
 {
-    if (!clipNode || findNodeNamedInNode(QStringLiteral("conform-rate"), clipNode))
+    if (!clipNode || childNamed(clipNode, "conform-rate"))
         return;
-    xmlNodePtr conform = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
-        QStringLiteral("conform-rate"),
-        {{QStringLiteral("srcFrameRate"), srcFrameRate}, {QStringLiteral("scaleEnabled"), QStringLiteral("0")}},
-        QString(), nullptr);
-    const qint64 index = nameOf(xmlFirstElementChild(clipNode)) == QLatin1String("note") ? 1 : 0;
-    insertChildNodeAtIndexInParentNode(conform, index, clipNode);
+    // Its two attributes in written order: srcFrameRate goes first.
+    xmlNodePtr conform = newElementNamed(QStringLiteral("conform-rate"));
+    xmlNewProp(conform, BAD_CAST "srcFrameRate", xmlText(xmlSafeString(srcFrameRate).toUtf8()));
+    xmlNewProp(conform, BAD_CAST "scaleEnabled", BAD_CAST "0");
+    adopt(conform);
+    xmlNodePtr first = xmlFirstElementChild(clipNode);
+    insertChildNodeAtIndexInParentNode(conform, first && isNamed(first, "note") ? 1 : 0, clipNode);
 }

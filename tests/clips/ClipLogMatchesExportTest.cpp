@@ -237,4 +237,64 @@ TEST_F(ClipLogMatchesExportTest, PersonTitlesOfAMatch)
     EXPECT_TRUE(app.matches->personTitleDataForMatchID(999).isEmpty());
 }
 
+// What a keyword sequence reads of its matches, and the people of a match
+// asked with its type while answers are held, are what the plain questions
+// answer: matches of another type, people of another clip and a match
+// without people included.
+TEST_F(ClipLogMatchesExportTest, KeywordMatchDataAndHeldPeopleOfATypeAreThePlainAnswers)
+{
+    const qint64 clip = addClipAt(100);
+    const qint64 other = addClipAt(200);
+    addNoteMatch(clip, 2, "Ana", 0, 10);
+    addNoteMatch(clip, 2, "Ben", 5, 30);
+    addNoteMatch(other, 2, "Cleo", 0, 30);
+    const QList<qint64> kitchen = {addNoteMatch(clip, 1, "Kitchen", 6, 8), addNoteMatch(other, 1, "Kitchen", 1, 2),
+                                   addNoteMatch(clip, 1, "Kitchen", 20, 25)};
+    const qint64 rowing = addNoteMatch(clip, 3, "Rowing", 2, 6);
+    const qint64 alone = addNoteMatch(addClipAt(300), 3, "Rowing", 0, 1);
+
+    EXPECT_EQ(app.matches->matchIDsForNoteTypeKeyword(1, "Kitchen"),
+              (QList<qint64>{kitchen[1], kitchen[0], kitchen[2]}));
+    for (const auto& [type, keyword] : {std::pair<qint64, QString>{1, "Kitchen"}, {3, "Rowing"}, {3, "Kitchen"}}) {
+        SCOPED_TRACE(keyword.toStdString());
+        QList<qint64> ids;
+        for (const KeywordMatchData& match : app.matches->matchDataForNoteTypeKeyword(type, keyword)) {
+            ids << match.matchID;
+            app.matches->openWithIntegerID(match.matchID);
+            EXPECT_EQ(match.matchType, type);
+            EXPECT_EQ(match.clip_id, app.matches->clip_id());
+            EXPECT_EQ(match.startDate, app.matches->startDate());
+            EXPECT_EQ(match.endDate, app.matches->endDate());
+            EXPECT_EQ(match.note, keyword);
+        }
+        EXPECT_EQ(ids, app.matches->matchIDsForNoteTypeKeyword(type, keyword));
+    }
+
+    const auto people = [this](qint64 match, std::optional<qint64> type) {
+        QStringList names;
+        for (const PersonTitleData& person : type ? app.matches->personTitleDataForMatchIDMatchType(match, *type)
+                                                  : app.matches->personTitleDataForMatchID(match))
+            names << QStringLiteral("%1@%2").arg(person.personName).arg((person.personStartDate - kTen) / 60);
+        return names;
+    };
+    const QList<std::pair<qint64, qint64>> typed = {
+        {kitchen[0], 1}, {kitchen[1], 1}, {kitchen[2], 1}, {rowing, 3}, {alone, 3}};
+    QList<QStringList> plain;
+    for (const auto& [match, type] : typed)
+        plain << people(match, std::nullopt);
+    EXPECT_EQ(plain[0], (QStringList{"Ana@6", "Ben@6"}));
+    EXPECT_EQ(plain[1], QStringList{"Cleo@1"});
+
+    ASSERT_TRUE(app.matches->beginReadSnapshot());
+    ASSERT_TRUE(app.matches->holdAnswersForReading());
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(people(typed[i].first, typed[i].second), plain[i]);
+        EXPECT_EQ(people(typed[i].first, std::nullopt), plain[i]);
+    }
+    EXPECT_TRUE(app.matches->holdsAnswersForReading());
+    app.matches->releaseAnswersForReading();
+    app.matches->endReadSnapshot();
+}
+
 } // namespace
