@@ -106,6 +106,7 @@ void ClipTags::nuInstance()
     m_tag_name.clear();
     m_contents.clear();
     m_attribsDict.clear();
+    m_attribsText.reset();
     m_storedAttribs.clear();
     m_heldAt = -1;
     m_attribsParsed = true;
@@ -120,6 +121,7 @@ void ClipTags::loadFieldMembers()
     m_tag_name = stringAt(row, kTagName);
     m_contents = stringAt(row, kContents);
     m_attribsDict = VellUtils::dictFromJsonString(stringAt(row, kAttribs));
+    m_attribsText.reset();
     m_storedAttribs.clear();
     m_heldAt = -1;
     m_attribsParsed = true;
@@ -143,7 +145,7 @@ double ClipTags::nextCreateDate(double now, double latestStored)
 
 void ClipTags::save()
 {
-    const QString attribs = VellUtils::jsonStringForDict(attribsDict());
+    const QString attribs = m_attribsText ? *m_attribsText : VellUtils::jsonStringForDict(attribsDict());
     m_held.reset();
     m_heldAt = -1;
     if (pk() == 0 && m_tag_name.startsWith(QLatin1String("keyword"))) {
@@ -445,6 +447,7 @@ void ClipTags::openWithIntegerID(qint64 pk)
     m_tag_name = m_held->text(row.tagName);
     m_contents = row.contents;
     m_attribsDict.clear();
+    m_attribsText.reset();
     m_storedAttribs = row.attribs;
     m_heldAt = *found;
     m_attribsParsed = false;
@@ -465,15 +468,25 @@ QVariantMap ClipTags::attribsDict() const
             }
             m_attribsDict = *parsed;
         } else {
-            m_attribsDict = dictOfStoredText(m_storedAttribs);
+            m_attribsDict = m_attribsText ? VellUtils::dictFromJsonString(*m_attribsText) : dictOfStoredText(m_storedAttribs);
         }
     }
     return m_attribsDict;
 }
 
+void ClipTags::setAttribsJsonText(const QString& text)
+{
+    m_attribsDict.clear();
+    m_attribsText = text;
+    m_storedAttribs.clear();
+    m_heldAt = -1;
+    m_attribsParsed = false;
+}
+
 void ClipTags::setAttribsDict(const QVariantMap& v)
 {
     m_attribsDict = v;
+    m_attribsText.reset();
     m_storedAttribs.clear();
     m_heldAt = -1;
     m_attribsParsed = true;

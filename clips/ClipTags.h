@@ -113,6 +113,9 @@ public:
     // stored text when first asked for.
     QVariantMap attribsDict() const;
     void setAttribsDict(const QVariantMap& v);
+    // The attributes as the text a save stores, as jsonStringForDict
+    // writes it, for a writer that has made it already.
+    void setAttribsJsonText(const QString& text);
     // The attributes' stored text (compact JSON in UTF-8) of a row opened
     // from the held rows, shared rather than copied, for a reader that takes
     // the texts as they are; empty for any other row, whose attribsDict()
@@ -135,6 +138,9 @@ private:
     QString m_tag_name;
     QString m_contents;
     mutable QVariantMap m_attribsDict;
+    // Set by setAttribsJsonText: the text a save stores, m_attribsDict read
+    // from it only when asked for.
+    std::optional<QString> m_attribsText;
     // Of a row opened from the held rows: its stored attribute text, its
     // place among the held rows, and whether m_attribsDict was read from it.
     QByteArray m_storedAttribs;

@@ -191,7 +191,7 @@ void FCPXMLParser::parserDidEndDocument(XMLEventParser* parser)
         exitForError();
         return;
     }
-    writeClipTag(QStringLiteral("version"), QStringLiteral("v"), 0, m_fcpxmlVersionStr, QVariantMap());
+    writeClipTag(QStringLiteral("version"), QStringLiteral("v"), 0, m_fcpxmlVersionStr);
     exit();
 }
 

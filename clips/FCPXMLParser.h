@@ -19,6 +19,7 @@
 // ends in exactly one completion or error action; after either, no parser
 // event reaches the reader.
 
+#include "FCPXMLParserAttributes.h"
 #include "XMLEventParser.h"
 
 #include <QHash>
@@ -122,17 +123,17 @@ private:
     };
 
     // Start-of-element rules, tried in order (FCPXMLParserElements.cpp).
-    bool startFcpxmlElement(const QVariantMap& attributes);
-    void startStoredElement(const QString& name, const QString& spelledName, const QVariantMap& attributes,
+    bool startFcpxmlElement(const ElementAttributes& attributes);
+    void startStoredElement(const QString& name, const QString& spelledName, const ElementAttributes& attributes,
                             OpenElement& open);
-    bool startResourceElement(const QString& name, const QString& spelledName, const QVariantMap& attributes,
+    bool startResourceElement(const QString& name, const QString& spelledName, const ElementAttributes& attributes,
                               OpenElement& open);
-    qint64 startAssetElement(const QString& spelledName, const QVariantMap& attributes);
-    void startClipElement(const QString& spelledName, const QVariantMap& attributes, OpenElement& open);
-    void startOtherElement(const QString& spelledName, const QVariantMap& attributes, OpenElement& open);
+    qint64 startAssetElement(const QString& spelledName, const ElementAttributes& attributes);
+    void startClipElement(const QString& spelledName, const ElementAttributes& attributes, OpenElement& open);
+    void startOtherElement(const QString& spelledName, const ElementAttributes& attributes, OpenElement& open);
     // Writes one element-tree row; answers its pk (0 when none was written).
     qint64 writeClipTag(const QString& tagName, const QString& parentType, qint64 parentID,
-                        const QString& contents, const QVariantMap& attributes);
+                        const QString& contents, const ElementAttributes& attributes = ElementAttributes());
     void pushClipTagID(qint64 tagID, OpenElement& open);
     void endClipTagRecord();
     qint64 topClipTagID() const;
@@ -211,9 +212,9 @@ private:
             QString mediaFilename;
             QString name;
             QString uid;
-            // The asset's attributes as their stored text; a media
-            // representation's source replaces "src" when the row is written.
-            QString attributesText;
+            // The asset's attributes; a media representation's source
+            // replaces "src" when the row is written.
+            ElementAttributes attributes;
             QString source;
             bool sourceReplaced = false;
         };
@@ -224,7 +225,7 @@ private:
 
         void clear() { *this = WrittenRows(); }
         void noteRow(qint64 tagID, const QString& tagName, const QString& parentType, qint64 parentID,
-                     const QString& contents, const QVariantMap& attributes);
+                     const QString& contents, const ElementAttributes& attributes);
         qint64 firstLive(const QList<qint64>& tagIDs) const;
         // The stored contents of a row written without any.
         QString contentsOf(qint64 tagID) const { return endContents.value(tagID, QStringLiteral("")); }

@@ -20,17 +20,9 @@ namespace {
 const QString kVividodiEventSuffix = QStringLiteral("-Vividodi");
 const QString kMinimumVersion = QStringLiteral("1.5");
 
-QVariantMap attributeMap(const XMLEventParserDelegate::Attributes& attributes)
+QString textOf(const ElementAttributes& attributes, const char* name)
 {
-    QVariantMap map;
-    for (const auto& [name, value] : attributes)
-        map.insert(name, value);
-    return map;
-}
-
-QString textOf(const QVariantMap& attributes, const char* name)
-{
-    return attributes.value(QLatin1String(name)).toString();
+    return attributes.value(QLatin1StringView(name));
 }
 
 double nowSeconds()
@@ -54,7 +46,7 @@ void FCPXMLParser::parserDidStartElement(XMLEventParser* parser, const QString& 
         exitWithLocalizedAlert(QStringLiteral("DocumentTooDeep"));
         return;
     }
-    const QVariantMap attributes = attributeMap(attributeList);
+    const ElementAttributes attributes(attributeList);
     m_openElements.append(OpenElement());
     OpenElement& open = m_openElements.last();
 
@@ -67,7 +59,8 @@ void FCPXMLParser::parserDidStartElement(XMLEventParser* parser, const QString& 
 }
 
 // Every element inside an accepted document.
-void FCPXMLParser::startStoredElement(const QString& name, const QString& spelledName, const QVariantMap& attributes,
+void FCPXMLParser::startStoredElement(const QString& name, const QString& spelledName,
+                                      const ElementAttributes& attributes,
                                       OpenElement& open)
 {
     if (name == QLatin1String("project")) {
@@ -99,7 +92,7 @@ void FCPXMLParser::startStoredElement(const QString& name, const QString& spelle
 // Answers whether the version was accepted; a refused document stops here.
 // An accepted one is read into a store of its own, which replaces the clip
 // store only once the whole document has been read.
-bool FCPXMLParser::startFcpxmlElement(const QVariantMap& attributes)
+bool FCPXMLParser::startFcpxmlElement(const ElementAttributes& attributes)
 {
     m_fcpxmlVersionStr.clear();
     QString version = textOf(attributes, "version");
@@ -125,12 +118,12 @@ bool FCPXMLParser::startFcpxmlElement(const QVariantMap& attributes)
 // The library, events, keyword collections, formats, media, media
 // representations and assets. Answers false for any other element.
 bool FCPXMLParser::startResourceElement(const QString& name, const QString& spelledName,
-                                        const QVariantMap& attributes, OpenElement& open)
+                                        const ElementAttributes& attributes, OpenElement& open)
 {
     if (name == QLatin1String("library")) {
         const QString location = textOf(attributes, "location");
         if (!location.isEmpty()) {
-            writeClipTag(spelledName, QStringLiteral("l"), 0, location, QVariantMap());
+            writeClipTag(spelledName, QStringLiteral("l"), 0, location);
             m_fcpxLibraryStr = location;
         }
     } else if (name == QLatin1String("event")) {
@@ -138,12 +131,12 @@ bool FCPXMLParser::startResourceElement(const QString& name, const QString& spel
     } else if (name == QLatin1String("keyword-collection")) {
         const QString collection = textOf(attributes, "name");
         if (!collection.isEmpty() && !m_currentEventStr.endsWith(kVividodiEventSuffix))
-            writeClipTag(spelledName, QStringLiteral("e"), 0, collection, QVariantMap());
+            writeClipTag(spelledName, QStringLiteral("e"), 0, collection);
     } else if (name == QLatin1String("format")) {
         m_isInFormatTag = true;
         ClipFormats& formats = m_importStore->formats();
         formats.nuInstance();
-        formats.setAttribsDict(attributes);
+        formats.setAttribsDict(attributes.toMap());
         formats.setFormat_id_str(textOf(attributes, "id"));
         formats.setFps(fpsForFrameDurationStr(textOf(attributes, "frameDuration")));
         formats.save();
@@ -165,7 +158,7 @@ bool FCPXMLParser::startResourceElement(const QString& name, const QString& spel
 
 // One clip row per asset, dated by its media file, and the asset's row below
 // it, whose id it answers.
-qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const QVariantMap& attributes)
+qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const ElementAttributes& attributes)
 {
     m_isInAssetTag = true;
     const QString mediaPath = mediaPathFromString(textOf(attributes, "src"));
@@ -188,7 +181,7 @@ qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const QVarian
     clip.formatID = textOf(attributes, "format");
     clip.uid = textOf(attributes, "uid");
     clip.mediaFilename = mediaPath.isEmpty() ? textOf(attributes, "name") : QFileInfo(mediaPath).fileName();
-    clip.attributesText = VellUtils::jsonStringForDict(attributes);
+    clip.attributes = attributes;
     clip.source = textOf(attributes, "src");
     const qint64 clipID = m_writtenRows.firstClipID + m_writtenRows.clipCount();
     auto& sameUid = m_writtenRows.clipsByUid[VellActiveRecord::sqlLiteralText(clip.uid)];
@@ -201,7 +194,7 @@ qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const QVarian
 
 // Top-level clips and their nested clips; clips inside projects and
 // sequences only keep the count of open clips right.
-void FCPXMLParser::startClipElement(const QString& spelledName, const QVariantMap& attributes, OpenElement& open)
+void FCPXMLParser::startClipElement(const QString& spelledName, const ElementAttributes& attributes, OpenElement& open)
 {
     ++m_currentClipTagLevel;
     open.raisedLevel = true;
@@ -215,7 +208,7 @@ void FCPXMLParser::startClipElement(const QString& spelledName, const QVariantMa
 
 // Anything nested in a stored clip, except the keywords that an earlier
 // export of ours added to its own events.
-void FCPXMLParser::startOtherElement(const QString& spelledName, const QVariantMap& attributes, OpenElement& open)
+void FCPXMLParser::startOtherElement(const QString& spelledName, const ElementAttributes& attributes, OpenElement& open)
 {
     if (m_currentClipTagLevel < 1 || m_clipTagIDsArray.isEmpty())
         return;
@@ -225,7 +218,7 @@ void FCPXMLParser::startOtherElement(const QString& spelledName, const QVariantM
 }
 
 qint64 FCPXMLParser::writeClipTag(const QString& tagName, const QString& parentType, qint64 parentID,
-                                  const QString& contents, const QVariantMap& attributes)
+                                  const QString& contents, const ElementAttributes& attributes)
 {
     ClipTags& tags = m_importStore->tags();
     tags.nuInstance();
@@ -233,14 +226,15 @@ qint64 FCPXMLParser::writeClipTag(const QString& tagName, const QString& parentT
     tags.setParent_type(parentType);
     tags.setTag_name(tagName);
     tags.setContents(contents);
-    tags.setAttribsDict(attributes);
+    tags.setAttribsJsonText(attributes.storedText());
     tags.save();
     m_writtenRows.noteRow(tags.pk(), tagName, parentType, parentID, contents, attributes);
     return tags.pk();
 }
 
 void FCPXMLParser::WrittenRows::noteRow(qint64 tagID, const QString& tagName, const QString& parentType,
-                                        qint64 parentID, const QString& contents, const QVariantMap& attributes)
+                                        qint64 parentID, const QString& contents,
+                                        const ElementAttributes& attributes)
 {
     if (tagID <= 0)
         return;

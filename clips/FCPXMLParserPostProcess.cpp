@@ -218,7 +218,7 @@ void FCPXMLParser::postProcessImportedData()
         // version they would go out under the oldest version, whose document
         // type does not know their attributes.
         if (m_versionIsOK)
-            writeClipTag(QStringLiteral("version"), QStringLiteral("v"), 0, m_fcpxmlVersionStr, QVariantMap());
+            writeClipTag(QStringLiteral("version"), QStringLiteral("v"), 0, m_fcpxmlVersionStr);
     }
     store.clips().sanityCheckData(&store.formats());
 }
@@ -269,19 +269,13 @@ void FCPXMLParser::writeHeldClips()
         clips.setUid(clip.uid);
         clips.setMediaFilename(clip.mediaFilename);
         clips.setName(clip.name);
-        if (clip.sourceReplaced) {
-            QVariantMap attributes = VellUtils::dictFromJsonString(clip.attributesText);
-            attributes.insert(QStringLiteral("src"), clip.source);
-            clips.setAttribsDict(attributes);
-        } else {
-            // The text was made by the same writer from the asset's
-            // attributes: reading it back would give it again.
-            clips.setAttribsJsonText(clip.attributesText);
-        }
+        clips.setAttribsJsonText(clip.sourceReplaced
+                                     ? clip.attributes.with(QStringLiteral("src"), clip.source).storedText()
+                                     : clip.attributes.storedText());
         clips.save();
         clip.written = true;
         // Their attributes are not needed again.
-        clip.attributesText = QString();
+        clip.attributes = ElementAttributes();
         clip.source = QString();
         const qint64 expected = m_writtenRows.firstClipID + at;
         if (clips.pk() != expected) {
@@ -473,7 +467,7 @@ void FCPXMLParser::addLibraryRowWhenMissing()
         return;
     if (m_importStore->tags().idForTagParentTypeParentID(QStringLiteral("library"), QStringLiteral("l"), 0) > 0)
         return;
-    writeClipTag(QStringLiteral("library"), QStringLiteral("l"), 0, m_fcpxLibraryStr, QVariantMap());
+    writeClipTag(QStringLiteral("library"), QStringLiteral("l"), 0, m_fcpxLibraryStr);
 }
 
 // A clip still dated today may be dated by its media representation's file,

@@ -1,6 +1,7 @@
 #include "XMLEventParser.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringLiteral>
 
 #include <libxml/entities.h>
@@ -9,6 +10,7 @@
 #include <libxml/xmlerror.h>
 
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -23,17 +25,36 @@ constexpr qint64 kChunkSize = 64 * 1024;
 QString attributeValue(const xmlChar* begin, const xmlChar* end)
 {
     QString value = QString::fromUtf8(reinterpret_cast<const char*>(begin), end - begin);
-    value.replace(QStringLiteral("&#38;"), QStringLiteral("&"));
+    if (std::memchr(begin, '&', size_t(end - begin)) != nullptr)
+        value.replace(QStringLiteral("&#38;"), QStringLiteral("&"));
     return value;
 }
 
-QString qualifiedName(const xmlChar* localName, const xmlChar* prefix)
+// A document spells a few dozen names over and over: each is made a text
+// once and shared after. Only so many are kept, so a document of endless
+// names costs no more memory than one of a few.
+class NameTexts
 {
-    const QString local = QString::fromUtf8(reinterpret_cast<const char*>(localName));
-    if (prefix == nullptr)
-        return local;
-    return QString::fromUtf8(reinterpret_cast<const char*>(prefix)) + QLatin1Char(':') + local;
-}
+public:
+    QString qualifiedName(const xmlChar* localName, const xmlChar* prefix)
+    {
+        const char* local = reinterpret_cast<const char*>(localName);
+        if (prefix != nullptr)
+            return QString::fromUtf8(reinterpret_cast<const char*>(prefix)) + QLatin1Char(':') + QString::fromUtf8(local);
+        const QByteArray key = QByteArray::fromRawData(local, qsizetype(std::strlen(local)));
+        const auto found = m_texts.constFind(key);
+        if (found != m_texts.cend())
+            return *found;
+        QString text = QString::fromUtf8(key);
+        if (m_texts.size() < kMostNames)
+            m_texts.insert(QByteArray(key.constData(), key.size()), text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype kMostNames = 4096;
+    QHash<QByteArray, QString> m_texts;
+};
 
 struct ParserContextDeleter {
     void operator()(xmlParserCtxtPtr context) const
@@ -50,6 +71,7 @@ struct ParserContextDeleter {
 
 struct XMLEventParser::Context {
     QFile file;
+    NameTexts names;
     std::unique_ptr<xmlParserCtxt, ParserContextDeleter> parser;
     xmlSAXHandler handler{};
 };
@@ -90,9 +112,10 @@ struct XMLEventParserCallbacks {
         // Five pointers per attribute: local name, prefix, URI, value begin, value end.
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar** attribute = attributes + 5 * i;
-            list.append({qualifiedName(attribute[0], attribute[1]), attributeValue(attribute[3], attribute[4])});
+            list.append({parser->m_context->names.qualifiedName(attribute[0], attribute[1]),
+                         attributeValue(attribute[3], attribute[4])});
         }
-        parser->m_delegate->parserDidStartElement(parser, qualifiedName(localName, prefix), list);
+        parser->m_delegate->parserDidStartElement(parser, parser->m_context->names.qualifiedName(localName, prefix), list);
     }
 
     static void endElement(void* userData, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri)
@@ -100,7 +123,7 @@ struct XMLEventParserCallbacks {
         Q_UNUSED(uri);
         XMLEventParser* parser = self(userData);
         if (parser->delivers())
-            parser->m_delegate->parserDidEndElement(parser, qualifiedName(localName, prefix));
+            parser->m_delegate->parserDidEndElement(parser, parser->m_context->names.qualifiedName(localName, prefix));
     }
 
     static void characters(void* userData, const xmlChar* text, int length)

@@ -3,6 +3,7 @@
 target_sources(clips PRIVATE
   XMLEventParser.cpp
   FCPXMLParser.cpp
+  FCPXMLParserAttributes.cpp
   FCPXMLParserElements.cpp
   FCPXMLParserPostProcess.cpp
 )

@@ -588,86 +588,115 @@ bool isPlainKey(const QString& key)
     return std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-bool hasNoSurrogates(const QString& text)
+bool isShortEscape(char16_t u)
 {
-    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); });
+    return u == u'"' || u == u'\\' || u == u'\b' || u == u'\f' || u == u'\n' || u == u'\r' || u == u'\t';
 }
 
-void appendJsonString(QString& json, const QString& text)
+// The length of a text written as a JSON string, quotes included; -1 for a
+// text holding a surrogate.
+qsizetype plainJsonStringLength(const QString& text)
+{
+    qsizetype length = text.size() + 2;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u != u'"' && u != u'\\') {
+            if (u >= 0xD800 && u <= 0xDFFF)
+                return -1;
+            continue;
+        }
+        length += isShortEscape(u) ? 1 : 5;
+    }
+    return length;
+}
+
+// Writes a text as a JSON string at out, as plainJsonStringLength counted
+// it; answers the place after it.
+char16_t* writeJsonString(char16_t* out, const QString& text)
 {
     static const char kHexDigits[] = "0123456789abcdef";
-    json += QLatin1Char('"');
-    const QChar* const begin = text.constData();
-    const QChar* const end = begin + text.size();
-    const QChar* run = begin;
-    for (const QChar* at = begin; at != end; ++at) {
-        const char16_t u = at->unicode();
-        if (u >= 0x20 && u != u'"' && u != u'\\')
+    *out++ = u'"';
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u != u'"' && u != u'\\') {
+            *out++ = u;
             continue;
-        json.append(run, at - run);
-        run = at + 1;
-        json += QLatin1Char('\\');
+        }
+        *out++ = u'\\';
         switch (u) {
-        case u'"':
-            json += QLatin1Char('"');
-            break;
-        case u'\\':
-            json += QLatin1Char('\\');
-            break;
-        case u'\b':
-            json += QLatin1Char('b');
-            break;
-        case u'\f':
-            json += QLatin1Char('f');
-            break;
-        case u'\n':
-            json += QLatin1Char('n');
-            break;
-        case u'\r':
-            json += QLatin1Char('r');
-            break;
-        case u'\t':
-            json += QLatin1Char('t');
-            break;
+        case u'"': *out++ = u'"'; break;
+        case u'\\': *out++ = u'\\'; break;
+        case u'\b': *out++ = u'b'; break;
+        case u'\f': *out++ = u'f'; break;
+        case u'\n': *out++ = u'n'; break;
+        case u'\r': *out++ = u'r'; break;
+        case u'\t': *out++ = u't'; break;
         default:
-            json += QLatin1String("u00");
-            json += QLatin1Char(kHexDigits[u >> 4]);
-            json += QLatin1Char(kHexDigits[u & 0xf]);
+            *out++ = u'u';
+            *out++ = u'0';
+            *out++ = u'0';
+            *out++ = char16_t(kHexDigits[u >> 4]);
+            *out++ = char16_t(kHexDigits[u & 0xf]);
         }
     }
-    json.append(run, end - run);
-    json += QLatin1Char('"');
+    *out++ = u'"';
+    return out;
 }
 
-// The compact JSON of a dictionary of texts, written directly: element
-// attributes are stored this way by the ten thousand. Answers nothing for a
-// dictionary it cannot write exactly as the JSON document would.
-std::optional<QString> plainJsonStringForDict(const QVariantMap& dictionary)
+// The compact JSON of name and text pairs in name order, written
+// directly: element attributes are stored this way by the ten thousand.
+// Answers nothing for pairs it cannot write exactly as the JSON document
+// would. keyOf and textOf give a pair's name and text.
+template <class Iterator, class KeyOf, class TextOf>
+std::optional<QString> plainJsonOfPairs(Iterator begin, Iterator end, KeyOf keyOf, TextOf textOf)
 {
-    qsizetype size = 2;
-    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
-        if (it.value().typeId() != QMetaType::QString || !isPlainKey(it.key()))
+    if (begin == end)
+        return QStringLiteral("{}");
+    qsizetype size = 1;
+    for (auto it = begin; it != end; ++it) {
+        const QString* value = textOf(it);
+        if (value == nullptr || !isPlainKey(keyOf(it)))
             return std::nullopt;
-        const QString& value = *static_cast<const QString*>(it.value().constData());
-        if (!hasNoSurrogates(value))
+        const qsizetype valueLength = plainJsonStringLength(*value);
+        if (valueLength < 0)
             return std::nullopt;
-        size += it.key().size() + value.size() + 6;
+        size += plainJsonStringLength(keyOf(it)) + valueLength + 2;
     }
-    QString json;
-    json.reserve(size);
-    json += QLatin1Char('{');
-    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
-        if (it != dictionary.cbegin())
-            json += QLatin1Char(',');
-        appendJsonString(json, it.key());
-        json += QLatin1Char(':');
-        appendJsonString(json, *static_cast<const QString*>(it.value().constData()));
+    QString json(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(json.data());
+    *out++ = u'{';
+    for (auto it = begin; it != end; ++it) {
+        if (it != begin)
+            *out++ = u',';
+        out = writeJsonString(out, keyOf(it));
+        *out++ = u':';
+        out = writeJsonString(out, *textOf(it));
     }
-    json += QLatin1Char('}');
+    *out = u'}';
     return json;
 }
 
+std::optional<QString> plainJsonStringForDict(const QVariantMap& dictionary)
+{
+    return plainJsonOfPairs(
+        dictionary.cbegin(), dictionary.cend(), [](QVariantMap::const_iterator it) -> const QString& { return it.key(); },
+        [](QVariantMap::const_iterator it) -> const QString* {
+            return it.value().typeId() == QMetaType::QString ? static_cast<const QString*>(it.value().constData())
+                                                             : nullptr;
+        });
+}
+
 } // namespace
+
+std::optional<QString> plainJsonStringForTexts(const QList<QPair<QString, QString>>& sortedPairs)
+{
+    if (sortedPairs.isEmpty())
+        return QString();
+    using Iterator = QList<QPair<QString, QString>>::const_iterator;
+    return plainJsonOfPairs(
+        sortedPairs.cbegin(), sortedPairs.cend(), [](Iterator it) -> const QString& { return it->first; },
+        [](Iterator it) -> const QString* { return &it->second; });
+}
 
 QString jsonStringForDict(const QVariantMap& dictionary)
 {

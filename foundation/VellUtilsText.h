@@ -9,11 +9,14 @@
 #include "CharacterSet.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace VellUtils {
 
@@ -78,6 +81,11 @@ qsizetype indexOfNumberInArrayOfNumbers(qint64 number, const QVariantList& numbe
 // JSON objects, compact UTF-8. The empty text for an empty dictionary;
 // an empty dictionary for a text that is empty, not JSON or not an object.
 QString jsonStringForDict(const QVariantMap& dictionary);
+// The text jsonStringForDict gives for a dictionary of these texts, made
+// from name and text pairs sorted by name, no name twice, without the
+// dictionary; nothing when the text needs the JSON document's own writer
+// (a name beyond ASCII, a text holding a surrogate).
+std::optional<QString> plainJsonStringForTexts(const QList<QPair<QString, QString>>& sortedPairs);
 QVariantMap dictFromJsonString(const QString& text);
 
 // An error's details, as the log shows them.

@@ -237,10 +237,27 @@ TEST(TextHelpers, TextDictionariesAreWrittenAsTheJsonDocumentWritesThem)
         {{QStringLiteral("Zeit"), QStringLiteral("1")}, {QStringLiteral("Ähre"), QStringLiteral("2")}, {QStringLiteral("a"), QStringLiteral("3")}},
         {{QStringLiteral("count"), 3}, {QStringLiteral("name"), QStringLiteral("n")}},
     };
-    for (const QVariantMap& dictionary : dictionaries) {
+    // The dictionaries before those written through the document.
+    const qsizetype plainCount = 6;
+    for (qsizetype at = 0; at < dictionaries.size(); ++at) {
+        const QVariantMap& dictionary = dictionaries[at];
         SCOPED_TRACE(documentJson(dictionary).toStdString());
         EXPECT_EQ(jsonStringForDict(dictionary), documentJson(dictionary));
         EXPECT_EQ(dictFromJsonString(jsonStringForDict(dictionary)), QJsonDocument(QJsonObject::fromVariantMap(dictionary)).object().toVariantMap());
+        // The same texts as sorted pairs: the same text, or none where only
+        // the document writes it.
+        QList<QPair<QString, QString>> pairs;
+        for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
+            if (it.value().typeId() == QMetaType::QString)
+                pairs.append({it.key(), it.value().toString()});
+        }
+        if (pairs.size() != dictionary.size())
+            continue;
+        const std::optional<QString> fromPairs = plainJsonStringForTexts(pairs);
+        ASSERT_EQ(fromPairs.has_value(), at < plainCount);
+        if (fromPairs) {
+            EXPECT_EQ(*fromPairs, documentJson(dictionary));
+        }
     }
 }
 
