@@ -4,13 +4,13 @@
 #include "VellActiveRecord.h"
 
 #include "VellDAO.h"
+#include "VellUtilsText.h"
 
 #include "Log.h"
 #include "NotificationCenter.h"
 #include "UserDefaults.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -530,7 +530,7 @@ QString VellActiveRecord::sqlLiteralText(const QVariant& value)
         return QString::number(value.toULongLong());
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return VellUtils::shortestNumberText(value.toDouble());
     default:
         return storedText(value);
     }

@@ -9,10 +9,10 @@
 #include "VellActiveRecord.h"
 
 #include "VellDAO.h"
+#include "VellUtilsText.h"
 
 #include "Log.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
@@ -40,7 +40,7 @@ QString numberText(const QVariant& value)
         return QString::number(value.toULongLong());
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        return VellUtils::shortestNumberText(value.toDouble());
     default:
         return QString();
     }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -68,6 +69,19 @@ std::string leadingNumberText(const QString& text, bool allowFraction)
 }
 
 } // namespace
+
+QString shortestNumberText(double value)
+{
+    // Below 1e15 the standard library's shortest form is spelled as Qt's;
+    // above, Qt pads digits with zeros, and Qt writes no sign on a zero.
+    if (value != 0 && std::fabs(value) < 1e15) {
+        char text[32];
+        const std::to_chars_result written = std::to_chars(std::begin(text), std::end(text), value);
+        if (written.ec == std::errc())
+            return QString::fromLatin1(text, written.ptr - text);
+    }
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
 
 double doubleValue(const QString& text)
 {

@@ -26,6 +26,9 @@ namespace VellUtils {
 double doubleValue(const QString& text);
 qint64 integerValue(const QString& text);
 int intValue(const QString& text);
+// The shortest text that reads back as the same double, spelled exactly as
+// QString::number(value, 'g', QLocale::FloatingPointShortest) spells it.
+QString shortestNumberText(double value);
 
 // Texts.
 bool stringHasSubstring(const QString& text, const QString& part);

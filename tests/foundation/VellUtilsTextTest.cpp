@@ -6,8 +6,14 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 using namespace VellUtils;
 
@@ -23,6 +29,36 @@ TEST(TextHelpers, NumbersAtTheStartOfTextsIgnoreTheLocale)
     EXPECT_EQ(integerValue(QStringLiteral(" +42 takes")), 42);
     EXPECT_EQ(intValue(QStringLiteral("99999999999")), 2147483647);
     EXPECT_EQ(intValue(QString()), 0);
+}
+
+// Stored values are written with this text: it must spell every double as
+// Qt's own shortest form does, in every magnitude and in the locale's face.
+TEST(TextHelpers, ShortestNumberTextsAreSpelledAsQtSpellsThem)
+{
+    const ScopedZoneAndLocale german("UTC", QStringLiteral("de_DE"));
+    const auto qtText = [](double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); };
+    for (const double value : {0.0, -0.0, 1.0, -1.5, 0.1, 1e-5, 0.0001, 1200000.0, 1e15, 9.99e14, 1e16, 1e21, 1e-300,
+                               5e-324, 1736150400.405, 99600000000000016.0, std::numeric_limits<double>::max(),
+                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_EQ(shortestNumberText(value), qtText(value)) << qtText(value).toStdString();
+    }
+    // Every magnitude and length of digits, and any bit pattern at all.
+    std::mt19937_64 random(7);
+    for (int exponent = -30; exponent <= 30; ++exponent) {
+        for (int digits = 1; digits <= 17; ++digits) {
+            const double mantissa = std::floor(std::uniform_real_distribution<double>(1, 10)(random) * std::pow(10, digits - 1));
+            const double value = mantissa * std::pow(10, exponent - digits + 1);
+            ASSERT_EQ(shortestNumberText(value), qtText(value));
+            ASSERT_EQ(shortestNumberText(-value), qtText(-value));
+        }
+    }
+    for (int i = 0; i < 100000; ++i) {
+        const quint64 bits = random();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        ASSERT_EQ(shortestNumberText(value), qtText(value)) << bits;
+    }
 }
 
 TEST(TextHelpers, JoiningPaddingAndStripping)
