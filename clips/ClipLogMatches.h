@@ -252,7 +252,7 @@ private:
     QList<MatchRow> noteMatchesForClip(qint64 clipID, double clipStart, double clipEnd, qint64 projectID,
                                        const std::optional<MatchDayWindow>& window, const TimedNoteSpans* spans);
     qint64 matchTypeForNote(const NoteSpan& note);
-    void insertMatchRows(const QList<MatchRow>& rows);
+    bool insertMatchRows(const QList<MatchRow>& rows);
 
     QList<qint64> idsForQuery(const QString& sql, const QVariantList& values = {});
     QStringList textsForQuery(const QString& sql);

@@ -18,6 +18,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 
@@ -97,6 +99,19 @@ QHash<qint64, ClipForMatching> clipsForMatching(Clips& clips)
 // making them again.
 constexpr qsizetype kRowsWorthRemakingIndexes = 2000;
 
+// Rows that go in by ascending clip only ever add to the end of the indexes
+// that begin with the clip: keeping those costs less than sorting them anew.
+template <class Rows>
+QStringList indexesKeptWhileFilling(const Rows& rows)
+{
+    const bool byClip = std::is_sorted(rows.cbegin(), rows.cend(), [](const auto& left, const auto& right) {
+        return left.clip_id < right.clip_id;
+    });
+    if (!byClip)
+        return {};
+    return {QStringLiteral("clip_log_matches_clip_id"), QStringLiteral("clip_log_matches_clip_type")};
+}
+
 } // namespace
 
 // The table is emptied and refilled in one transaction: a reader never sees
@@ -108,11 +123,12 @@ void ClipLogMatches::rebuildMatchesForDateString(const QString& dayTitle)
     const QList<MatchRow> rows = matchRowsForDateString(dayTitle);
     const QString table = QString::fromLatin1(kTableName);
     beginTransaction();
-    const QStringList indexes =
-        rows.size() >= kRowsWorthRemakingIndexes ? ClipStoreSupport::dropIndexesOfTable(*this, table) : QStringList();
+    const QStringList indexes = rows.size() >= kRowsWorthRemakingIndexes
+        ? ClipStoreSupport::dropIndexesOfTableExcept(*this, table, indexesKeptWhileFilling(rows))
+        : QStringList();
     deleteAllAndVacuum(false);
-    insertMatchRows(rows);
-    if (!ClipStoreSupport::remakeIndexes(*this, indexes))
+    const bool stored = insertMatchRows(rows);
+    if (!ClipStoreSupport::remakeIndexes(*this, indexes) || !stored)
         abandonTransaction();
     endTransaction();
     nuInstance();
@@ -229,11 +245,11 @@ qint64 ClipLogMatches::matchTypeForNote(const NoteSpan& note)
 }
 
 // The rows go in by statements of a hundred rows each, and the last few one
-// by one, so that each text is compiled once and the table's sequence is
-// updated once a statement. Moments are bound as the texts a saved row's
-// are, keys as the integers their texts are stored as, so the rows are
-// stored alike.
-void ClipLogMatches::insertMatchRows(const QList<MatchRow>& rows)
+// by one, each statement compiled once for the whole rebuild, so that the
+// table's sequence is updated once a statement. Moments are bound as the
+// texts a saved row's are, keys as integers, so the rows are stored alike.
+// Answers whether every row was stored.
+bool ClipLogMatches::insertMatchRows(const QList<MatchRow>& rows)
 {
     constexpr qsizetype kRowsPerStatement = 100;
     const auto insertText = [](qsizetype rowCount) {
@@ -242,8 +258,8 @@ void ClipLogMatches::insertMatchRows(const QList<MatchRow>& rows)
                               "`note_id`, `matchType`) VALUES ")
             + tuples.join(QStringLiteral(", "));
     };
-    const QString manyRows = insertText(kRowsPerStatement);
-    const QString oneRow = insertText(1);
+    ClipStoreSupport::BoundStatement manyRows(insertText(kRowsPerStatement));
+    ClipStoreSupport::BoundStatement oneRow(insertText(1));
     nuInstance();
     QVariantList values;
     values.reserve(kRowsPerStatement * 6);
@@ -252,11 +268,11 @@ void ClipLogMatches::insertMatchRows(const QList<MatchRow>& rows)
         values.clear();
         for (qsizetype i = first; i < first + count; ++i) {
             const MatchRow& row = rows.at(i);
-            values << sqlLiteralText(row.startDate) << sqlLiteralText(row.endDate) << row.clip_id << row.shot_id
-                   << row.note_id << row.matchType;
+            values << row.startDate << row.endDate << row.clip_id << row.shot_id << row.note_id << row.matchType;
         }
-        if (!doQueryWithValuesAndFetchResultsAs(count == 1 ? oneRow : manyRows, values, ResultRowsAsArrays))
-            return;
+        if (!(count == 1 ? oneRow : manyRows).run(*this, values))
+            return false;
         first += count;
     }
+    return true;
 }

@@ -6,6 +6,8 @@
 #include "SqlMoments.h"
 #include "VellDAO.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 
 namespace HistoryTimeMatch {
@@ -58,28 +60,29 @@ std::optional<QList<ShotTimeSpanRow>> History::timeMatchShotsWithProjectID(qint6
 {
     // The fifth column tells a take whose moment is a text, which compares in
     // ways only the database itself reproduces: one such take leaves the
-    // whole match to the database. One pass over the takes answers both.
-    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk`, `pictureFilename`, `dateCreated`, `dateOut`, "
+    // whole match to the database. One pass over the takes answers both,
+    // read column by column without a row of values per take.
+    QList<ShotTimeSpanRow> rows;
+    bool comparable = true;
+    const auto readRow = [&](sqlite3_stmt* statement) {
+        if (!comparable || sqlite3_column_int64(statement, 4) != 0) {
+            comparable = false;
+            return;
+        }
+        // A take without a start meets no clip.
+        if (sqlite3_column_int64(statement, 5) != 0)
+            return;
+        // An empty end reads as 0, as its value would.
+        rows.append({sqlite3_column_int64(statement, 0), myDao()->valueOfColumn(statement, 1).toString(),
+                     sqlite3_column_double(statement, 2), sqlite3_column_double(statement, 3)});
+    };
+    if (!myDao()->stepRowsOfQuery(QStringLiteral("SELECT `pk`, `pictureFilename`, `dateCreated`, `dateOut`, "
                                                  "typeof(`dateCreated`) IN ('text', 'blob') OR typeof(`dateOut`) IN "
                                                  "('text', 'blob'), `dateCreated` IS NULL FROM %1 WHERE `project_id` = '%2' AND `cam` != "
                                                  "'MultiCam' AND `cam` != 'Vividodi'")
                                       .arg(myTableNameAndAlias(), QString::number(projectID)),
-                                  ResultRowsAsArrays))
+                                  readRow)
+        || !comparable)
         return std::nullopt;
-    const QVariantList results = myDao()->theResults();
-    QList<ShotTimeSpanRow> rows;
-    rows.reserve(results.size());
-    for (const QVariant& result : results) {
-        const QVariantList values = result.toList();
-        if (integerAt(values, 4) != 0)
-            return std::nullopt;
-        // A take without a start meets no clip.
-        if (integerAt(values, 5) != 0)
-            continue;
-        ShotTimeSpanRow row{integerAt(values, 0), stringAt(values, 1), doubleAt(values, 2), std::nullopt};
-        if (!values.value(3).isNull())
-            row.dateOut = doubleAt(values, 3);
-        rows.append(row);
-    }
     return rows;
 }

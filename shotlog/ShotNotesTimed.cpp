@@ -8,6 +8,8 @@
 #include "VellDAO.h"
 #include "VellUtilsDates.h"
 
+#include <sqlite3.h>
+
 namespace {
 
 QString idText(qint64 id)
@@ -78,26 +80,29 @@ std::optional<QList<TimedNoteMatchRow>> ShotNotes::tolvaneNotesWithProjectID(qin
     // The fifth column tells a note whose time is a text, or whose kind is
     // NULL, which compares in ways only the database itself reproduces: one
     // such note leaves the whole match to the database. One pass over the
-    // notes answers both.
-    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT n.`pk`, n.`dateCreated`, n.`dateOut`, n.`kind`, "
+    // notes answers both, read column by column without a row of values per
+    // note.
+    QList<TimedNoteMatchRow> rows;
+    bool comparable = true;
+    const auto readRow = [&](sqlite3_stmt* statement) {
+        if (!comparable || sqlite3_column_int64(statement, 4) != 0) {
+            comparable = false;
+            return;
+        }
+        // A note without a start or an end never meets a clip.
+        if (sqlite3_column_int64(statement, 5) != 0)
+            return;
+        rows.append({sqlite3_column_int64(statement, 0), sqlite3_column_double(statement, 1),
+                     sqlite3_column_double(statement, 2), myDao()->valueOfColumn(statement, 3).toString()});
+    };
+    if (!myDao()->stepRowsOfQuery(QStringLiteral("SELECT n.`pk`, n.`dateCreated`, n.`dateOut`, n.`kind`, "
                                                  "typeof(n.`dateCreated`) IN ('text', 'blob') OR typeof(n.`dateOut`) "
                                                  "IN ('text', 'blob') OR n.`kind` IS NULL, n.`dateCreated` IS NULL OR "
                                                  "n.`dateOut` IS NULL FROM %1 AND %2 ORDER BY n.`dateCreated`, n.`pk`")
                                       .arg(joinedTableStrForProjectID(projectID), kListNoteWithText),
-                                  ResultRowsAsArrays))
+                                  readRow)
+        || !comparable)
         return std::nullopt;
-    const QVariantList results = myDao()->theResults();
-    QList<TimedNoteMatchRow> rows;
-    rows.reserve(results.size());
-    for (const QVariant& result : results) {
-        const QVariantList values = result.toList();
-        if (integerAt(values, 4) != 0)
-            return std::nullopt;
-        // A note without a start or an end never meets a clip.
-        if (integerAt(values, 5) != 0)
-            continue;
-        rows.append({integerAt(values, 0), doubleAt(values, 1), doubleAt(values, 2), stringAt(values, 3)});
-    }
     return rows;
 }
 
