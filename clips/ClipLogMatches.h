@@ -225,6 +225,9 @@ private:
     struct Held;
     // The held answers while they are good; forgets them when they are not.
     Held* heldAnswers();
+    // The note matches of a type by their note's stored text; nothing when
+    // they cannot be held.
+    const QHash<QByteArray, QList<KeywordMatchData>>* heldKeywordMatches(Held& held, qint64 matchType);
 
     struct MatchRow {
         double startDate = 0;

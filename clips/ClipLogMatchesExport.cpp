@@ -73,13 +73,27 @@ QString personGroupsSql(qint64 matchType, qint64 minimum)
         .arg(personPairsFromWhere(matchType), number(minimum));
 }
 
-// The note matches of a type whose note is the keyword (an escaped text),
-// by their start.
-QString keywordMatchesSql(const char* columns, qint64 matchType, const QString& escapedKeyword)
+// The note matches of a type whose note n meets the condition, by their
+// start.
+QString noteMatchesSql(const QString& columns, qint64 matchType, const QString& noteCondition)
 {
     return QStringLiteral("SELECT %1 FROM `clip_log_matches` m JOIN `shotnotes` n ON n.`pk` = m.`note_id` "
-                          "WHERE m.`matchType` = '%2' AND n.`note` = '%3' ORDER BY m.`startDate`, m.`pk`")
-        .arg(QLatin1String(columns), number(matchType), escapedKeyword);
+                          "WHERE m.`matchType` = '%2' AND %3 ORDER BY m.`startDate`, m.`pk`")
+        .arg(columns, number(matchType), noteCondition);
+}
+
+QString keywordCondition(const QString& escapedKeyword)
+{
+    return QStringLiteral("n.`note` = '%1'").arg(escapedKeyword);
+}
+
+// What a keyword sequence reads of a match, from this column on.
+const QString kKeywordMatchColumns = QStringLiteral("m.`pk`, m.`clip_id`, m.`startDate`, m.`endDate`, n.`note`");
+
+KeywordMatchData keywordMatch(qint64 matchType, const QVariantList& values, int first)
+{
+    return {matchType, values.value(first).toLongLong(), values.value(first + 1).toLongLong(),
+            values.value(first + 2).toDouble(), values.value(first + 3).toDouble(), values.value(first + 4).toString()};
 }
 
 // Distinct values of one column of a clip's rows, earliest first. The
@@ -120,6 +134,9 @@ struct ClipLogMatches::Held {
     std::optional<QHash<qint64, QList<PersonTitleData>>> peopleByMatch;
     // By the type of the match.
     QHash<qint64, std::optional<QHash<qint64, QList<PersonTitleData>>>> peopleByTypedMatch;
+    // By match type, each type's note matches by their note's text as stored.
+    QHash<qint64, std::optional<QHash<QByteArray, QList<KeywordMatchData>>>> keywordMatchesByType;
+    std::optional<bool> textIsUtf8;
 };
 
 namespace {
@@ -342,21 +359,53 @@ QString ClipLogMatches::toolTipTextForNoteTypeSubClipsMinimum(qint64 matchType, 
 
 QList<qint64> ClipLogMatches::matchIDsForNoteTypeKeyword(qint64 matchType, const QString& keyword)
 {
-    return idsForQuery(keywordMatchesSql("m.`pk`", matchType, escape_str(keyword)));
+    return idsForQuery(noteMatchesSql(QStringLiteral("m.`pk`"), matchType, keywordCondition(escape_str(keyword))));
 }
 
+// While answers are held, the statement compares the notes' texts with the
+// keyword's (as the statement spells it) byte for byte: the matches of the
+// type are read once and found by those bytes.
 QList<KeywordMatchData> ClipLogMatches::matchDataForNoteTypeKeyword(qint64 matchType, const QString& keyword)
 {
-    doQueryAndFetchResultsAs(keywordMatchesSql("m.`pk`, m.`clip_id`, m.`startDate`, m.`endDate`, n.`note`", matchType,
-                                               escape_str(keyword)),
+    const QString escaped = escape_str(keyword);
+    if (Held* held = heldAnswers()) {
+        if (const auto* byNote = heldKeywordMatches(*held, matchType))
+            return byNote->value(QString(escaped).replace(QLatin1String("''"), QLatin1String("'")).toUtf8());
+    }
+    doQueryAndFetchResultsAs(noteMatchesSql(kKeywordMatchColumns, matchType, keywordCondition(escaped)),
                              ResultRowsAsArrays);
     QList<KeywordMatchData> rows;
-    for (const QVariant& result : myDao()->theResults()) {
-        const QVariantList values = result.toList();
-        rows.append({matchType, integerAt(values, 0), integerAt(values, 1), doubleAt(values, 2), doubleAt(values, 3),
-                     stringAt(values, 4)});
-    }
+    for (const QVariant& result : myDao()->theResults())
+        rows.append(keywordMatch(matchType, result.toList(), 0));
     return rows;
+}
+
+// Only text is ever equal to the keyword's text, and only a file keeping
+// its text as UTF-8 keeps the bytes the statement's text has.
+const QHash<QByteArray, QList<KeywordMatchData>>* ClipLogMatches::heldKeywordMatches(Held& held, qint64 matchType)
+{
+    const auto isUtf8 = [](const QVariantList& rows) {
+        return rows.size() == 1 && rows.first().toList().value(0).toString() == QLatin1String("UTF-8");
+    };
+    const bool* utf8 = held.answers.answer(held.textIsUtf8, QStringLiteral("PRAGMA encoding"), isUtf8);
+    if (!utf8 || !*utf8)
+        return nullptr;
+    const auto byNote = [matchType](const QVariantList& rows) {
+        QHash<QByteArray, QList<KeywordMatchData>> matches;
+        for (const QVariant& result : rows) {
+            const QVariantList values = result.toList();
+            matches[QByteArray::fromHex(values.value(0).toString().toLatin1())].append(
+                keywordMatch(matchType, values, 1));
+        }
+        return matches;
+    };
+    std::optional<QHash<QByteArray, QList<KeywordMatchData>>>& slot = held.keywordMatchesByType[matchType];
+    if (slot)
+        return &*slot;
+    return held.answers.answer(
+        slot, noteMatchesSql(QStringLiteral("hex(n.`note`), ") + kKeywordMatchColumns, matchType,
+                             QStringLiteral("typeof(n.`note`) = 'text'")),
+        byNote);
 }
 
 // ---------------------------------------------------------------------------

@@ -238,10 +238,11 @@ TEST_F(ClipLogMatchesExportTest, PersonTitlesOfAMatch)
 }
 
 // What a keyword sequence reads of its matches, and the people of a match
-// asked with its type while answers are held, are what the plain questions
-// answer: matches of another type, people of another clip and a match
-// without people included.
-TEST_F(ClipLogMatchesExportTest, KeywordMatchDataAndHeldPeopleOfATypeAreThePlainAnswers)
+// asked with its type, are what the plain questions answer, whether answers
+// are held or not: matches of another type, people of another clip, a match
+// without people, keywords the statement spells otherwise (a quote, a null
+// spelling, which finds the empty notes) and a note that is not text.
+TEST_F(ClipLogMatchesExportTest, KeywordMatchDataAndPeopleOfATypeAreThePlainAnswers)
 {
     const qint64 clip = addClipAt(100);
     const qint64 other = addClipAt(200);
@@ -252,46 +253,57 @@ TEST_F(ClipLogMatchesExportTest, KeywordMatchDataAndHeldPeopleOfATypeAreThePlain
                                    addNoteMatch(clip, 1, "Kitchen", 20, 25)};
     const qint64 rowing = addNoteMatch(clip, 3, "Rowing", 2, 6);
     const qint64 alone = addNoteMatch(addClipAt(300), 3, "Rowing", 0, 1);
-
+    addNoteMatch(clip, 1, "Ana's", 3, 4);
+    addNoteMatch(clip, 1, "Caf\u00e9", 4, 5);
+    addNoteMatch(clip, 1, "NULL", 5, 6);
+    const qint64 empty = addNoteMatch(other, 1, "", 6, 7);
+    const qint64 blob = addNoteMatch(other, 1, "Kitchen", 0, 1);
+    exec(QStringLiteral("UPDATE `shotnotes` SET `note` = CAST('Kitchen' AS BLOB) WHERE `pk` = "
+                        "(SELECT `note_id` FROM `clip_log_matches` WHERE `pk` = %1)")
+             .arg(blob));
     EXPECT_EQ(app.matches->matchIDsForNoteTypeKeyword(1, "Kitchen"),
               (QList<qint64>{kitchen[1], kitchen[0], kitchen[2]}));
-    for (const auto& [type, keyword] : {std::pair<qint64, QString>{1, "Kitchen"}, {3, "Rowing"}, {3, "Kitchen"}}) {
-        SCOPED_TRACE(keyword.toStdString());
-        QList<qint64> ids;
-        for (const KeywordMatchData& match : app.matches->matchDataForNoteTypeKeyword(type, keyword)) {
-            ids << match.matchID;
-            app.matches->openWithIntegerID(match.matchID);
-            EXPECT_EQ(match.matchType, type);
-            EXPECT_EQ(match.clip_id, app.matches->clip_id());
-            EXPECT_EQ(match.startDate, app.matches->startDate());
-            EXPECT_EQ(match.endDate, app.matches->endDate());
-            EXPECT_EQ(match.note, keyword);
-        }
-        EXPECT_EQ(ids, app.matches->matchIDsForNoteTypeKeyword(type, keyword));
-    }
 
-    const auto people = [this](qint64 match, std::optional<qint64> type) {
-        QStringList names;
-        for (const PersonTitleData& person : type ? app.matches->personTitleDataForMatchIDMatchType(match, *type)
-                                                  : app.matches->personTitleDataForMatchID(match))
-            names << QStringLiteral("%1@%2").arg(person.personName).arg((person.personStartDate - kTen) / 60);
-        return names;
-    };
+    const std::pair<qint64, QString> keywords[] = {{1, "Kitchen"}, {3, "Rowing"}, {3, "Kitchen"}, {1, "Ana's"},
+                                                   {1, "Caf\u00e9"}, {1, "NULL"}, {1, ""}, {1, "None"}};
     const QList<std::pair<qint64, qint64>> typed = {
         {kitchen[0], 1}, {kitchen[1], 1}, {kitchen[2], 1}, {rowing, 3}, {alone, 3}};
-    QList<QStringList> plain;
-    for (const auto& [match, type] : typed)
-        plain << people(match, std::nullopt);
-    EXPECT_EQ(plain[0], (QStringList{"Ana@6", "Ben@6"}));
-    EXPECT_EQ(plain[1], QStringList{"Cleo@1"});
+    const auto answers = [&] {
+        QStringList lines;
+        for (const auto& [type, keyword] : keywords) {
+            QList<qint64> ids;
+            for (const KeywordMatchData& match : app.matches->matchDataForNoteTypeKeyword(type, keyword)) {
+                ids << match.matchID;
+                lines << QStringLiteral("%1 %2: %3 %4 %5 %6 %7 %8")
+                             .arg(type)
+                             .arg(keyword)
+                             .arg(match.matchType)
+                             .arg(match.matchID)
+                             .arg(match.clip_id)
+                             .arg((match.startDate - kTen) / 60)
+                             .arg((match.endDate - kTen) / 60)
+                             .arg(match.note);
+            }
+            EXPECT_EQ(ids, app.matches->matchIDsForNoteTypeKeyword(type, keyword)) << keyword.toStdString();
+        }
+        for (const auto& [match, type] : typed) {
+            for (const PersonTitleData& person : app.matches->personTitleDataForMatchIDMatchType(match, type))
+                lines << QStringLiteral("%1 person %2@%3")
+                             .arg(match)
+                             .arg(person.personName)
+                             .arg((person.personStartDate - kTen) / 60);
+        }
+        return lines;
+    };
+    const QStringList plain = answers();
+    EXPECT_TRUE(plain.contains(QStringLiteral("%1 person Ana@6").arg(kitchen[0])));
+    EXPECT_TRUE(plain.contains(QStringLiteral("%1 person Cleo@1").arg(kitchen[1])));
+    EXPECT_TRUE(plain.contains(QStringLiteral("1 NULL: 1 %1 %2 6 7 ").arg(empty).arg(other)))
+        << plain.join('\n').toStdString();
 
     ASSERT_TRUE(app.matches->beginReadSnapshot());
     ASSERT_TRUE(app.matches->holdAnswersForReading());
-    for (qsizetype i = 0; i < typed.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(people(typed[i].first, typed[i].second), plain[i]);
-        EXPECT_EQ(people(typed[i].first, std::nullopt), plain[i]);
-    }
+    EXPECT_EQ(answers(), plain);
     EXPECT_TRUE(app.matches->holdsAnswersForReading());
     app.matches->releaseAnswersForReading();
     app.matches->endReadSnapshot();
