@@ -149,6 +149,17 @@ QString distinctByClipSql(const char* column)
         .arg(QLatin1String(column));
 }
 
+// The held answer in slot, as HeldAnswers::answer gives it, with its
+// statement made only when it is first read: the per-clip and per-match
+// questions are asked once for every clip or match.
+template <class Answer, class MakeSql, class Shape>
+const Answer* heldAnswer(HeldAnswers& answers, std::optional<Answer>& slot, MakeSql makeSql, Shape shape)
+{
+    if (slot && answers.isCurrent())
+        return &*slot;
+    return answers.answer(slot, makeSql(), shape);
+}
+
 // The people of a match, at most this many.
 constexpr qsizetype kPeoplePerMatch = 10;
 
@@ -253,8 +264,9 @@ QList<qint64> ClipLogMatches::clipIDsForUnmatchedClips()
 QList<qint64> ClipLogMatches::shotIDsForClipID(qint64 clipID)
 {
     if (Held* held = heldAnswers()) {
-        if (const auto* lists = held->answers.answer(held->shotsByClip, distinctByClipSql("shot_id"),
-                                                     HeldAnswers::integerListsByFirstColumn))
+        if (const auto* lists = heldAnswer(
+                held->answers, held->shotsByClip, [] { return distinctByClipSql("shot_id"); },
+                HeldAnswers::integerListsByFirstColumn))
             return lists->value(clipID);
         m_held.reset();
     }
@@ -264,8 +276,9 @@ QList<qint64> ClipLogMatches::shotIDsForClipID(qint64 clipID)
 QList<qint64> ClipLogMatches::noteIDsForClipID(qint64 clipID)
 {
     if (Held* held = heldAnswers()) {
-        if (const auto* lists = held->answers.answer(held->notesByClip, distinctByClipSql("note_id"),
-                                                     HeldAnswers::integerListsByFirstColumn))
+        if (const auto* lists = heldAnswer(
+                held->answers, held->notesByClip, [] { return distinctByClipSql("note_id"); },
+                HeldAnswers::integerListsByFirstColumn))
             return lists->value(clipID);
         m_held.reset();
     }
@@ -276,13 +289,14 @@ QList<qint64> ClipLogMatches::noteIDsForClipIDMatchType(qint64 clipID, qint64 ma
 {
     if (Held* held = heldAnswers()) {
         // The rows of one type only: an export asks for one or two types.
-        const QString sql =
-            QStringLiteral("SELECT `clip_id`, `note_id` FROM `clip_log_matches` WHERE typeof(`clip_id`) = 'integer' "
-                           "AND `matchType` = %1 GROUP BY `clip_id`, `note_id` "
-                           "ORDER BY `clip_id`, MIN(`startDate`), `note_id`")
+        const auto sql = [matchType] {
+            return QStringLiteral("SELECT `clip_id`, `note_id` FROM `clip_log_matches` WHERE typeof(`clip_id`) = "
+                                  "'integer' AND `matchType` = %1 GROUP BY `clip_id`, `note_id` "
+                                  "ORDER BY `clip_id`, MIN(`startDate`), `note_id`")
                 .arg(number(matchType));
-        if (const auto* byClip = held->answers.answer(held->typedNotesByClip[matchType], sql,
-                                                      HeldAnswers::integerListsByFirstColumn))
+        };
+        if (const auto* byClip = heldAnswer(held->answers, held->typedNotesByClip[matchType], sql,
+                                            HeldAnswers::integerListsByFirstColumn))
             return byClip->value(clipID);
         m_held.reset();
     }
@@ -399,13 +413,11 @@ const QHash<QByteArray, QList<KeywordMatchData>>* ClipLogMatches::heldKeywordMat
         }
         return matches;
     };
-    std::optional<QHash<QByteArray, QList<KeywordMatchData>>>& slot = held.keywordMatchesByType[matchType];
-    if (slot)
-        return &*slot;
-    return held.answers.answer(
-        slot, noteMatchesSql(QStringLiteral("hex(n.`note`), ") + kKeywordMatchColumns, matchType,
-                             QStringLiteral("typeof(n.`note`) = 'text'")),
-        byNote);
+    const auto sql = [matchType] {
+        return noteMatchesSql(QStringLiteral("hex(n.`note`), ") + kKeywordMatchColumns, matchType,
+                              QStringLiteral("typeof(n.`note`) = 'text'"));
+    };
+    return heldAnswer(held.answers, held.keywordMatchesByType[matchType], sql, byNote);
 }
 
 // ---------------------------------------------------------------------------
@@ -447,11 +459,9 @@ QList<PersonMatchData> ClipLogMatches::matchDataForNoteTypePersonName(qint64 mat
 QList<PersonTitleData> ClipLogMatches::personTitleDataForMatchID(qint64 matchID)
 {
     if (Held* held = heldAnswers()) {
-        // The statement is made only for the first match asked about.
-        if (!held->peopleByMatch)
-            held->answers.answer(held->peopleByMatch, peopleByMatchSql(QString()), peopleByMatch);
-        if (held->peopleByMatch)
-            return held->peopleByMatch->value(matchID);
+        if (const auto* byMatch = heldAnswer(
+                held->answers, held->peopleByMatch, [] { return peopleByMatchSql(QString()); }, peopleByMatch))
+            return byMatch->value(matchID);
         m_held.reset();
     }
     // A person overlapping the match more than once starts at the earliest.
@@ -476,13 +486,11 @@ QList<PersonTitleData> ClipLogMatches::personTitleDataForMatchIDMatchType(qint64
     if (Held* held = heldAnswers()) {
         // A match's people are grouped under it alone, so leaving out the
         // matches of other types leaves its own as they are.
-        std::optional<QHash<qint64, QList<PersonTitleData>>>& slot = held->peopleByTypedMatch[matchType];
-        if (!slot)
-            held->answers.answer(slot,
-                                 peopleByMatchSql(QStringLiteral(" AND a.`matchType` = '%1'").arg(number(matchType))),
-                                 peopleByMatch);
-        if (slot)
-            return slot->value(matchID);
+        const auto sql = [matchType] {
+            return peopleByMatchSql(QStringLiteral(" AND a.`matchType` = '%1'").arg(number(matchType)));
+        };
+        if (const auto* byMatch = heldAnswer(held->answers, held->peopleByTypedMatch[matchType], sql, peopleByMatch))
+            return byMatch->value(matchID);
     }
     return personTitleDataForMatchID(matchID);
 }

@@ -163,11 +163,13 @@ struct FCPXMLWriter::SequenceClip {
     double startTC = 0;
     QString formatID;
     bool multicam = false;
-    // From the clip's asset row, when it has one.
+    // From the clip's asset row, when it has one; its audio rate when first
+    // asked for (only a sequence's first clip needs it).
+    qint64 assetID = 0;
     bool hasAsset = false;
     double assetStart = 0;
     double assetEnd = 0;
-    QString assetAudioRate;
+    std::optional<QString> assetAudioRate;
     // Its marker notes.
     QList<qint64> markerNotes;
     // Of any other than a multicam clip: its element's row and its place
@@ -243,6 +245,7 @@ FCPXMLWriter::SequenceClip* FCPXMLWriter::sequenceClipForClipID(qint64 clipID)
     }
     const qint64 assetID = tags ? tags->idForOldestTagParentID(QStringLiteral("asset"), clipID) : 0;
     if (assetID > 0) {
+        clip.assetID = assetID;
         tags->openWithIntegerID(assetID);
         const auto attribute = [tags](const char* name) {
             return attributeOfOpenElementRow(*tags, QLatin1StringView(name));
@@ -251,7 +254,6 @@ FCPXMLWriter::SequenceClip* FCPXMLWriter::sequenceClipForClipID(qint64 clipID)
         clip.assetStart = secondsFromFcpxTimeStr(attribute("start"));
         const QString duration = attribute("duration");
         clip.assetEnd = duration.isEmpty() ? 0 : clip.assetStart + secondsFromFcpxTimeStr(duration);
-        clip.assetAudioRate = attribute("audioRate");
     }
     if (ClipLogMatches* matches = myApp()->myClipLogMatches())
         clip.markerNotes = matches->noteIDsForClipIDMatchType(clipID, ClipLogMatches::Marker);
@@ -423,6 +425,16 @@ FCPXMLWriter::SubclipTiming FCPXMLWriter::subclipTimingFor(double stretchStart, 
 
 namespace {
 
+QString assetAudioRateOf(FCPXMLWriter::SequenceClip& clip)
+{
+    ClipTags* tags = myApp()->myClipTags();
+    if (!clip.assetAudioRate && clip.assetID > 0 && tags) {
+        tags->openWithIntegerID(clip.assetID);
+        clip.assetAudioRate = FCPXMLWriter::attributeOfOpenElementRow(*tags, QLatin1StringView("audioRate"));
+    }
+    return clip.assetAudioRate.value_or(QString());
+}
+
 // One sequence while its subclips are placed: the running offset on the
 // time base of the clip that gave the sequence its settings.
 class SequenceBuilder
@@ -468,10 +480,11 @@ public:
             return;
         if (m_timeBase == 0) {
             takeSettings(facts->fps, facts->dropFrame, facts->formatID);
-            if (!facts->assetAudioRate.isEmpty())
+            const QString audioRate = assetAudioRateOf(*facts);
+            if (!audioRate.isEmpty())
                 FCPXMLWriter::replaceAttributeInNode(
-                    QStringLiteral("audioRate"),
-                    FCPXMLWriter::sequenceAudioRateStrForAssetAudioRateStr(facts->assetAudioRate), m_sequence);
+                    QStringLiteral("audioRate"), FCPXMLWriter::sequenceAudioRateStrForAssetAudioRateStr(audioRate),
+                    m_sequence);
         }
         xmlNodePtr clip = m_writer.newSequenceNodeForClip(*facts);
         if (!clip)
