@@ -2,6 +2,71 @@
 
 #include "VellActiveRecord.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
+
+StoredValue::StoredValue(const VellDAO& dao, sqlite3_stmt* statement, int column)
+    : m_dao(dao)
+    , m_statement(statement)
+    , m_column(column)
+    , m_type(sqlite3_column_type(statement, column))
+{
+}
+
+QString StoredValue::toString() const
+{
+    if (m_type == SQLITE_NULL)
+        return VellDAO::textOfColumnBytes(nullptr, 0);
+    if (m_type != SQLITE_TEXT)
+        return variant().toString();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, m_column));
+    const int bytes = sqlite3_column_bytes(m_statement, m_column);
+    // Most stored texts are plain ASCII without a zero byte, which read the
+    // same as Latin-1; any other goes through the general decoding.
+    for (int i = 0; i < bytes; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == 0 || byte >= 0x80)
+            return VellDAO::textOfColumnBytes(text, bytes);
+    }
+    return bytes > 0 ? QString::fromLatin1(text, bytes) : VellDAO::textOfColumnBytes(text, bytes);
+}
+
+qint64 StoredValue::toLongLong() const
+{
+    if (m_type == SQLITE_INTEGER)
+        return sqlite3_column_int64(m_statement, m_column);
+    return m_type == SQLITE_NULL ? 0 : variant().toLongLong();
+}
+
+double StoredValue::toDouble() const
+{
+    if (m_type == SQLITE_FLOAT)
+        return sqlite3_column_double(m_statement, m_column);
+    if (m_type == SQLITE_INTEGER)
+        return double(sqlite3_column_int64(m_statement, m_column));
+    return m_type == SQLITE_NULL ? 0.0 : variant().toDouble();
+}
+
+float StoredValue::toFloat() const
+{
+    return m_type == SQLITE_NULL ? 0.0f : variant().toFloat();
+}
+
+StatementRowValues::StatementRowValues(const VellDAO& dao, sqlite3_stmt* statement)
+    : m_dao(dao)
+    , m_statement(statement)
+    , m_size(sqlite3_column_count(statement))
+{
+}
+
+HeldAnswers::~HeldAnswers() = default;
+
+void HeldAnswers::StatementFinalizer::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
+
 bool HeldAnswers::isCurrent() const
 {
     return !m_stamp || m_record.myDao()->readStamp() == m_stamp;
@@ -72,4 +137,45 @@ bool HeldAnswers::open(qint64 pk)
     m_record.myDao()->theResults() = found == rows->cend() ? QVariantList() : QVariantList{QVariant(*found)};
     m_record.loadFromResults();
     return true;
+}
+
+HeldAnswers::KeptStatement* HeldAnswers::keptStatement(const QByteArray& sql)
+{
+    sqlite3* db = m_record.myDao()->handle();
+    if (!db)
+        return nullptr;
+    auto kept = std::find_if(m_statements.begin(), m_statements.end(),
+                             [sql](const KeptStatement& statement) { return statement.sql == sql; });
+    if (kept != m_statements.end() && kept->connection == db)
+        return &*kept;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK
+        || !raw) {
+        sqlite3_finalize(raw);
+        return nullptr;
+    }
+    if (kept == m_statements.end())
+        kept = m_statements.insert(m_statements.end(), KeptStatement{sql, nullptr, nullptr});
+    kept->connection = db;
+    kept->statement.reset(raw);
+    return &*kept;
+}
+
+bool HeldAnswers::readRowOfKey(const QByteArray& sql, qint64 key, const std::function<void(sqlite3_stmt*)>& row)
+{
+    VellDAO& dao = *m_record.myDao();
+    const auto lock = dao.lock();
+    KeptStatement* kept = keptStatement(sql);
+    if (!kept)
+        return false;
+    sqlite3_stmt* statement = kept->statement.get();
+    sqlite3_reset(statement);
+    if (sqlite3_bind_int64(statement, 1, key) != SQLITE_OK)
+        return false;
+    const bool found = sqlite3_step(statement) == SQLITE_ROW;
+    if (found)
+        row(statement);
+    // Reset at once, so no read stays open on the connection between rows.
+    sqlite3_reset(statement);
+    return found;
 }

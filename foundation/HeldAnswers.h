@@ -19,11 +19,50 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class VellActiveRecord;
+
+// One column of a statement's current row, converted as the variant that
+// VellDAO::valueOfColumn makes of it would convert (toString, toLongLong,
+// toDouble, toFloat), without making the variant where the stored type
+// makes the conversion plain.
+class StoredValue
+{
+public:
+    StoredValue(const VellDAO& dao, sqlite3_stmt* statement, int column);
+    QString toString() const;
+    qint64 toLongLong() const;
+    double toDouble() const;
+    float toFloat() const;
+
+private:
+    QVariant variant() const { return m_dao.valueOfColumn(m_statement, m_column); }
+
+    const VellDAO& m_dao;
+    sqlite3_stmt* m_statement;
+    int m_column;
+    int m_type;
+};
+
+// The current row of a statement read as a row of a record's results (for
+// loaders that read rows by place).
+class StatementRowValues
+{
+public:
+    StatementRowValues(const VellDAO& dao, sqlite3_stmt* statement);
+    qsizetype size() const { return m_size; }
+    StoredValue at(qsizetype column) const { return StoredValue(m_dao, m_statement, int(column)); }
+
+private:
+    const VellDAO& m_dao;
+    sqlite3_stmt* m_statement;
+    qsizetype m_size;
+};
 
 class HeldAnswers
 {
@@ -32,6 +71,9 @@ public:
         : m_record(record)
     {
     }
+    ~HeldAnswers();
+    HeldAnswers(const HeldAnswers&) = delete;
+    HeldAnswers& operator=(const HeldAnswers&) = delete;
 
     // The kept answer in slot, made on first use by shape from the rows
     // (QVariantList each) of sql. Nothing when the kept answers are no
@@ -90,8 +132,27 @@ public:
     // longer good.
     bool open(qint64 pk);
 
+    // The row of one key, through a statement kept with these answers (sql
+    // has one "?", bound to the key as an integer; compiled on first use):
+    // `row` reads its columns while it is current. It reads the file as it
+    // stands, so it needs no stamp: it only saves compiling the statement and
+    // making the row into variants, for a read asked once per row of a long
+    // run. False when the statement fails or finds no row.
+    bool readRowOfKey(const QByteArray& sql, qint64 key, const std::function<void(sqlite3_stmt*)>& row);
+
 private:
     std::optional<QVariantList> rowsToKeep(const QString& sql);
+
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    struct KeptStatement {
+        QByteArray sql;
+        const sqlite3* connection = nullptr;
+        std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement;
+    };
+    KeptStatement* keptStatement(const QByteArray& sql);
+    std::vector<KeptStatement> m_statements;
 
     VellActiveRecord& m_record;
     std::optional<VellDAO::ReadStamp> m_stamp;

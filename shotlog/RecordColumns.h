@@ -23,7 +23,9 @@ struct RecordColumn {
     int decimals = 6;             // doubles: digits written after the point
     bool singlePrecision = false; // declared float: read at single precision
 
-    void read(Row& row, const QVariant& value) const
+    // value: a QVariant, or anything converting as one does.
+    template <typename Value>
+    void read(Row& row, const Value& value) const
     {
         std::visit(
             [&](auto member) {

@@ -84,29 +84,7 @@ void ShotNotes::loadFieldMembers()
         return;
     setPk(integerAt(values, 0));
     setUserSort(integerAt(values, 1));
-    m_row.history_id = integerAt(values, 2);
-    m_row.dateCreated = doubleAt(values, 3);
-    m_row.timecode = stringAt(values, 4);
-    m_row.firstname = stringAt(values, 5);
-    m_row.lastname = stringAt(values, 6);
-    m_row.position = stringAt(values, 7);
-    m_row.note = stringAt(values, 8);
-    // Rows of older tables stop early; the rest keep their reset values.
-    const qsizetype n = values.size();
-    if (n > 9) m_row.kind = stringAt(values, 9);
-    if (n > 10) m_row.filename = stringAt(values, 10);
-    if (n > 11) m_row.markerNumber = integerAt(values, 11);
-    if (n > 12) m_row.unit = stringAt(values, 12);
-    if (n > 13) m_row.dept = stringAt(values, 13);
-    if (n > 14) m_row.colorName = stringAt(values, 14);
-    if (n > 15) m_row.note_uuid = stringAt(values, 15);
-    if (n > 16) m_row.timecodeOut = stringAt(values, 16);
-    if (n > 17) m_row.dateOut = doubleAt(values, 17);
-    if (n > 18) m_row.duration = doubleAt(values, 18);
-    if (n > 19) m_row.shot_uuid = stringAt(values, 19);
-    if (n > 20) m_row.multicamLetter = stringAt(values, 20);
-    if (n > 21) m_row.autoStop = doubleAt(values, 21);
-    if (n > 22) m_row.gmtInfo = stringAt(values, 22);
+    readRowValues(m_row, values);
 }
 
 void ShotNotes::fixNullTimecodeStrings()

@@ -121,6 +121,17 @@ public:
     void releaseAnswersForReading();
     bool holdsAnswersForReading() const { return m_held != nullptr; }
     QVariant valueFromColumnForRecordWithID(const QString& column, qint64 pk) override;
+    // While held: a note's row as opening it would load it, without making it
+    // the current note, read through one statement compiled once. Nothing
+    // when not held, when the note is not found or when the table's rows are
+    // narrower than the current layout: opening the note answers those.
+    std::optional<ShotNoteRow> heldRowForNoteID(qint64 pk);
+
+    // Fills a row from a stored row by place (value 0 is `pk`), as far as the
+    // stored row reaches; the rest keep what the row holds. Values has
+    // size() and at(i) giving the stored values as the results hold them.
+    template <class Values>
+    static void readRowValues(ShotNoteRow& row, const Values& values);
 
     // ---- Data upgrade (ShotNotesUpgrade.cpp) --------------------------------
     // The columns later layouts added, in the order they are added.
@@ -318,5 +329,36 @@ private:
     ShotNoteRow m_row;
     std::shared_ptr<Held> m_held;
 };
+
+template <class Values>
+void ShotNotes::readRowValues(ShotNoteRow& row, const Values& values)
+{
+    const qsizetype n = values.size();
+    const auto text = [&](qsizetype i) { return i < n ? values.at(i).toString() : QString(); };
+    const auto integer = [&](qsizetype i) { return i < n ? values.at(i).toLongLong() : 0; };
+    const auto real = [&](qsizetype i) { return i < n ? values.at(i).toDouble() : 0.0; };
+    row.history_id = integer(2);
+    row.dateCreated = real(3);
+    row.timecode = text(4);
+    row.firstname = text(5);
+    row.lastname = text(6);
+    row.position = text(7);
+    row.note = text(8);
+    // Rows of older tables stop early; the rest keep what they hold.
+    if (n > 9) row.kind = text(9);
+    if (n > 10) row.filename = text(10);
+    if (n > 11) row.markerNumber = integer(11);
+    if (n > 12) row.unit = text(12);
+    if (n > 13) row.dept = text(13);
+    if (n > 14) row.colorName = text(14);
+    if (n > 15) row.note_uuid = text(15);
+    if (n > 16) row.timecodeOut = text(16);
+    if (n > 17) row.dateOut = real(17);
+    if (n > 18) row.duration = real(18);
+    if (n > 19) row.shot_uuid = text(19);
+    if (n > 20) row.multicamLetter = text(20);
+    if (n > 21) row.autoStop = real(21);
+    if (n > 22) row.gmtInfo = text(22);
+}
 
 #undef SHOT_NOTE_FIELD

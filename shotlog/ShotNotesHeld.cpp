@@ -12,9 +12,12 @@
 struct ShotNotes::Held {
     explicit Held(ShotNotes& record)
         : answers(record)
+        , rowOfKey(QStringLiteral("SELECT * FROM `%1` WHERE `pk` = ? LIMIT 1").arg(record.myTableName()).toUtf8())
     {
     }
     HeldAnswers answers;
+    // The statement that opening a note runs.
+    const QByteArray rowOfKey;
     std::optional<QHash<qint64, QList<QString>>> keywordNotesByTake;
 };
 
@@ -61,4 +64,21 @@ std::optional<QStringList> ShotNotes::heldKeywordNotesForShotID(qint64 shotID)
         return std::nullopt;
     }
     return byTake->value(shotID);
+}
+
+std::optional<ShotNoteRow> ShotNotes::heldRowForNoteID(qint64 pk)
+{
+    if (!m_held || pk < 1)
+        return std::nullopt;
+    std::optional<ShotNoteRow> row;
+    m_held->answers.readRowOfKey(m_held->rowOfKey, pk, [&](sqlite3_stmt* statement) {
+        const StatementRowValues values(*myDao(), statement);
+        // A narrower row keeps values of the reset record in its missing
+        // columns; opening the note gives those.
+        if (values.size() < kColumnCount)
+            return;
+        row.emplace();
+        readRowValues(*row, values);
+    });
+    return row;
 }

@@ -187,6 +187,12 @@ public:
     virtual bool holdAnswersForReading();
     virtual void releaseAnswersForReading();
     bool holdsAnswersForReading() const { return m_held != nullptr; }
+    // While held: the given columns (places in columns()) of a take's row as
+    // opening it would load them, the others reset, without making it the
+    // current take (nor opening its project), through one statement compiled
+    // once. Nothing when not held, when the take is not found or when the
+    // table is not in the current layout: opening the take answers those.
+    std::optional<ShotRow> heldRowForShotID(qint64 shotID, const QList<int>& columnPlaces);
 
     const ShotRow& row() const { return m_row; }
     ShotRow& row() { return m_row; }

@@ -52,6 +52,11 @@ struct Shots::Held {
     static NoteLists noteListsFrom(const QVariantList& rows);
 
     HeldAnswers answers;
+    // Whether the table's columns are those of columns(), in that order.
+    std::optional<bool> currentLayout;
+    // The columns of takes asked for last, and their statement.
+    QList<int> rowColumns;
+    QByteArray rowOfKey;
     std::optional<QHash<qint64, qint64>> markerNoteCounts;
     QHash<QString, std::optional<NoteLists>> noteListsByCondition;
 };
@@ -95,20 +100,25 @@ std::optional<QList<qint64>> Shots::heldNoteIDsForShotIDWhere(qint64 shotID, con
     Held* held = shotID != 0 ? heldAnswers() : nullptr;
     if (!held)
         return std::nullopt;
-    // The condition follows "AND" in the take's statement: with an OR of its
-    // own it would not narrow the take's notes alone.
-    static const QRegularExpression orWord(QStringLiteral("\\bOR\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (condition.contains(orWord))
-        return std::nullopt;
-    const QString extra = condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condition);
-    const QString sql = QStringLiteral("SELECT `history_id`, `pk`, `dateCreated` FROM `shotnotes` "
-                                       "WHERE typeof(`history_id`) = 'integer'%1 "
-                                       "ORDER BY `history_id`, `dateCreated` ASC, `pk`")
-                            .arg(extra);
-    const Held::NoteLists* lists = held->answers.answer(held->noteListsByCondition[condition], sql, Held::noteListsFrom);
+    // Each take of an export asks with the same condition: its statement is
+    // made and read once.
+    std::optional<Held::NoteLists>& lists = held->noteListsByCondition[condition];
     if (!lists) {
-        m_held.reset();
-        return std::nullopt;
+        // The condition follows "AND" in the take's statement: with an OR of
+        // its own it would not narrow the take's notes alone.
+        static const QRegularExpression orWord(QStringLiteral("\\bOR\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        if (condition.contains(orWord))
+            return std::nullopt;
+        const QString extra = condition.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(condition);
+        const QString sql = QStringLiteral("SELECT `history_id`, `pk`, `dateCreated` FROM `shotnotes` "
+                                           "WHERE typeof(`history_id`) = 'integer'%1 "
+                                           "ORDER BY `history_id`, `dateCreated` ASC, `pk`")
+                                .arg(extra);
+        if (!held->answers.answer(lists, sql, Held::noteListsFrom)) {
+            m_held.reset();
+            return std::nullopt;
+        }
     }
     if (lists->tied.contains(shotID))
         return std::nullopt;
@@ -144,4 +154,44 @@ std::optional<QVariant> Shots::heldColumnValue(const QString& column, qint64 rec
 {
     Held* held = heldAnswers();
     return held ? held->answers.columnValue(column, recordID) : std::nullopt;
+}
+
+std::optional<ShotRow> Shots::heldRowForShotID(qint64 shotID, const QList<int>& columnPlaces)
+{
+    if (!m_held || shotID < 1)
+        return std::nullopt;
+    Held& held = *m_held;
+    const std::span<const RecordColumn<ShotRow>> all = columns();
+    if (!held.currentLayout) {
+        // Opening a take reads its columns by place; by name they are the
+        // same only in this layout.
+        // (SQLite's names are ASCII and case-insensitive.)
+        const QStringList names = fieldNamesArray();
+        bool same = names.size() >= kColumnCount && names.first() == QLatin1String("pk");
+        for (size_t i = 0; same && i < all.size(); ++i)
+            same = names.at(qsizetype(i) + 1).compare(QLatin1String(all[i].name), Qt::CaseInsensitive) == 0;
+        held.currentLayout = same;
+    }
+    if (!*held.currentLayout || columnPlaces.isEmpty())
+        return std::nullopt;
+    if (held.rowOfKey.isEmpty() || held.rowColumns != columnPlaces) {
+        QStringList names;
+        for (const int place : columnPlaces) {
+            if (place < 0 || size_t(place) >= all.size())
+                return std::nullopt;
+            names << QStringLiteral("`%1`").arg(QLatin1String(all[size_t(place)].name));
+        }
+        held.rowColumns = columnPlaces;
+        held.rowOfKey = QStringLiteral("SELECT %1 FROM `%2` WHERE `pk` = ? LIMIT 1")
+                            .arg(names.join(QLatin1Char(',')), myTableName())
+                            .toUtf8();
+    }
+    std::optional<ShotRow> row;
+    held.answers.readRowOfKey(held.rowOfKey, shotID, [&](sqlite3_stmt* statement) {
+        row.emplace();
+        for (qsizetype i = 0; i < columnPlaces.size(); ++i)
+            all[size_t(columnPlaces.at(i))].read(*row, StoredValue(*myDao(), statement, int(i)));
+        row->scene = sceneWithoutBlanks(row->scene);
+    });
+    return row;
 }

@@ -8,7 +8,11 @@
 #include "MatchingFixture.h"
 #include "Projects.h"
 
+#include <QStringList>
+
+#include <cstring>
 #include <functional>
+#include <variant>
 
 namespace {
 
@@ -253,6 +257,97 @@ TEST_F(HeldLogAnswersTest, AWriteOrNoTransactionSendsTheQuestionsToTheDatabase)
         }
         endSnapshots();
     }
+}
+
+// The columns in which two take rows differ, each value compared as stored
+// (a real by its bits, a text with its null state).
+QStringList differingColumns(const ShotRow& a, const ShotRow& b)
+{
+    QStringList names;
+    for (const RecordColumn<ShotRow>& column : Shots::columns()) {
+        const bool same = std::visit(
+            [&](auto member) {
+                using T = std::remove_reference_t<decltype(a.*member)>;
+                if constexpr (std::is_same_v<T, double>)
+                    return std::memcmp(&(a.*member), &(b.*member), sizeof(double)) == 0;
+                else if constexpr (std::is_same_v<T, QString>)
+                    return a.*member == b.*member && (a.*member).isNull() == (b.*member).isNull();
+                else
+                    return a.*member == b.*member;
+            },
+            column.field);
+        if (!same)
+            names << QLatin1String(column.name);
+    }
+    return names;
+}
+
+QStringList noteValues(const ShotNoteRow& row)
+{
+    QStringList values;
+    for (const QString* text : {&row.timecode, &row.firstname, &row.lastname, &row.position, &row.note, &row.kind,
+                                &row.filename, &row.unit, &row.dept, &row.colorName, &row.note_uuid, &row.timecodeOut,
+                                &row.shot_uuid, &row.multicamLetter, &row.gmtInfo})
+        values << (text->isNull() ? QStringLiteral("<null>") : *text);
+    for (const double real : {row.dateCreated, row.dateOut, row.duration, row.autoStop})
+        values << QString::number(real, 'g', 17);
+    values << QString::number(row.history_id) << QString::number(row.markerNumber);
+    return values;
+}
+
+// A take or note read without opening it, while answers are held, is the
+// row opening it loads, for values stored as another type than their
+// column's, NULL, blobs, texts that are not plain ASCII or hold a NUL, and
+// a scene with blanks around it.
+TEST_F(HeldLogAnswersTest, HeldRowsAreTheRowsOpeningLoads)
+{
+    const char* const awkward[] = {
+        "`scene` = ' 12A\t', `title` = 'Caf\u00e9 \u2615', `roll` = X'41420043', `cam` = 42, `fps` = 23.976, "
+        "`slate` = CAST(X'410042' AS TEXT), `geoCity` = CAST(X'C328' AS TEXT), `pictureRating` = 'x7', "
+        "`soundRating` = 2.7, `dateCreated` = '12.5', `dropFrame` = NULL, `circledTake` = 'yes', "
+        "`attitudePitch` = 0.1, `attitudeRoll` = 3, `project_id` = NULL, `userBits` = ''",
+        "`scene` = NULL, `take` = -7, `geoLatitude` = '1e400', `duration` = X'3132', `shotIndicators` = 9.99",
+    };
+    QList<qint64> takes;
+    for (const char* values : awkward) {
+        const qint64 take = addTake({.start = 10});
+        exec(QStringLiteral("UPDATE `shots` SET %1 WHERE `pk` = %2")
+                 .arg(QString::fromUtf8(values))
+                 .arg(take));
+        takes << take;
+    }
+    exec("INSERT INTO `shotnotes` (`pk`, `history_id`, `dateCreated`, `timecode`, `note`, `kind`, `markerNumber`, "
+         "`timecodeOut`, `dateOut`, `autoStop`) VALUES (4100, '12', '3.5', 10, CAST(X'C3A9' AS TEXT), NULL, 'x', "
+         "X'00', 7, '1e400')");
+    exec("INSERT INTO `shotnotes` (`pk`) VALUES (4200)");
+
+    QList<int> everyColumn;
+    for (int i = 0; i < int(Shots::columns().size()); ++i)
+        everyColumn << i;
+    beginSnapshots();
+    {
+        const HeldLogAnswers held(app.matches.get(), app.history.get(), app.notes.get());
+        for (const qint64 take : takes) {
+            SCOPED_TRACE(take);
+            const std::optional<ShotRow> row = app.history->heldRowForShotID(take, everyColumn);
+            ASSERT_TRUE(row.has_value());
+            app.history->openWithIntegerID(take);
+            EXPECT_EQ(differingColumns(*row, app.history->row()), QStringList());
+        }
+        for (const qint64 note : {4100, 4200}) {
+            SCOPED_TRACE(note);
+            const std::optional<ShotNoteRow> row = app.notes->heldRowForNoteID(note);
+            ASSERT_TRUE(row.has_value());
+            app.notes->openWithIntegerID(note);
+            EXPECT_EQ(noteValues(*row), noteValues(app.notes->row()));
+        }
+        // Rows not found are left to opening, as are reads while not held.
+        EXPECT_FALSE(app.history->heldRowForShotID(4242, everyColumn));
+        EXPECT_FALSE(app.notes->heldRowForNoteID(4242));
+    }
+    EXPECT_FALSE(app.history->heldRowForShotID(takes.first(), everyColumn));
+    EXPECT_FALSE(app.notes->heldRowForNoteID(4100));
+    endSnapshots();
 }
 
 } // namespace
