@@ -19,6 +19,7 @@
 
 #include <libxml/tree.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -28,6 +29,7 @@ class History;
 class QCollator;
 class QFile;
 class XMLTreeStream;
+struct ShotRow;
 
 class FCPXMLWriter
 {
@@ -78,6 +80,16 @@ public:
     // One attribute of the element row open in tags, read from its stored
     // text where that allows, else from its dictionary; empty when absent.
     static QString attributeOfOpenElementRow(const ClipTags& tags, QLatin1StringView name);
+    // The same for attributes given in their written order (as
+    // arrayForAttribsDict orders them), under names spelt in ASCII: for the
+    // elements made by the thousand, without a dictionary to order.
+    struct OrderedAttribute {
+        const char* name;
+        QString value;
+    };
+    xmlNodePtr addNewChildNodeNamedWithOrderedAttributesToParentNode(const char* name,
+                                                                    std::initializer_list<OrderedAttribute> attributes,
+                                                                    xmlNodePtr parent);
     void addChildNodeToParentNode(xmlNodePtr child, xmlNodePtr parent);
     void insertChildNodeAtIndexInParentNode(xmlNodePtr child, qint64 index, xmlNodePtr parent);
     static xmlNodePtr findNodeNamedInNode(const QString& name, xmlNodePtr node);
@@ -329,7 +341,7 @@ private:
     enum class TakeMetadataUse { Write, Skip };
     void addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range,
                                            TakeMetadataUse metadataUse);
-    static QList<TakeMedia> takeMediaForShotIDs(const QList<qint64>& shotIDs);
+    QList<TakeMedia> takeMediaForShotIDs(const QList<qint64>& shotIDs);
 
     // Builds the document, writing it to output as it goes when one is given.
     // Answers whether every piece was written.
@@ -381,7 +393,11 @@ private:
     struct KeywordCatalogue;
     void holdKeywordCatalogue();
     void releaseKeywordCatalogue();
-    void openTake(History& history, qint64 shotID);
+    const ShotRow& openTake(History& history, qint64 shotID);
+    // While a document is built: a take's row from the held takes, kept for
+    // the clip being written; nothing otherwise.
+    const ShotRow* keptTakeRow(qint64 shotID);
+    void forgetKeptTakeRows();
     std::shared_ptr<KeywordCatalogue> m_keywordCatalogue;
     ActionsDelegate* m_actionsDelegate = nullptr;
     bool m_autoExportToFCPX = false;

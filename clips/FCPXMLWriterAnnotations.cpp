@@ -24,6 +24,8 @@
 #include <QTime>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <cmath>
 #include <limits>
 
@@ -87,13 +89,22 @@ struct TakeRate {
 class TakeRates
 {
 public:
+    // keptRow: a take's row where one is held, else nothing.
+    explicit TakeRates(std::function<const ShotRow*(qint64)> keptRow)
+        : m_keptRow(std::move(keptRow))
+    {
+    }
+
     TakeRate rateOfTake(qint64 takeID)
     {
         const auto known = m_rates.constFind(takeID);
         if (known != m_rates.cend())
             return known.value();
         TakeRate rate;
-        if (History* history = myApp()->myHistory(); history && takeID > 0) {
+        if (const ShotRow* kept = m_keptRow(takeID)) {
+            rate.fps = VellUtils::fpsForRateString(kept->fps);
+            rate.dropFrame = kept->dropFrame;
+        } else if (History* history = myApp()->myHistory(); history && takeID > 0) {
             rate.fps = VellUtils::fpsForRateString(
                 history->valueFromColumnForRecordWithID(QStringLiteral("fps"), takeID).toString());
             rate.dropFrame =
@@ -104,10 +115,25 @@ public:
     }
 
 private:
+    std::function<const ShotRow*(qint64)> m_keptRow;
     QHash<qint64, TakeRate> m_rates;
 };
 
 } // namespace
+
+xmlNodePtr FCPXMLWriter::addNewChildNodeNamedWithOrderedAttributesToParentNode(
+    const char* name, std::initializer_list<OrderedAttribute> attributes, xmlNodePtr parent)
+{
+    if (!m_doc)
+        m_doc.reset(xmlNewDoc(BAD_CAST "1.0"));
+    xmlNodePtr node = xmlNewDocNode(m_doc.get(), nullptr, BAD_CAST name, nullptr);
+    for (const OrderedAttribute& attribute : attributes) {
+        const QByteArray value = xmlSafeString(attribute.value).toUtf8();
+        xmlNewProp(node, BAD_CAST attribute.name, BAD_CAST value.constData());
+    }
+    placeNewElement(node, QString(), parent);
+    return node;
+}
 
 double FCPXMLWriter::timelineStartForClipNodeClipIDClipTimecode(xmlNodePtr clipNode, qint64 clipID,
                                                                 double clipTimecode)
@@ -198,27 +224,27 @@ void FCPXMLWriter::addKeywordRangesForClipIDToParentNode(qint64 clipID, xmlNodeP
             length = 1;
 
         const QString escaped = fcpxEscapedNoteStr(row.note);
-        QString name = QStringLiteral("keyword");
+        const char* name = "keyword";
         QString value = escaped;
         if (row.matchType == ClipLogMatches::Marker) {
-            name = QStringLiteral("marker");
+            name = "marker";
             value = QStringLiteral("M%1 %2").arg(m_markerPrefixInt, 3, 10, QLatin1Char('0')).arg(escaped);
             ++m_markerPrefixInt;
         }
         const QString lower = row.note.toLower();
         if (lower == QLatin1String("favorite") || lower == QLatin1String("favorites")) {
-            name = QStringLiteral("rating");
+            name = "rating";
             value = QStringLiteral("favorite");
         } else if (lower == QLatin1String("reject") || lower == QLatin1String("rejects")) {
-            name = QStringLiteral("rating");
+            name = "rating";
             value = QStringLiteral("reject");
         }
-        xmlNodePtr node = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+        xmlNodePtr node = addNewChildNodeNamedWithOrderedAttributesToParentNode(
             name,
-            {{QStringLiteral("start"), FinalCutFormats::durationStrForFrameCountFPS(double(position), rateName)},
-             {QStringLiteral("duration"), FinalCutFormats::durationStrForFrameCountFPS(double(length), rateName)},
-             {QStringLiteral("value"), value}},
-            QString(), nullptr);
+            {{"start", FinalCutFormats::durationStrForFrameCountFPS(double(position), rateName)},
+             {"duration", FinalCutFormats::durationStrForFrameCountFPS(double(length), rateName)},
+             {"value", value}},
+            nullptr);
         insertMarkerOrKeywordNodeToClipNode(node, clipNode);
 
         // Collected as the clip carries it, so its collection finds the clip.
@@ -247,11 +273,15 @@ void FCPXMLWriter::addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSD
     if (const auto duration = stringForAttributeNameInNode(QStringLiteral("duration"), clipNode))
         rangeEnd = rangeStart + framesForSecondsFPSDropFrame(secondsFromFcpxTimeStr(*duration), fps, dropFrame);
     const qint64 shift = timelineStartFrames - clipTimecodeFrames;
-    TakeRates takeRates;
+    TakeRates takeRates([this](qint64 takeID) { return keptTakeRow(takeID); });
 
     for (const qint64 noteID : noteIDs) {
-        notes->openWithIntegerID(noteID);
-        const TakeRate take = takeRates.rateOfTake(notes->history_id());
+        // During an export the note is read without opening it.
+        std::optional<ShotNoteRow> held = notes->heldRowForNoteID(noteID);
+        if (!held)
+            notes->openWithIntegerID(noteID);
+        const ShotNoteRow& note = held ? *held : notes->row();
+        const TakeRate take = takeRates.rateOfTake(note.history_id);
         const auto atClipRate = [&](const QString& timecode) {
             return take.differsFrom(fps, dropFrame)
                        ? VellUtils::timecodeStrForStrOldFPSOldDropNewFPSNewDrop(timecode, take.fps, take.dropFrame, fps,
@@ -259,7 +289,7 @@ void FCPXMLWriter::addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSD
                        : timecode;
         };
         const qint64 position =
-            VellUtils::countFramesForRateStrDropFrameFromInStr(rateName, dropFrame, atClipRate(notes->timecode()))
+            VellUtils::countFramesForRateStrDropFrameFromInStr(rateName, dropFrame, atClipRate(note.timecode))
             + shift;
         if (position >= rangeEnd)
             continue;
@@ -267,9 +297,9 @@ void FCPXMLWriter::addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSD
             continue;
         const qint64 at = std::max(position, rangeStart);
         qint64 length = 1;
-        if (!notes->timecodeOut().isEmpty()) {
+        if (!note.timecodeOut.isEmpty()) {
             const qint64 out =
-                VellUtils::countFramesForRateStrDropFrameFromInStr(rateName, dropFrame, atClipRate(notes->timecodeOut()))
+                VellUtils::countFramesForRateStrDropFrameFromInStr(rateName, dropFrame, atClipRate(note.timecodeOut))
                 + shift;
             length = std::min(out, rangeEnd) - at;
             if (length < 2)
@@ -277,14 +307,14 @@ void FCPXMLWriter::addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSD
         }
         const QString value = QStringLiteral("M%1: %2")
                                   .arg(m_markerPrefixInt, 3, 10, QLatin1Char('0'))
-                                  .arg(fcpxEscapedNoteStr(notes->note()));
+                                  .arg(fcpxEscapedNoteStr(note.note));
         ++m_markerPrefixInt;
-        xmlNodePtr marker = addNewChildNodeNamedWithAttribsDictContentsToParentNode(
-            QStringLiteral("marker"),
-            {{QStringLiteral("start"), FinalCutFormats::durationStrForFrameCountFPS(double(at), rateName)},
-             {QStringLiteral("duration"), FinalCutFormats::durationStrForFrameCountFPS(double(length), rateName)},
-             {QStringLiteral("value"), value}},
-            QString(), nullptr);
+        xmlNodePtr marker = addNewChildNodeNamedWithOrderedAttributesToParentNode(
+            "marker",
+            {{"start", FinalCutFormats::durationStrForFrameCountFPS(double(at), rateName)},
+             {"duration", FinalCutFormats::durationStrForFrameCountFPS(double(length), rateName)},
+             {"value", value}},
+            nullptr);
         insertMarkerOrKeywordNodeToClipNode(marker, clipNode);
     }
 }

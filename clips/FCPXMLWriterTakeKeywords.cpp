@@ -18,7 +18,11 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,26 +66,29 @@ QString fieldText(const QString& symbol, const QString& name, const QString& val
 }
 
 struct TakeContext {
-    History& take;
+    const ShotRow& take;
+    History& history;
     Projects* project;
     TextFields* textFields;
     QString markerText;
     qint64 shotID = 0;
-    // The labels asked for so far in this export, by field.
-    QHash<const char*, QString>* labels = nullptr;
+    // The labels asked for so far in this export, by field: as the text
+    // fields give them and capitalized.
+    QHash<const char*, std::pair<QString, QString>>* labels = nullptr;
 
-    QString label(const char* field) const
+    QString label(const char* field) const { return labelsOf(field).second; }
+    QString rawLabel(const char* field) const { return labelsOf(field).first; }
+    std::pair<QString, QString> labelsOf(const char* field) const
     {
-        return capitalizedWords(rawLabel(field));
-    }
-    QString rawLabel(const char* field) const
-    {
-        if (!textFields)
-            return QString::fromLatin1(field);
+        if (!textFields) {
+            const QString raw = QString::fromLatin1(field);
+            return {raw, capitalizedWords(raw)};
+        }
         const auto known = labels->constFind(field);
         if (known != labels->cend())
             return *known;
-        return *labels->insert(field, textFields->labelForFieldNamed(QString::fromLatin1(field)));
+        const QString raw = textFields->labelForFieldNamed(QString::fromLatin1(field));
+        return *labels->insert(field, {raw, capitalizedWords(raw)});
     }
     QString projectValue(QString (Projects::*getter)() const) const
     {
@@ -95,14 +102,16 @@ struct KeywordEntry {
 };
 
 // A slate field shown with its capitalized label.
-KeywordEntry slateField(const char* key, const char* field, QString (Shots::*getter)() const)
+KeywordEntry slateField(const char* key, const char* field, QString ShotRow::*value)
 {
-    return {key, [field, getter](const TakeContext& c) { return fieldText(kFieldSymbol, c.label(field), (c.take.*getter)()); }};
+    return {key,
+            [field, value](const TakeContext& c) { return fieldText(kFieldSymbol, c.label(field), c.take.*value); }};
 }
 
-KeywordEntry soundField(const char* key, const char* field, QString (Shots::*getter)() const)
+KeywordEntry soundField(const char* key, const char* field, QString ShotRow::*value)
 {
-    return {key, [field, getter](const TakeContext& c) { return fieldText(kSoundSymbol, c.label(field), (c.take.*getter)()); }};
+    return {key,
+            [field, value](const TakeContext& c) { return fieldText(kSoundSymbol, c.label(field), c.take.*value); }};
 }
 
 KeywordEntry projectField(const char* key, const char* field, const QString& symbol,
@@ -132,75 +141,75 @@ const QList<KeywordEntry>& keywordTable()
     static const QList<KeywordEntry> table = {
         {"k_MarkerNotes", [](const TakeContext& c) { return c.markerText; }},
         {"k_FalseTakeStr",
-         [](const TakeContext& c) { return flagText(c.take.take().endsWith(QLatin1String("k_FT")), "FalseTake"); }},
+         [](const TakeContext& c) { return flagText(c.take.take.endsWith(QLatin1String("k_FT")), "FalseTake"); }},
         {"k_CircledTakeStr",
          [](const TakeContext& c) {
-             return c.take.circledTake() ? kRatingSymbol + QLatin1Char(' ') + localized("Circled") : QString();
+             return c.take.circledTake ? kRatingSymbol + QLatin1Char(' ') + localized("Circled") : QString();
          }},
-        {"k_VideoQuality", [](const TakeContext& c) { return ratingText(c.take.pictureRating(), "Picture"); }},
-        {"k_AudioQuality", [](const TakeContext& c) { return ratingText(c.take.soundRating(), "Sound"); }},
+        {"k_VideoQuality", [](const TakeContext& c) { return ratingText(c.take.pictureRating, "Picture"); }},
+        {"k_AudioQuality", [](const TakeContext& c) { return ratingText(c.take.soundRating, "Sound"); }},
         {"k_Production",
          [](const TakeContext& c) {
-             return QLatin1Char(' ') + kProductionSymbol + QLatin1Char(' ') + c.take.projectNameForShotID(c.shotID);
+             return QLatin1Char(' ') + kProductionSymbol + QLatin1Char(' ') + c.history.projectNameForShotID(c.shotID);
          }},
         {"k_Director",
-         [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("Director"), c.take.director()); }},
-        {"k_Dp", [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("DP"), c.take.dp()); }},
-        slateField("k_Cam", "Cam", &Shots::cam),
-        slateField("k_Slate", "Slate", &Shots::slate),
-        slateField("k_Roll", "Roll", &Shots::roll),
-        slateField("k_Scene", "Scene", &Shots::scene),
-        slateField("k_Take", "Take", &Shots::take),
-        slateField("k_Title", "Title", &Shots::title),
-        slateField("k_Data1", "Data1", &Shots::data1),
-        slateField("k_Data2", "Data2", &Shots::data2),
-        slateField("k_Data3", "Data3", &Shots::data3),
-        slateField("k_Data4", "Data4", &Shots::data4),
-        slateField("k_Data5", "Data5", &Shots::data5),
-        slateField("k_Data6", "Data6", &Shots::data6),
-        {"k_Interior", [](const TakeContext& c) { return flagText(c.take.interiorIndicator(), "InteriorShot"); }},
-        {"k_Exterior", [](const TakeContext& c) { return flagText(c.take.exteriorIndicator(), "ExteriorShot"); }},
+         [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("Director"), c.take.director); }},
+        {"k_Dp", [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("DP"), c.take.dp); }},
+        slateField("k_Cam", "Cam", &ShotRow::cam),
+        slateField("k_Slate", "Slate", &ShotRow::slate),
+        slateField("k_Roll", "Roll", &ShotRow::roll),
+        slateField("k_Scene", "Scene", &ShotRow::scene),
+        slateField("k_Take", "Take", &ShotRow::take),
+        slateField("k_Title", "Title", &ShotRow::title),
+        slateField("k_Data1", "Data1", &ShotRow::data1),
+        slateField("k_Data2", "Data2", &ShotRow::data2),
+        slateField("k_Data3", "Data3", &ShotRow::data3),
+        slateField("k_Data4", "Data4", &ShotRow::data4),
+        slateField("k_Data5", "Data5", &ShotRow::data5),
+        slateField("k_Data6", "Data6", &ShotRow::data6),
+        {"k_Interior", [](const TakeContext& c) { return flagText(c.take.interiorIndicator, "InteriorShot"); }},
+        {"k_Exterior", [](const TakeContext& c) { return flagText(c.take.exteriorIndicator, "ExteriorShot"); }},
         {"k_Night",
          [](const TakeContext& c) {
-             const qint64 bits = c.take.shotIndicators() & ~kOwnKeywordBits;
+             const qint64 bits = c.take.shotIndicators & ~kOwnKeywordBits;
              if (bits == 0)
                  return QString();
-             const QDateTime date = QDateTime::fromMSecsSinceEpoch(qint64(c.take.dateCreated() * 1000), Qt::LocalTime);
+             const QDateTime date = QDateTime::fromMSecsSinceEpoch(qint64(c.take.dateCreated * 1000), Qt::LocalTime);
              const QString words = VellUtils::guiStrForShotIndicatorsDate(int(bits), date);
              return words.isEmpty() ? QString() : kFlagSymbol + QLatin1Char(' ') + words;
          }},
-        {"k_MOS", [](const TakeContext& c) { return flagText(c.take.soundIndicator(), "MOSshot"); }},
+        {"k_MOS", [](const TakeContext& c) { return flagText(c.take.soundIndicator, "MOSshot"); }},
         {"k_UserBits",
-         [](const TakeContext& c) { return fieldText(kFlagSymbol, localized("Userbits"), c.take.userBits()); }},
-        {"k_GeoCity", [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("City"), c.take.geoCity()); }},
+         [](const TakeContext& c) { return fieldText(kFlagSymbol, localized("Userbits"), c.take.userBits); }},
+        {"k_GeoCity", [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("City"), c.take.geoCity); }},
         {"k_GeoState",
-         [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("State"), c.take.geoState()); }},
+         [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("State"), c.take.geoState); }},
         {"k_Date",
          [](const TakeContext& c) {
-             if (!(c.take.dateCreated() > 0))
+             if (!(c.take.dateCreated > 0))
                  return QString();
-             return fieldText(kFlagSymbol, localized("Date"), myApp()->stringFromDateDouble(c.take.dateCreated()));
+             return fieldText(kFlagSymbol, localized("Date"), myApp()->stringFromDateDouble(c.take.dateCreated));
          }},
-        {"k_Fps", [](const TakeContext& c) { return fieldText(kFieldSymbol, c.rawLabel("Fps"), c.take.fps()); }},
+        {"k_Fps", [](const TakeContext& c) { return fieldText(kFieldSymbol, c.rawLabel("Fps"), c.take.fps); }},
         {"k_Resolution",
-         [](const TakeContext& c) { return fieldText(kFlagSymbol, c.label("Resolution"), c.take.resolution()); }},
+         [](const TakeContext& c) { return fieldText(kFlagSymbol, c.label("Resolution"), c.take.resolution); }},
         {"k_ISO_Speed",
-         [](const TakeContext& c) { return fieldText(kFieldSymbol, c.rawLabel("ISO_Speed"), c.take.isoSpeedText()); }},
-        slateField("k_Aperture", "Aperture", &Shots::apertureText),
-        slateField("k_ShutterSpeed", "ShutterSpeed", &Shots::shutterSpeedText),
-        slateField("k_WhiteBalance", "WhiteBalance", &Shots::whiteBalanceText),
-        slateField("k_LensText", "LensText", &Shots::lensText),
-        slateField("k_FocalLength", "FocalLength", &Shots::focalLengthText),
-        slateField("k_CameraHeight", "CameraHeight", &Shots::cameraHeightText),
-        slateField("k_CameraAngle", "CameraAngle", &Shots::cameraAngleText),
-        slateField("k_DistanceTo", "DistanceTo", &Shots::distanceToText),
-        slateField("k_Filters", "Filters", &Shots::filtersText),
+         [](const TakeContext& c) { return fieldText(kFieldSymbol, c.rawLabel("ISO_Speed"), c.take.isoSpeedText); }},
+        slateField("k_Aperture", "Aperture", &ShotRow::apertureText),
+        slateField("k_ShutterSpeed", "ShutterSpeed", &ShotRow::shutterSpeedText),
+        slateField("k_WhiteBalance", "WhiteBalance", &ShotRow::whiteBalanceText),
+        slateField("k_LensText", "LensText", &ShotRow::lensText),
+        slateField("k_FocalLength", "FocalLength", &ShotRow::focalLengthText),
+        slateField("k_CameraHeight", "CameraHeight", &ShotRow::cameraHeightText),
+        slateField("k_CameraAngle", "CameraAngle", &ShotRow::cameraAngleText),
+        slateField("k_DistanceTo", "DistanceTo", &ShotRow::distanceToText),
+        slateField("k_Filters", "Filters", &ShotRow::filtersText),
         projectField("k_episode", "episode", kFieldSymbol, &Projects::episode),
         projectField("k_producer", "producer", kFieldSymbol, &Projects::producer),
         projectField("k_client", "clientName", kFieldSymbol, &Projects::clientName),
         projectField("k_cameraFormat", "cameraFormat", kFieldSymbol, &Projects::cameraFormat),
-        soundField("k_SoundRoll", "SoundRoll", &Shots::sound_roll),
-        soundField("k_SoundFolder", "SoundFolder", &Shots::sound_folder),
+        soundField("k_SoundRoll", "SoundRoll", &ShotRow::sound_roll),
+        soundField("k_SoundFolder", "SoundFolder", &ShotRow::sound_folder),
         projectField("k_soundRecorderNames", "SoundRecorderNames", kSoundSymbol, &Projects::soundRecorderNames),
         projectField("k_soundMedia", "soundMedia", kSoundSymbol, &Projects::soundMedia),
         projectField("k_soundFileType", "soundFileType", kSoundSymbol, &Projects::soundFileType),
@@ -211,13 +220,55 @@ const QList<KeywordEntry>& keywordTable()
     return table;
 }
 
-QString keywordTextForCatalogueKey(const QString& key, const TakeContext& context)
+// Every column of a take that the writer reads: the keyword table's, the
+// title, the metadata's, the camera media's, the rate and the project.
+const QList<int>& takeColumnsRead()
+{
+    static const QList<int> places = [] {
+        using Field = RecordColumn<ShotRow>::Field;
+        const Field read[] = {
+            &ShotRow::take, &ShotRow::circledTake, &ShotRow::pictureRating, &ShotRow::soundRating,
+            &ShotRow::director, &ShotRow::dp, &ShotRow::cam, &ShotRow::slate, &ShotRow::roll, &ShotRow::scene,
+            &ShotRow::title, &ShotRow::data1, &ShotRow::data2, &ShotRow::data3, &ShotRow::data4, &ShotRow::data5,
+            &ShotRow::data6, &ShotRow::interiorIndicator, &ShotRow::exteriorIndicator, &ShotRow::shotIndicators,
+            &ShotRow::dateCreated, &ShotRow::soundIndicator, &ShotRow::userBits, &ShotRow::geoCity,
+            &ShotRow::geoState, &ShotRow::fps, &ShotRow::resolution, &ShotRow::isoSpeedText,
+            &ShotRow::apertureText, &ShotRow::shutterSpeedText, &ShotRow::whiteBalanceText, &ShotRow::lensText,
+            &ShotRow::focalLengthText, &ShotRow::cameraHeightText, &ShotRow::cameraAngleText,
+            &ShotRow::distanceToText, &ShotRow::filtersText, &ShotRow::sound_roll, &ShotRow::sound_folder,
+            &ShotRow::project_id, &ShotRow::cameraModel, &ShotRow::geoAddress, &ShotRow::pictureFilename,
+            &ShotRow::dropFrame,
+        };
+        const std::span<const RecordColumn<ShotRow>> all = Shots::columns();
+        QList<int> list;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (std::find(std::begin(read), std::end(read), all[i].field) != std::end(read))
+                list << int(i);
+        }
+        return list;
+    }();
+    return places;
+}
+
+// The entry that makes a catalogue key's text: the first whose key the
+// catalogue key ends with; none for a key without one.
+const KeywordEntry* entryForCatalogueKey(const QString& key)
 {
     for (const KeywordEntry& entry : keywordTable()) {
         if (key.endsWith(QLatin1String(entry.key)))
-            return entry.text(context);
+            return &entry;
     }
-    return QString();
+    return nullptr;
+}
+
+// The list a field's texts are collected in, by its category.
+QStringList FCPXMLWriter::*listForCategory(const QString& category)
+{
+    const QString lower = category.toLower();
+    return lower == QLatin1String("camera")    ? &FCPXMLWriter::cameraKeywordsArray
+           : lower == QLatin1String("project") ? &FCPXMLWriter::projectKeywordsArray
+           : lower == QLatin1String("sound")   ? &FCPXMLWriter::soundKeywordsArray
+                                               : &FCPXMLWriter::slateKeywordsArray;
 }
 
 } // namespace
@@ -226,11 +277,20 @@ QString keywordTextForCatalogueKey(const QString& key, const TakeContext& contex
 // take asks of it is read once.
 struct FCPXMLWriter::KeywordCatalogue {
     bool loaded = false;
-    QList<KeywordFieldRow> rows;
+    // The enabled fields in catalogue order: the entry that makes each one's
+    // text (none: no text) and the list it is collected in.
+    struct Field {
+        const KeywordEntry* entry = nullptr;
+        QStringList FCPXMLWriter::*list = nullptr;
+    };
+    QList<Field> fields;
     bool keywordNotes = false;
-    QHash<const char*, QString> labels;
+    QHash<const char*, std::pair<QString, QString>> labels;
     // What each keyword list holds, to add each text once.
     QHash<const QStringList*, QSet<QString>> collected;
+    // The rows of the takes of the clip being written: its keywords, notes,
+    // metadata and camera media each read them.
+    std::vector<std::pair<qint64, ShotRow>> takes;
 };
 
 void FCPXMLWriter::holdKeywordCatalogue()
@@ -243,12 +303,49 @@ void FCPXMLWriter::releaseKeywordCatalogue()
     m_keywordCatalogue.reset();
 }
 
-// A take's keywords, notes and metadata are read one after the other; during
-// an export nothing changes a take, so the one already open is not read again.
-void FCPXMLWriter::openTake(History& history, qint64 shotID)
+void FCPXMLWriter::forgetKeptTakeRows()
 {
+    if (m_keywordCatalogue)
+        m_keywordCatalogue->takes.clear();
+}
+
+const ShotRow* FCPXMLWriter::keptTakeRow(qint64 shotID)
+{
+    History* history = myApp()->myHistory();
+    if (!m_keywordCatalogue || !history)
+        return nullptr;
+    std::vector<std::pair<qint64, ShotRow>>& takes = m_keywordCatalogue->takes;
+    for (const auto& [id, row] : takes) {
+        if (id == shotID)
+            return &row;
+    }
+    std::optional<ShotRow> row = history->heldRowForShotID(shotID, takeColumnsRead());
+    if (!row)
+        return nullptr;
+    // A clip has a few takes; the sequences ask for any take, so they keep a
+    // few at a time too.
+    constexpr size_t kMostKept = 16;
+    if (takes.size() >= kMostKept)
+        takes.clear();
+    takes.emplace_back(shotID, std::move(*row));
+    return &takes.back().second;
+}
+
+// A take's keywords, notes and metadata are read one after the other; during
+// an export nothing changes a take, so each is read once, without opening it
+// where its held row can be had. Its project is opened as opening the take
+// would, for the project's own keyword fields.
+const ShotRow& FCPXMLWriter::openTake(History& history, qint64 shotID)
+{
+    if (const ShotRow* kept = keptTakeRow(shotID)) {
+        Projects* projects = history.myProjects();
+        if (kept->project_id != 0 && projects && projects->pk() != kept->project_id)
+            projects->openWithIntegerID(kept->project_id);
+        return *kept;
+    }
     if (!m_keywordCatalogue || shotID < 1 || history.pk() != shotID)
         history.openWithIntegerID(shotID);
+    return history.row();
 }
 
 QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
@@ -263,32 +360,29 @@ QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
         m_keywordCatalogue ? m_keywordCatalogue : std::make_shared<KeywordCatalogue>();
     KeywordCatalogue& known = *held;
     if (!known.loaded) {
-        known.rows = catalogue->sortedKeywordsWithCategories();
+        for (const KeywordFieldRow& row : catalogue->sortedKeywordsWithCategories())
+            known.fields.append({entryForCatalogueKey(row.filename), listForCategory(row.category)});
         known.keywordNotes = catalogue->isEnabledFieldName(QStringLiteral("k_Keywords"));
         known.loaded = true;
     }
-    const QList<KeywordFieldRow>& rows = known.rows;
     if (known.keywordNotes) {
         if (ShotNotes* notes = myApp()->myShotNotes())
             keywords = notes->keywordsNoteTextForShotID(shotID);
     }
-    if (rows.isEmpty() || !history)
+    if (known.fields.isEmpty() || !history)
         return keywords;
 
-    openTake(*history, shotID);
-    TakeContext context{*history, history->myProjects(), myApp()->myTextFields(), QString(), shotID, &known.labels};
+    const ShotRow& take = openTake(*history, shotID);
+    TakeContext context{
+        take, *history, history->myProjects(), myApp()->myTextFields(), QString(), shotID, &known.labels};
     if (history->countMarkerNotesForShotID(shotID) > 0)
         context.markerText = kMarkerSymbol + QLatin1Char(' ') + localized("Markers");
 
-    for (const KeywordFieldRow& row : rows) {
-        const QString text = keywordTextForCatalogueKey(row.filename, context);
+    for (const KeywordCatalogue::Field& field : std::as_const(known.fields)) {
+        const QString text = field.entry ? field.entry->text(context) : QString();
         if (text.isEmpty())
             continue;
-        const QString category = row.category.toLower();
-        QStringList& list = category == QLatin1String("camera")    ? cameraKeywordsArray
-                            : category == QLatin1String("project") ? projectKeywordsArray
-                            : category == QLatin1String("sound")   ? soundKeywordsArray
-                                                                   : slateKeywordsArray;
+        QStringList& list = this->*field.list;
         // Collected as the clip carries it, so its collection finds the clip.
         const QString collected = fcpxEscapedNoteStr(text);
         QSet<QString>& inList = known.collected[&list];

@@ -17,16 +17,16 @@ namespace {
 // The take's metadata, in written order.
 struct TakeMetadata {
     const char* key;
-    QString (Shots::*field)() const;
+    QString ShotRow::*field;
 };
 
 const TakeMetadata kTakeMetadata[] = {
-    {"com.apple.proapps.studio.reel", &Shots::roll},
-    {"com.apple.proapps.studio.scene", &Shots::scene},
-    {"com.apple.proapps.studio.shot", &Shots::take},
-    {"com.apple.proapps.mio.cameraName", &Shots::cameraModel},
-    {"com.apple.proapps.studio.angle", &Shots::cam},
-    {"com.apple.proapps.studio.metadataLocation", &Shots::geoAddress},
+    {"com.apple.proapps.studio.reel", &ShotRow::roll},
+    {"com.apple.proapps.studio.scene", &ShotRow::scene},
+    {"com.apple.proapps.studio.shot", &ShotRow::take},
+    {"com.apple.proapps.mio.cameraName", &ShotRow::cameraModel},
+    {"com.apple.proapps.studio.angle", &ShotRow::cam},
+    {"com.apple.proapps.studio.metadataLocation", &ShotRow::geoAddress},
 };
 
 // The condition is fixed text; it carries nothing from outside.
@@ -94,6 +94,7 @@ QList<xmlNodePtr> FCPXMLWriter::takePassNodesForClipID(qint64 clipID)
     clips->openWithIntegerID(clipID);
     if (clips->pk() != clipID || clips->multicamType() != Clips::OrdinaryAsset)
         return {};
+    forgetKeptTakeRows();
     const bool audio = clips->isAudioClip();
     const bool dropFrame = clips->dropFrame();
     const double fps = clips->fps();
@@ -189,11 +190,13 @@ QList<FCPXMLWriter::TakeMedia> FCPXMLWriter::takeMediaForShotIDs(const QList<qin
 {
     QList<TakeMedia> takes;
     History* history = myApp()->myHistory();
-    // Two values of each take, not the whole take with its project: a take
+    // Two values of each take, without opening it or its project: a take
     // not found reads as empty, as an empty take would.
     for (const qint64 shotID : shotIDs) {
         TakeMedia take;
-        if (history && shotID > 0)
+        if (const ShotRow* kept = keptTakeRow(shotID))
+            take = {kept->pictureFilename, kept->roll};
+        else if (history && shotID > 0)
             take = {history->valueFromColumnForRecordWithID(QStringLiteral("pictureFilename"), shotID).toString(),
                     history->valueFromColumnForRecordWithID(QStringLiteral("roll"), shotID).toString()};
         takes.append(take);
@@ -212,11 +215,8 @@ void FCPXMLWriter::addTakeKeywordsToClipNode(qint64 shotID, xmlNodePtr clipNode,
             continue;
         range.keywordsWritten.insert(escaped);
         insertMarkerOrKeywordNodeToClipNode(
-            addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("keyword"),
-                                                                   {{QStringLiteral("start"), range.start},
-                                                                    {QStringLiteral("duration"), range.duration},
-                                                                    {QStringLiteral("value"), escaped}},
-                                                                   QString(), nullptr),
+            addNewChildNodeNamedWithOrderedAttributesToParentNode(
+                "keyword", {{"start", range.start}, {"duration", range.duration}, {"value", escaped}}, nullptr),
             clipNode);
     }
 }
@@ -227,8 +227,8 @@ void FCPXMLWriter::addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr c
     History* history = myApp()->myHistory();
     if (!history)
         return;
-    openTake(*history, shotID);
-    const QString title = history->title();
+    const ShotRow& take = openTake(*history, shotID);
+    const QString title = take.title;
     if (!title.isEmpty()) {
         if (xmlNodePtr note = findNodeNamedInNode(QStringLiteral("note"), clipNode)) {
             setTextOfNode(title, note);
@@ -242,7 +242,7 @@ void FCPXMLWriter::addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr c
     QList<std::pair<QString, QString>> metadataValues;
     if (metadataUse == TakeMetadataUse::Write) {
         for (const TakeMetadata& entry : kTakeMetadata)
-            metadataValues.append({QString::fromLatin1(entry.key), (history->*entry.field)()});
+            metadataValues.append({QString::fromLatin1(entry.key), take.*entry.field});
     }
 
     addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSDropFrameSkipOutsideRange(

@@ -15,6 +15,19 @@
 
 namespace {
 
+// An element's attributes in their order, as "name=value".
+QStringList attributesOf(xmlNodePtr node)
+{
+    QStringList pairs;
+    for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+        xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
+        pairs << QString::fromUtf8(reinterpret_cast<const char*>(attribute->name)) + QLatin1Char('=')
+                     + QString::fromUtf8(reinterpret_cast<const char*>(value));
+        xmlFree(value);
+    }
+    return pairs;
+}
+
 class FailingWriter : public FCPXMLWriter
 {
 protected:
@@ -245,16 +258,6 @@ TEST(FCPXMLWriterAttributes, StoredTextsAsTheirDictionaryWrites)
         {"white space", R"({"name": "A"})", false},
         {"empty", "", false},
     };
-    const auto attributesOf = [](xmlNodePtr node) {
-        QStringList pairs;
-        for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
-            xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
-            pairs << QString::fromUtf8(reinterpret_cast<const char*>(attribute->name)) + QLatin1Char('=')
-                         + QString::fromUtf8(reinterpret_cast<const char*>(value));
-            xmlFree(value);
-        }
-        return pairs;
-    };
     xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,6 +275,27 @@ TEST(FCPXMLWriterAttributes, StoredTextsAsTheirDictionaryWrites)
         xmlFreeNode(throughDictionary);
     }
     xmlFreeDoc(doc);
+}
+
+// The keywords, markers and ratings the writer makes by the thousand get
+// their attributes in the order and with the texts a dictionary gives them.
+TEST(FCPXMLWriterAttributes, OrderedAttributesAsTheirDictionaryWrites)
+{
+    const QString values[] = {QStringLiteral("10s"), QString(), QStringLiteral("a\x01\tb\uFFFE"),
+                              QStringLiteral("Caf\u00e9 \u2615 <&> \"q\" 'a'"), QString(QChar(0xD800))};
+    FCPXMLWriter writer;
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        xmlNodePtr ordered = writer.addNewChildNodeNamedWithOrderedAttributesToParentNode(
+            "keyword", {{"start", QStringLiteral("1/25s")}, {"duration", value}, {"value", value}}, nullptr);
+        xmlNodePtr throughDictionary = writer.addNewChildNodeNamedWithAttribsDictContentsToParentNode(
+            QStringLiteral("keyword"),
+            {{QStringLiteral("value"), value}, {QStringLiteral("duration"), value},
+             {QStringLiteral("start"), QStringLiteral("1/25s")}},
+            QString(), nullptr);
+        EXPECT_EQ(attributesOf(ordered), attributesOf(throughDictionary));
+        EXPECT_STREQ(reinterpret_cast<const char*>(ordered->name), "keyword");
+    }
 }
 
 TEST(FCPXMLWriterText, EscapedNoteAndXmlSafeText)
