@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,12 +116,38 @@ QHash<Names, Order>& attributeOrdersForCurrentCollator()
 }
 } // namespace
 
+namespace {
+// Set for the length of an export: the locale stays as it is, so its
+// collation is looked up once instead of for every element.
+thread_local bool t_collationHeld = false;
+thread_local bool t_collationLookedUp = false;
+
+class CollationScope
+{
+public:
+    CollationScope()
+        : m_outer(std::exchange(t_collationHeld, true))
+    {
+        t_collationLookedUp = false;
+    }
+    ~CollationScope() { t_collationHeld = m_outer; }
+    CollationScope(const CollationScope&) = delete;
+    CollationScope& operator=(const CollationScope&) = delete;
+
+private:
+    bool m_outer;
+};
+} // namespace
+
 // Making a collator costs more than ordering one element's attributes, and
 // every element asks: one is kept while the locale stays the same.
 const QCollator& FCPXMLWriter::caseInsensitiveCollator()
 {
     thread_local std::optional<QLocale> locale;
     thread_local std::optional<QCollator> collator;
+    if (collator && t_collationHeld && t_collationLookedUp)
+        return *collator;
+    t_collationLookedUp = t_collationHeld;
     // As a collator made without a locale takes it.
     const QLocale current = QLocale().collation();
     if (!collator || !locale || *locale != current) {
@@ -215,10 +242,10 @@ struct StoredAttribute {
 // and whose values need no unescaping, in name order; false for any other
 // text (escapes, white space, a repeated or empty name), which the JSON
 // reading of the dictionary then handles.
-bool readStoredAttributes(const QByteArray& json, std::vector<StoredAttribute>& pairs)
+bool readStoredAttributes(std::string_view json, std::vector<StoredAttribute>& pairs)
 {
     pairs.clear();
-    const char* at = json.constData();
+    const char* at = json.data();
     const char* const end = at + json.size();
     if (json.size() < 2 || *at != '{' || end[-1] != '}')
         return false;
@@ -267,7 +294,8 @@ bool readStoredAttributes(const QByteArray& json, std::vector<StoredAttribute>& 
 QString FCPXMLWriter::attributeOfOpenElementRow(const ClipTags& tags, QLatin1StringView name)
 {
     thread_local std::vector<StoredAttribute> pairs;
-    if (!readStoredAttributes(tags.storedAttribsText(), pairs))
+    const QByteArray& stored = tags.storedAttribsText();
+    if (!readStoredAttributes(std::string_view(stored.constData(), size_t(stored.size())), pairs))
         return tags.attribsDict().value(name).toString();
     const std::string_view wanted(name.data(), size_t(name.size()));
     const auto found = std::lower_bound(pairs.cbegin(), pairs.cend(), wanted,
@@ -281,18 +309,22 @@ bool FCPXMLWriter::addStoredAttributesToNode(const QByteArray& stored, xmlNodePt
 {
     if (!node || stored.isEmpty())
         return false;
+    // Read from a copy in which the quote after each name and value then
+    // ends it, so that each goes to the element where it lies.
+    thread_local std::string text;
+    text.assign(stored.constData(), size_t(stored.size()));
     thread_local std::vector<StoredAttribute> pairs;
-    if (!readStoredAttributes(stored, pairs))
+    if (!readStoredAttributes(text, pairs))
         return false;
     // The written order of each set of names, as positions in name order;
     // worked out again with a new collator.
     const QCollator& collator = caseInsensitiveCollator();
     QHash<QByteArray, std::vector<int>>& orders = attributeOrdersForCurrentCollator<QByteArray, std::vector<int>>();
-    thread_local QByteArray names;
+    thread_local std::string names;
     names.clear();
     for (const StoredAttribute& pair : pairs)
-        names.append(pair.name.data(), qsizetype(pair.name.size())).append('\0');
-    auto order = orders.constFind(names);
+        names.append(pair.name).push_back('\0');
+    auto order = orders.constFind(QByteArray::fromRawData(names.data(), qsizetype(names.size())));
     if (order == orders.cend()) {
         QStringList sorted;
         for (const StoredAttribute& pair : pairs)
@@ -300,15 +332,16 @@ bool FCPXMLWriter::addStoredAttributesToNode(const QByteArray& stored, xmlNodePt
         std::vector<int> positions;
         for (const QString& name : orderedAttributeNames(sorted, collator))
             positions.push_back(int(sorted.indexOf(name)));
-        order = orders.insert(names, positions);
+        order = orders.insert(QByteArray(names.data(), qsizetype(names.size())), positions);
     }
-    thread_local std::string name;
-    thread_local std::string value;
+    const auto endAfter = [](std::string_view view) { text[size_t(view.data() - text.data()) + view.size()] = '\0'; };
+    for (const StoredAttribute& pair : pairs) {
+        endAfter(pair.name);
+        endAfter(pair.value);
+    }
     for (const int position : *order) {
         const StoredAttribute& pair = pairs[size_t(position)];
-        name.assign(pair.name);
-        value.assign(pair.value);
-        xmlNewProp(node, BAD_CAST name.c_str(), BAD_CAST value.c_str());
+        xmlNewProp(node, BAD_CAST pair.name.data(), BAD_CAST pair.value.data());
     }
     return true;
 }
@@ -728,6 +761,7 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
         // The zone stays as it is for the length of one export; its days are
         // learnt once instead of the zone being read at every conversion.
         const LocalTimeCache::Scope localTimes;
+        const CollationScope collation;
         // The export asks tens of questions per clip; each table's reads
         // share one transaction instead of taking the file's locks anew.
         QList<VellActiveRecord*> snapshots;
