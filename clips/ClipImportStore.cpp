@@ -23,6 +23,10 @@ namespace {
 // memory, enough for the rows and indexes of some ten thousand clips.
 constexpr int kCacheKibibytes = -32768;
 
+// Element rows that go in together: SQLite runs one statement for them,
+// not one for each.
+constexpr int kTagRowsPerStatement = 64;
+
 // The name under which the store's file is attached to the clip store's
 // connection while its rows are copied.
 const QString kAttachedName = QStringLiteral("vividodi_import");
@@ -168,7 +172,8 @@ std::unique_ptr<ClipImportStore> ClipImportStore::createBeside(Clips& store, QSt
         importStore->makeTablesKeyedByTheirWriters();
         importStore->continueKeysOf(store);
         importStore->m_clips->writeThroughOwnStatements(importStore->nextKeyOf(Clips::kTableName));
-        importStore->m_tags->writeThroughOwnStatements(importStore->nextKeyOf(ClipTags::kTableName));
+        importStore->m_tags->writeThroughOwnStatements(importStore->nextKeyOf(ClipTags::kTableName),
+                                                       kTagRowsPerStatement);
         importStore->m_clips->beginTransaction();
     }
     if (!importStore->m_clips->myDao()->isOpen() || importStore->hasFailed()) {
@@ -256,6 +261,24 @@ void ClipImportStore::makeTablesKeyedByTheirWriters()
     }
 }
 
+Clips& ClipImportStore::clips()
+{
+    m_tags->writeWaitingRows();
+    return *m_clips;
+}
+
+ClipFormats& ClipImportStore::formats()
+{
+    m_tags->writeWaitingRows();
+    return *m_formats;
+}
+
+ClipTags& ClipImportStore::tags()
+{
+    m_tags->writeWaitingRows();
+    return *m_tags;
+}
+
 bool ClipImportStore::hasFailed() const
 {
     return !failureMessage().isEmpty();
@@ -296,6 +319,7 @@ QString ClipImportStore::failureMessage() const
 
 bool ClipImportStore::replaceClipStore(Clips& store, QString* error)
 {
+    m_tags->writeWaitingRows();
     if (hasFailed()) {
         *error = failureMessage();
         return false;

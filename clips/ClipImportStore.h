@@ -36,9 +36,15 @@ public:
     ClipImportStore(const ClipImportStore&) = delete;
     ClipImportStore& operator=(const ClipImportStore&) = delete;
 
-    Clips& clips() { return *m_clips; }
-    ClipFormats& formats() { return *m_formats; }
-    ClipTags& tags() { return *m_tags; }
+    // The store's records. Element rows waiting to go in many at a time
+    // (tagWriter) are written first, so whatever is asked of the file
+    // through any of them sees every row written so far.
+    Clips& clips();
+    ClipFormats& formats();
+    ClipTags& tags();
+    // The element rows' writer for a reader that only adds rows: they may
+    // wait and go in many to a statement.
+    ClipTags& tagWriter() { return *m_tags; }
     QString databasePath() const { return m_path; }
 
     // Whether a statement on the file has failed, and the first failure.

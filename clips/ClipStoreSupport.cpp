@@ -56,7 +56,7 @@ BoundStatement::BoundStatement(const QString& sql)
 
 BoundStatement::~BoundStatement() = default;
 
-QString BoundStatement::insertSql(const QString& table, const QStringList& columns)
+QString BoundStatement::insertSql(const QString& table, const QStringList& columns, int rows)
 {
     QStringList names;
     QStringList parameters;
@@ -64,8 +64,9 @@ QString BoundStatement::insertSql(const QString& table, const QStringList& colum
         names << QLatin1Char('`') + column + QLatin1Char('`');
         parameters << QStringLiteral("?");
     }
-    return QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
-        .arg(table, names.join(QLatin1String(", ")), parameters.join(QLatin1String(", ")));
+    const QString row = QLatin1Char('(') + parameters.join(QLatin1String(", ")) + QLatin1Char(')');
+    return QStringLiteral("INSERT INTO `%1` (%2) VALUES %3")
+        .arg(table, names.join(QLatin1String(", ")), QStringList(qMax(rows, 1), row).join(QLatin1String(", ")));
 }
 
 void BoundStatement::noteFailure(const QString& message)
@@ -130,11 +131,20 @@ bool BoundStatement::run(VellActiveRecord& record, const QVariantList& values)
     return done;
 }
 
-RowInserter::RowInserter(const QString& table, const QStringList& columns, qint64 firstKey)
+RowInserter::RowInserter(const QString& table, const QStringList& columns, qint64 firstKey, int rowsPerStatement)
     : m_statement(BoundStatement::insertSql(table, QStringList{QStringLiteral("pk")} + columns))
+    , m_rowsPerStatement(qMax(rowsPerStatement, 1))
+    , m_valuesPerRow(columns.size() + 1)
     , m_nextKey(firstKey)
 {
+    if (m_rowsPerStatement > 1) {
+        m_manyStatement = std::make_unique<BoundStatement>(
+            BoundStatement::insertSql(table, QStringList{QStringLiteral("pk")} + columns, m_rowsPerStatement));
+        m_waiting.reserve(m_valuesPerRow * m_rowsPerStatement);
+    }
 }
+
+RowInserter::~RowInserter() = default;
 
 qint64 RowInserter::insert(VellActiveRecord& record, const QVariantList& values)
 {
@@ -142,18 +152,44 @@ qint64 RowInserter::insert(VellActiveRecord& record, const QVariantList& values)
         m_statement.noteFailure(QStringLiteral("no key is left for a new row"));
         return 0;
     }
-    QVariantList keyed;
-    keyed.reserve(values.size() + 1);
-    keyed << m_nextKey;
-    keyed << values;
-    if (!m_statement.run(record, keyed))
+    if (values.size() + 1 != m_valuesPerRow) {
+        m_statement.noteFailure(QStringLiteral("%1 values for a row of %2").arg(values.size()).arg(m_valuesPerRow - 1));
         return 0;
+    }
     const qint64 key = m_nextKey;
+    m_waiting << key;
+    m_waiting << values;
+    if (m_rowsPerStatement == 1) {
+        const bool stored = m_statement.run(record, m_waiting);
+        m_waiting.clear();
+        if (!stored)
+            return 0;
+    } else if (m_waiting.size() == m_valuesPerRow * m_rowsPerStatement) {
+        m_manyStatement->run(record, m_waiting);
+        m_waiting.clear();
+    }
     if (key == std::numeric_limits<qint64>::max())
         m_keysLeft = false;
     else
         ++m_nextKey;
     return key;
+}
+
+bool RowInserter::writeWaitingRows(VellActiveRecord& record)
+{
+    if (m_waiting.isEmpty())
+        return true;
+    bool stored = true;
+    for (qsizetype at = 0; at < m_waiting.size(); at += m_valuesPerRow)
+        stored = m_statement.run(record, m_waiting.mid(at, m_valuesPerRow)) && stored;
+    m_waiting.clear();
+    return stored;
+}
+
+QString RowInserter::firstFailure() const
+{
+    const QString failure = m_statement.firstFailure();
+    return failure.isEmpty() && m_manyStatement ? m_manyStatement->firstFailure() : failure;
 }
 
 void addIndexes(VellActiveRecord& record, const QString& table, const QStringList& columns)

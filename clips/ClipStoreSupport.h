@@ -31,8 +31,8 @@ public:
     BoundStatement(const BoundStatement&) = delete;
     BoundStatement& operator=(const BoundStatement&) = delete;
 
-    // An INSERT of these columns into the table.
-    static QString insertSql(const QString& table, const QStringList& columns);
+    // An INSERT of these columns into the table, of this many rows.
+    static QString insertSql(const QString& table, const QStringList& columns, int rows = 1);
 
     // Runs it with one value per parameter; answers whether it ran to its
     // end, and logs the reason when not.
@@ -60,17 +60,35 @@ private:
 // itself: keys count on from the first one given and are never given twice,
 // as an AUTOINCREMENT table would give them, without reading and writing
 // the sequence table for every row.
+//
+// Rows may also wait and go in many to a statement, which spares SQLite
+// running a statement for each. A waiting row is not in the table yet: its
+// writer writes the waiting rows before anything is asked of the table.
 class RowInserter
 {
 public:
-    // Columns are those after `pk`.
-    RowInserter(const QString& table, const QStringList& columns, qint64 firstKey);
-    // Inserts a row of these values; answers its key, or 0 after logging why.
+    // Columns are those after `pk`. Rows wait until rowsPerStatement of
+    // them can go in together; with one, each goes in at once.
+    RowInserter(const QString& table, const QStringList& columns, qint64 firstKey, int rowsPerStatement = 1);
+    ~RowInserter();
+    // Inserts a row of these values, or keeps it waiting; answers its key,
+    // or 0 after logging why no key was left. A waiting row that fails to
+    // go in later is reported by firstFailure().
     qint64 insert(VellActiveRecord& record, const QVariantList& values);
-    QString firstFailure() const { return m_statement.firstFailure(); }
+    // Writes the waiting rows; answers whether all of them went in.
+    bool writeWaitingRows(VellActiveRecord& record);
+    bool hasWaitingRows() const { return !m_waiting.isEmpty(); }
+    QString firstFailure() const;
 
 private:
     BoundStatement m_statement;
+    // The statement of rowsPerStatement rows, when above one.
+    std::unique_ptr<BoundStatement> m_manyStatement;
+    int m_rowsPerStatement;
+    // A row's key and values.
+    qsizetype m_valuesPerRow;
+    // Key and values of each waiting row, one after the other.
+    QVariantList m_waiting;
     qint64 m_nextKey;
     bool m_keysLeft = true;
 };

@@ -128,8 +128,8 @@ void ClipTags::loadFieldMembers()
 }
 
 struct ClipTags::OwnStatements {
-    explicit OwnStatements(qint64 firstKey)
-        : insert(QString::fromLatin1(kTableName), columnNames(), firstKey)
+    OwnStatements(qint64 firstKey, int rowsPerStatement)
+        : insert(QString::fromLatin1(kTableName), columnNames(), firstKey, rowsPerStatement)
     {
     }
     ClipStoreSupport::RowInserter insert;
@@ -160,6 +160,7 @@ void ClipTags::save()
     }
     if (pk() == 0) {
         if (!m_followCreateDates || !m_latestCreateDate) {
+            writeWaitingRows();
             doQueryAndFetchResultsAs(QStringLiteral("SELECT MAX(`createDate`) FROM `clip_tags`"), ResultSingleColumnValues);
             m_latestCreateDate = ClipStoreSupport::firstDoubleResult(*this);
         }
@@ -167,17 +168,24 @@ void ClipTags::save()
         m_createDate = nextCreateDate(now, *m_latestCreateDate);
     }
     const QVariantList values{m_createDate, m_parent_id, m_parent_type, m_tag_name, m_contents, attribs};
-    if (pk() == 0 && m_own)
+    if (pk() == 0 && m_own) {
         setPk(m_own->insert.insert(*this, values));
-    else
+    } else {
+        writeWaitingRows();
         saveRowValues(columnNames(), values);
+    }
     if (m_followCreateDates)
         m_latestCreateDate = std::max(m_latestCreateDate.value_or(m_createDate), m_createDate);
 }
 
-void ClipTags::writeThroughOwnStatements(qint64 firstKey)
+void ClipTags::writeThroughOwnStatements(qint64 firstKey, int rowsPerStatement)
 {
-    m_own = std::make_shared<OwnStatements>(firstKey);
+    m_own = std::make_shared<OwnStatements>(firstKey, rowsPerStatement);
+}
+
+bool ClipTags::writeWaitingRows()
+{
+    return !m_own || m_own->insert.writeWaitingRows(*this);
 }
 
 QString ClipTags::ownStatementFailure() const
@@ -192,6 +200,7 @@ void ClipTags::saveParentForRecordWithID(const QString& parentType, qint64 paren
 {
     m_held.reset();
     if (m_own) {
+        writeWaitingRows();
         m_own->parentUpdate.run(*this, {parentType, parentID, pk});
         return;
     }
@@ -330,6 +339,7 @@ constexpr qint64 kLargestExactInteger = qint64(1) << 53;
 
 bool ClipTags::holdRowsForReading()
 {
+    writeWaitingRows();
     m_held.reset();
     m_heldAt = -1;
     auto held = std::make_shared<HeldRows>();
@@ -430,6 +440,7 @@ void ClipTags::releaseRowsForReading()
 void ClipTags::openWithIntegerID(qint64 pk)
 {
     if (!m_held) {
+        writeWaitingRows();
         VellActiveRecord::openWithIntegerID(pk);
         return;
     }
@@ -496,6 +507,7 @@ void ClipTags::setAttribsDict(const QVariantMap& v)
 
 qint64 ClipTags::firstID(const QString& where, bool newestFirst, const QVariantList& values)
 {
+    writeWaitingRows();
     doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clip_tags` %1 %2 LIMIT 1")
                                            .arg(where, newestFirst ? kNewestFirst : kSiblingOrder),
                                        values, ResultSingleColumnValues);
@@ -505,6 +517,7 @@ qint64 ClipTags::firstID(const QString& where, bool newestFirst, const QVariantL
 
 QVariantList ClipTags::ids(const QString& where, const QVariantList& values)
 {
+    writeWaitingRows();
     doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clip_tags` %1 %2").arg(where, kSiblingOrder),
                                        values, ResultSingleColumnValues);
     return myDao()->theResults();
@@ -636,6 +649,7 @@ qint64 ClipTags::mediaRepIDInsideAssetTagID(qint64 assetTagID)
     // A walk along the keys from the asset that stops at the next asset or
     // representation: the rows between two assets are the first one's own,
     // so an export reads each row at most once for all its assets.
+    writeWaitingRows();
     doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT `pk`, `tag_name` FROM `clip_tags` WHERE `pk` > ? "
                                                       "AND `tag_name` IN ('asset', 'media-rep') ORDER BY `pk` LIMIT 1"),
                                        {assetTagID}, ResultRowsAsArrays);
@@ -658,6 +672,7 @@ QStringList ClipTags::contentsForTagName(const QString& tagName)
         }
         return contents;
     }
+    writeWaitingRows();
     doQueryAndFetchResultsAs(QStringLiteral("SELECT `contents` FROM `clip_tags` WHERE `tag_name` = %1 "
                                             "AND `contents` IS NOT NULL AND `contents` <> '' %2")
                                  .arg(quoted(tagName), kSiblingOrder),
@@ -670,6 +685,7 @@ QStringList ClipTags::contentsForTagName(const QString& tagName)
 
 void ClipTags::deleteAllForTagName(const QString& tagName)
 {
+    writeWaitingRows();
     m_held.reset();
     doQuery(QStringLiteral("DELETE FROM `clip_tags` WHERE `tag_name` = %1").arg(quoted(tagName)));
 }

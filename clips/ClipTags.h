@@ -94,7 +94,12 @@ public:
     // set by saveParentForRecordWithID go through statements of this
     // object's own, compiled once; ownStatementFailure() names the first
     // that failed.
-    void writeThroughOwnStatements(qint64 firstKey);
+    // New rows may wait and go in rowsPerStatement at a time: every look-up
+    // of this object writes them first, and so must whoever asks the table
+    // anything through another object (writeWaitingRows).
+    void writeThroughOwnStatements(qint64 firstKey, int rowsPerStatement = 1);
+    // Writes the new rows still waiting; answers whether all went in.
+    bool writeWaitingRows();
     QString ownStatementFailure() const;
     // Moves a row under another parent; nothing else of it changes.
     void saveParentForRecordWithID(const QString& parentType, qint64 parentID, qint64 pk);

@@ -220,7 +220,7 @@ void FCPXMLParser::startOtherElement(const QString& spelledName, const ElementAt
 qint64 FCPXMLParser::writeClipTag(const QString& tagName, const QString& parentType, qint64 parentID,
                                   const QString& contents, const ElementAttributes& attributes)
 {
-    ClipTags& tags = m_importStore->tags();
+    ClipTags& tags = m_importStore->tagWriter();
     tags.nuInstance();
     tags.setParent_id(parentID);
     tags.setParent_type(parentType);

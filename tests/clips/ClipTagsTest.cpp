@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <array>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -268,33 +270,44 @@ TEST_F(ClipTagsTest, RowsWrittenThroughOwnStatementsAreStoredAsASaveStoresThem)
         {"quotes and more than Latin-1", QStringLiteral("O'Brien \"\u00c4\" \U0001F3AC")},
         {"nothing", QString()},
     };
-    // A file of its own, as the import's: its keys do not meet the store's.
-    auto own =
-        VellActiveRecord::makeWithDatabasePath<ClipTags>(QDir(VellDAO::defaultDataFolder()).filePath(QStringLiteral("own.zud")));
-    own->writeThroughOwnStatements(5000);
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        qint64 saved[2] = {};
-        for (int at = 0; at < 2; ++at) {
-            ClipTags& tags = at == 0 ? *app.tags : *own;
-            saved[at] = addTag(tags, "media-rep", "t", 7, row.text, {{QStringLiteral("src"), row.text}});
-            tags.saveParentForRecordWithID(row.text, 12, saved[at]);
-        }
-        EXPECT_GE(saved[1], 5000);
-        EXPECT_GT(saved[0], 0);
-        QStringList cells[2];
-        for (int at = 0; at < 2; ++at) {
-            ClipTags& tags = at == 0 ? *app.tags : *own;
+    // Files of their own, as the import's: their keys do not meet the
+    // store's. One writes each row at once, one four rows to a statement,
+    // so some rows go in together and the last ones wait for a look-up.
+    const auto ownFile = [](const char* name, int rowsPerStatement) {
+        auto own = VellActiveRecord::makeWithDatabasePath<ClipTags>(QDir(VellDAO::defaultDataFolder()).filePath(QLatin1String(name)));
+        own->writeThroughOwnStatements(5000, rowsPerStatement);
+        return own;
+    };
+    const std::unique_ptr<ClipTags> own[] = {ownFile("own.zud", 1), ownFile("together.zud", 4)};
+    ClipTags* writers[] = {app.tags.get(), own[0].get(), own[1].get()};
+    constexpr int kWriters = 3;
+    const int rowCount = int(std::size(rows));
+    std::vector<std::array<qint64, kWriters>> saved(rowCount);
+    for (int at = 0; at < kWriters; ++at) {
+        for (int row = 0; row < rowCount; ++row)
+            saved[row][at] = addTag(*writers[at], "media-rep", "t", 7, rows[row].text, {{QStringLiteral("src"), rows[row].text}});
+        for (int row = 0; row < rowCount; ++row)
+            writers[at]->saveParentForRecordWithID(rows[row].text, 12, saved[row][at]);
+    }
+    for (int row = 0; row < rowCount; ++row) {
+        SCOPED_TRACE(rows[row].name);
+        EXPECT_GT(saved[row][0], 0);
+        EXPECT_EQ(saved[row][1], 5000 + row);
+        EXPECT_EQ(saved[row][2], 5000 + row);
+        QStringList cells[kWriters];
+        for (int at = 0; at < kWriters; ++at) {
             for (const QString& column : ClipTags::columnNames()) {
                 if (column == QLatin1String("createDate"))
                     continue; // a moment of its own for each row
-                ASSERT_TRUE(tags.doQueryWithValuesAndFetchResultsAs(
+                ASSERT_TRUE(writers[at]->doQueryWithValuesAndFetchResultsAs(
                     QStringLiteral("SELECT typeof(`%1`) || ' ' || quote(`%1`) FROM `clip_tags` WHERE `pk` = ?").arg(column),
-                    {saved[at]}, ResultSingleColumnValues));
-                cells[at] << column + QLatin1Char(' ') + tags.myDao()->theResults().value(0).toString();
+                    {saved[row][at]}, ResultSingleColumnValues));
+                cells[at] << column + QLatin1Char(' ') + writers[at]->myDao()->theResults().value(0).toString();
             }
         }
         EXPECT_EQ(cells[1], cells[0]);
+        EXPECT_EQ(cells[2], cells[0]);
     }
-    EXPECT_TRUE(own->ownStatementFailure().isEmpty());
+    for (const auto& writer : own)
+        EXPECT_TRUE(writer->ownStatementFailure().isEmpty());
 }
