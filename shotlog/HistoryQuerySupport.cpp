@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 namespace HistoryQuerySupport {
 
 QString idText(qint64 id)
@@ -20,6 +22,20 @@ QString idText(qint64 id)
 QString momentText(double seconds)
 {
     return SqlMoments::exactText(seconds);
+}
+
+bool stepTimeMatchRows(VellActiveRecord& record, const QString& sql, const std::function<void(sqlite3_stmt*)>& row)
+{
+    bool comparable = true;
+    const bool read = record.myDao()->stepRowsOfQuery(sql, [&](sqlite3_stmt* statement) {
+        if (!comparable || sqlite3_column_int64(statement, 4) != 0) {
+            comparable = false;
+            return;
+        }
+        if (sqlite3_column_int64(statement, 5) == 0)
+            row(statement);
+    });
+    return read && comparable;
 }
 
 QString directionText(const QString& direction)

@@ -9,7 +9,10 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 class VellActiveRecord;
+struct sqlite3_stmt;
 
 namespace HistoryQuerySupport {
 
@@ -36,6 +39,13 @@ QList<qint64> boundIdList(VellActiveRecord& record, const QString& sql, const QV
 QStringList boundTextList(VellActiveRecord& record, const QString& sql, const QVariantList& values);
 // The integer of a one-value statement; 0 unless exactly one row came back.
 qint64 boundCount(VellActiveRecord& record, const QString& sql, const QVariantList& values);
+
+// The rows of a time-match read, each handed to row while it is current.
+// Its last two columns (4 and 5) tell a row whose moments compare in ways
+// only the database reproduces (a text moment), which leaves the whole
+// match to the database: the answer is then false, as for a failed read;
+// and a row that meets no clip, which row never sees.
+bool stepTimeMatchRows(VellActiveRecord& record, const QString& sql, const std::function<void(sqlite3_stmt*)>& row);
 
 // A take that is not a camera take of a multi-camera master: its master id
 // is 0 or NULL. Every count of top-level takes uses this one condition.

@@ -3,6 +3,7 @@
 #include "HistoryTimeMatch.h"
 
 #include "History.h"
+#include "HistoryQuerySupport.h"
 #include "SqlMoments.h"
 #include "VellDAO.h"
 
@@ -63,26 +64,20 @@ std::optional<QList<ShotTimeSpanRow>> History::timeMatchShotsWithProjectID(qint6
     // whole match to the database. One pass over the takes answers both,
     // read column by column without a row of values per take.
     QList<ShotTimeSpanRow> rows;
-    bool comparable = true;
+    // A take without a start meets no clip; an empty end reads as 0, as its
+    // value would.
     const auto readRow = [&](sqlite3_stmt* statement) {
-        if (!comparable || sqlite3_column_int64(statement, 4) != 0) {
-            comparable = false;
-            return;
-        }
-        // A take without a start meets no clip.
-        if (sqlite3_column_int64(statement, 5) != 0)
-            return;
-        // An empty end reads as 0, as its value would.
         rows.append({sqlite3_column_int64(statement, 0), myDao()->valueOfColumn(statement, 1).toString(),
                      sqlite3_column_double(statement, 2), sqlite3_column_double(statement, 3)});
     };
-    if (!myDao()->stepRowsOfQuery(QStringLiteral("SELECT `pk`, `pictureFilename`, `dateCreated`, `dateOut`, "
-                                                 "typeof(`dateCreated`) IN ('text', 'blob') OR typeof(`dateOut`) IN "
-                                                 "('text', 'blob'), `dateCreated` IS NULL FROM %1 WHERE `project_id` = '%2' AND `cam` != "
-                                                 "'MultiCam' AND `cam` != 'Vividodi'")
-                                      .arg(myTableNameAndAlias(), QString::number(projectID)),
-                                  readRow)
-        || !comparable)
+    if (!HistoryQuerySupport::stepTimeMatchRows(
+            *this,
+            QStringLiteral("SELECT `pk`, `pictureFilename`, `dateCreated`, `dateOut`, "
+                           "typeof(`dateCreated`) IN ('text', 'blob') OR typeof(`dateOut`) IN "
+                           "('text', 'blob'), `dateCreated` IS NULL FROM %1 WHERE `project_id` = '%2' AND `cam` != "
+                           "'MultiCam' AND `cam` != 'Vividodi'")
+                .arg(myTableNameAndAlias(), QString::number(projectID)),
+            readRow))
         return std::nullopt;
     return rows;
 }

@@ -3,6 +3,7 @@
 
 #include "ShotNotes.h"
 
+#include "HistoryQuerySupport.h"
 #include "Log.h"
 #include "SqlMoments.h"
 #include "VellDAO.h"
@@ -83,25 +84,19 @@ std::optional<QList<TimedNoteMatchRow>> ShotNotes::tolvaneNotesWithProjectID(qin
     // notes answers both, read column by column without a row of values per
     // note.
     QList<TimedNoteMatchRow> rows;
-    bool comparable = true;
+    // A note without a start or an end never meets a clip.
     const auto readRow = [&](sqlite3_stmt* statement) {
-        if (!comparable || sqlite3_column_int64(statement, 4) != 0) {
-            comparable = false;
-            return;
-        }
-        // A note without a start or an end never meets a clip.
-        if (sqlite3_column_int64(statement, 5) != 0)
-            return;
         rows.append({sqlite3_column_int64(statement, 0), sqlite3_column_double(statement, 1),
                      sqlite3_column_double(statement, 2), myDao()->valueOfColumn(statement, 3).toString()});
     };
-    if (!myDao()->stepRowsOfQuery(QStringLiteral("SELECT n.`pk`, n.`dateCreated`, n.`dateOut`, n.`kind`, "
-                                                 "typeof(n.`dateCreated`) IN ('text', 'blob') OR typeof(n.`dateOut`) "
-                                                 "IN ('text', 'blob') OR n.`kind` IS NULL, n.`dateCreated` IS NULL OR "
-                                                 "n.`dateOut` IS NULL FROM %1 AND %2 ORDER BY n.`dateCreated`, n.`pk`")
-                                      .arg(joinedTableStrForProjectID(projectID), kListNoteWithText),
-                                  readRow)
-        || !comparable)
+    if (!HistoryQuerySupport::stepTimeMatchRows(
+            *this,
+            QStringLiteral("SELECT n.`pk`, n.`dateCreated`, n.`dateOut`, n.`kind`, "
+                           "typeof(n.`dateCreated`) IN ('text', 'blob') OR typeof(n.`dateOut`) "
+                           "IN ('text', 'blob') OR n.`kind` IS NULL, n.`dateCreated` IS NULL OR "
+                           "n.`dateOut` IS NULL FROM %1 AND %2 ORDER BY n.`dateCreated`, n.`pk`")
+                .arg(joinedTableStrForProjectID(projectID), kListNoteWithText),
+            readRow))
         return std::nullopt;
     return rows;
 }
