@@ -1,6 +1,7 @@
 #include "ClipStoreSupport.h"
 
 #include "VellDAO.h"
+#include "VellUtilsText.h"
 
 #include "Log.h"
 
@@ -9,11 +10,6 @@
 #include <QSet>
 #include <QVarLengthArray>
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 
 namespace ClipStoreSupport {
@@ -26,7 +22,7 @@ namespace {
 QByteArray literalUtf8(const QVariant& value)
 {
     if (value.typeId() == QMetaType::Double)
-        return shortestNumberText(*static_cast<const double*>(value.constData()));
+        return VellUtils::shortestNumberBytes(*static_cast<const double*>(value.constData()));
     if (value.typeId() == QMetaType::QString) {
         const QString& text = *static_cast<const QString*>(value.constData());
         if (text.size() > 6 && !text.contains(QChar(0)))
@@ -50,65 +46,6 @@ bool isIntegerValue(const QVariant& value)
 }
 
 } // namespace
-
-QByteArray shortestNumberText(double value)
-{
-    if (value == 0)
-        return QByteArrayLiteral("0");
-    if (!std::isfinite(value))
-        return std::isnan(value) ? QByteArrayLiteral("nan") : value < 0 ? QByteArrayLiteral("-inf") : QByteArrayLiteral("inf");
-    // The shortest digits that read back as the value: "-d.ddde-XX".
-    char scientific[32];
-    const char* const end =
-        std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
-    const bool negative = scientific[0] == '-';
-    const char* const first = scientific + (negative ? 1 : 0);
-    const char* const mark = static_cast<const char*>(std::memchr(first, 'e', size_t(end - first)));
-    char digits[24];
-    int digitCount = 0;
-    for (const char* at = first; at < mark; ++at) {
-        if (*at != '.')
-            digits[digitCount++] = *at;
-    }
-    int exponent = 0;
-    std::from_chars(mark + 1 + (mark[1] == '+' ? 1 : 0), end, exponent);
-    const int pointAt = exponent + 1;
-    const int magnitude = std::abs(exponent);
-    // The shorter of the two forms, the decimal one when they are as long;
-    // the exponent has two digits at least.
-    const int exponentLength = digitCount + (digitCount > 1 ? 1 : 0) + (magnitude >= 100 ? 5 : 4);
-    const int decimalLength = pointAt <= 0 ? 2 - pointAt + digitCount : std::max(pointAt, digitCount + (pointAt < digitCount ? 1 : 0));
-    char text[48];
-    char* out = text;
-    if (negative)
-        *out++ = '-';
-    if (decimalLength <= exponentLength) {
-        if (pointAt <= 0) {
-            out = std::copy_n("0.", 2, out);
-            out = std::fill_n(out, -pointAt, '0');
-            out = std::copy_n(digits, digitCount, out);
-        } else if (pointAt >= digitCount) {
-            out = std::copy_n(digits, digitCount, out);
-            out = std::fill_n(out, pointAt - digitCount, '0');
-        } else {
-            out = std::copy_n(digits, pointAt, out);
-            *out++ = '.';
-            out = std::copy_n(digits + pointAt, digitCount - pointAt, out);
-        }
-    } else {
-        *out++ = digits[0];
-        if (digitCount > 1) {
-            *out++ = '.';
-            out = std::copy_n(digits + 1, digitCount - 1, out);
-        }
-        *out++ = 'e';
-        *out++ = exponent < 0 ? '-' : '+';
-        if (magnitude < 10)
-            *out++ = '0';
-        out = std::to_chars(out, text + sizeof text, magnitude).ptr;
-    }
-    return QByteArray(text, out - text);
-}
 
 void BoundStatement::Finalizer::operator()(sqlite3_stmt* statement) const
 {

@@ -108,11 +108,6 @@ QStringList dropIndexesOfTableExcept(VellActiveRecord& record, const QString& ta
 // all of them were made.
 bool remakeIndexes(VellActiveRecord& record, const QStringList& createStatements);
 
-// The text a real is bound as: QString::number(value, 'g',
-// QLocale::FloatingPointShortest) in UTF-8, made without a QString. Rows
-// bind several reals each, and this is the most of their cost.
-QByteArray shortestNumberText(double value);
-
 // The integer values of a list of keys, as the list query layer delivers
 // them or callers pass them.
 QList<qint64> keysOf(const QVariantList& ids);

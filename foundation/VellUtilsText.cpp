@@ -70,17 +70,35 @@ std::string leadingNumberText(const QString& text, bool allowFraction)
 
 } // namespace
 
+namespace {
+
+// Below 1e15 the standard library's shortest form is spelled as Qt's;
+// above, Qt pads digits with zeros, and Qt writes no sign on a zero. The
+// length written to text, or 0 where Qt's own spelling is needed.
+std::ptrdiff_t quickShortestNumber(double value, char (&text)[32])
+{
+    if (value == 0 || !(std::fabs(value) < 1e15))
+        return 0;
+    const std::to_chars_result written = std::to_chars(std::begin(text), std::end(text), value);
+    return written.ec == std::errc() ? written.ptr - text : 0;
+}
+
+} // namespace
+
 QString shortestNumberText(double value)
 {
-    // Below 1e15 the standard library's shortest form is spelled as Qt's;
-    // above, Qt pads digits with zeros, and Qt writes no sign on a zero.
-    if (value != 0 && std::fabs(value) < 1e15) {
-        char text[32];
-        const std::to_chars_result written = std::to_chars(std::begin(text), std::end(text), value);
-        if (written.ec == std::errc())
-            return QString::fromLatin1(text, written.ptr - text);
-    }
+    char text[32];
+    if (const std::ptrdiff_t length = quickShortestNumber(value, text))
+        return QString::fromLatin1(text, length);
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QByteArray shortestNumberBytes(double value)
+{
+    char text[32];
+    if (const std::ptrdiff_t length = quickShortestNumber(value, text))
+        return QByteArray(text, length);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest).toLatin1();
 }
 
 double doubleValue(const QString& text)

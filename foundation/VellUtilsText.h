@@ -27,8 +27,10 @@ double doubleValue(const QString& text);
 qint64 integerValue(const QString& text);
 int intValue(const QString& text);
 // The shortest text that reads back as the same double, spelled exactly as
-// QString::number(value, 'g', QLocale::FloatingPointShortest) spells it.
+// QString::number(value, 'g', QLocale::FloatingPointShortest) spells it;
+// also as its (ASCII) bytes, for binding without a QString.
 QString shortestNumberText(double value);
+QByteArray shortestNumberBytes(double value);
 
 // Texts.
 bool stringHasSubstring(const QString& text, const QString& part);

@@ -1,17 +1,10 @@
 #include "ClipStoreFixture.h"
-#include "ClipStoreSupport.h"
 #include "TestEnvironment.h"
 #include "UserDefaults.h"
 
 #include "TestPrinters.h"
 
 #include <QDir>
-#include <QLocale>
-
-#include <cmath>
-#include <cstring>
-#include <limits>
-#include <random>
 
 #include <gtest/gtest.h>
 
@@ -486,28 +479,4 @@ TEST_F(ClipsTest, RowsWrittenThroughOwnStatementsAreStoredAsASaveStoresThem)
         EXPECT_EQ(cells[1], cells[0]);
     }
     EXPECT_TRUE(own->ownStatementFailure().isEmpty());
-}
-
-// Reals are bound as their shortest text, made without Qt's formatting: it
-// must be Qt's to the byte, in whichever form Qt picks, or the stored value
-// could differ.
-TEST(ClipStoreSupport, RealsAreBoundAsQtSpellsThem)
-{
-    const auto qtText = [](double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest).toUtf8(); };
-    const double edges[] = {0.0, -0.0, 1.0, -1.0, 0.1, 29.97, 23.976, 59.94, 1765980000.123456, 1e-5, 1.5e-4, 0.00042,
-                            0.0042, 1e4, 1e5, 12345e3, 123456e4, 1e16, 1.2e21, 1e22, 1e100, 1.5e-100, 5e-324, 1.7976931348623157e308,
-                            -2.5e-7, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                            std::numeric_limits<double>::quiet_NaN()};
-    for (const double value : edges)
-        EXPECT_EQ(ClipStoreSupport::shortestNumberText(value), qtText(value)) << value;
-    std::mt19937_64 random(23);
-    for (int at = 0; at < 100000; ++at) {
-        quint64 bits = random();
-        double anyValue = 0;
-        std::memcpy(&anyValue, &bits, sizeof anyValue);
-        const double moment = 1.7e9 + std::uniform_real_distribution<double>(0, 1e8)(random);
-        const double scaled = std::round(std::uniform_real_distribution<double>(1, 1e6)(random)) * std::pow(10.0, int(random() % 60) - 30);
-        for (const double value : {anyValue, moment, scaled})
-            ASSERT_EQ(ClipStoreSupport::shortestNumberText(value), qtText(value)) << value;
-    }
 }

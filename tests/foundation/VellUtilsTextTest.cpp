@@ -31,33 +31,44 @@ TEST(TextHelpers, NumbersAtTheStartOfTextsIgnoreTheLocale)
     EXPECT_EQ(intValue(QString()), 0);
 }
 
-// Stored values are written with this text: it must spell every double as
-// Qt's own shortest form does, in every magnitude and in the locale's face.
+// Stored values are written with this text, and rows bind reals as its
+// bytes: both must spell every double as Qt's own shortest form does, in
+// every magnitude, in whichever form Qt picks, and in the locale's face.
 TEST(TextHelpers, ShortestNumberTextsAreSpelledAsQtSpellsThem)
 {
     const ScopedZoneAndLocale german("UTC", QStringLiteral("de_DE"));
     const auto qtText = [](double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); };
-    for (const double value : {0.0, -0.0, 1.0, -1.5, 0.1, 1e-5, 0.0001, 1200000.0, 1e15, 9.99e14, 1e16, 1e21, 1e-300,
-                               5e-324, 1736150400.405, 99600000000000016.0, std::numeric_limits<double>::max(),
-                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                               std::numeric_limits<double>::quiet_NaN()}) {
-        EXPECT_EQ(shortestNumberText(value), qtText(value)) << qtText(value).toStdString();
+    const auto expectQtSpelling = [&](double value) {
+        const QString expected = qtText(value);
+        EXPECT_EQ(shortestNumberText(value), expected);
+        EXPECT_EQ(shortestNumberBytes(value), expected.toLatin1());
+        return shortestNumberText(value) == expected && shortestNumberBytes(value) == expected.toLatin1();
+    };
+    for (const double value : {0.0, -0.0, 1.0, -1.5, 0.1, 29.97, 23.976, 59.94, 1e-5, 1.5e-4, 0.00042, 0.0042, 1e4, 1e5,
+                               12345e3, 123456e4, 1200000.0, 1e15, 9.99e14, 1e16, 1e21, 1.2e21, 1e22, 1e100, 1.5e-100,
+                               1e-300, -2.5e-7, 5e-324, 1736150400.405, 1765980000.123456, 99600000000000016.0,
+                               std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        expectQtSpelling(value);
     }
-    // Every magnitude and length of digits, and any bit pattern at all.
+    // Every magnitude and length of digits, moments, and any bit pattern.
     std::mt19937_64 random(7);
     for (int exponent = -30; exponent <= 30; ++exponent) {
         for (int digits = 1; digits <= 17; ++digits) {
             const double mantissa = std::floor(std::uniform_real_distribution<double>(1, 10)(random) * std::pow(10, digits - 1));
             const double value = mantissa * std::pow(10, exponent - digits + 1);
-            ASSERT_EQ(shortestNumberText(value), qtText(value));
-            ASSERT_EQ(shortestNumberText(-value), qtText(-value));
+            ASSERT_TRUE(expectQtSpelling(value) && expectQtSpelling(-value)) << value;
         }
     }
     for (int i = 0; i < 100000; ++i) {
         const quint64 bits = random();
-        double value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        ASSERT_EQ(shortestNumberText(value), qtText(value)) << bits;
+        double anyValue = 0;
+        std::memcpy(&anyValue, &bits, sizeof anyValue);
+        const double moment = 1.7e9 + std::uniform_real_distribution<double>(0, 1e8)(random);
+        const double scaled =
+            std::round(std::uniform_real_distribution<double>(1, 1e6)(random)) * std::pow(10.0, int(random() % 60) - 30);
+        for (const double value : {anyValue, moment, scaled})
+            ASSERT_TRUE(expectQtSpelling(value)) << bits;
     }
 }
 
