@@ -1,6 +1,7 @@
 #include "BenchCompanionLog.h"
 
 #include "BenchPlan.h"
+#include "SqliteHandles.h"
 #include "VellDAO.h"
 #include "VellUtilsTimecode.h"
 
@@ -14,16 +15,6 @@
 #include <memory>
 
 namespace {
-
-struct ConnectionCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using ConnectionPtr = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 const QString kProjectUUID = QStringLiteral("BENCH-PROJECT-HARBOUR");
 const QStringList kPeople = {QStringLiteral("Ana"), QStringLiteral("Bo Lindqvist"), QStringLiteral("Chidi"),

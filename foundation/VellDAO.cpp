@@ -3,6 +3,7 @@
 #include "ActionsDelegate.h"
 #include "Log.h"
 #include "Resources.h"
+#include "SqliteHandles.h"
 #include "StandardFolders.h"
 
 #include <QDateTime>
@@ -39,16 +40,6 @@ int waitWhileBusy(void*, int attempt)
 constexpr const char* kQueryLogFolderName = "RERizivUpSync";
 constexpr const char* kQueryLogFileName = "queries.txt";
 constexpr const char* kQueryLoggingAccountAction = "cvcQueryLoggingAccountName";
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-struct ConnectionCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using ConnectionPtr = std::unique_ptr<sqlite3, ConnectionCloser>;
 
 // Rows never hold a null marker: a missing or undecodable text is the empty
 // (non-null) string, so callers can compare and concatenate without checks.

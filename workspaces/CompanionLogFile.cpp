@@ -1,6 +1,7 @@
 #include "CompanionLogFile.h"
 
 #include "Log.h"
+#include "SqliteHandles.h"
 
 #include <sqlite3.h>
 
@@ -8,14 +9,8 @@
 
 namespace {
 
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+using Database = ConnectionPtr;
+using Statement = StatementPtr;
 
 // The first column of the first row as text; empty when the statement fails.
 QString firstValue(sqlite3* db, const char* sql)

@@ -3,6 +3,7 @@
 #include "Workspaces.h"
 
 #include "Log.h"
+#include "SqliteHandles.h"
 #include "VellDAO.h"
 #include "WorkspacesSupport.h"
 
@@ -19,11 +20,6 @@ bool s_attachmentLocked = false;
 QStringList s_relinkProjectUUIDs;
 
 constexpr const char* kTableName = "workspaces";
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 } // namespace
 

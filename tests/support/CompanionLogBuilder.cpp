@@ -1,5 +1,6 @@
 #include "CompanionLogBuilder.h"
 
+#include "SqliteHandles.h"
 #include "VellDAO.h"
 #include "VellUtils.h"
 
@@ -17,16 +18,6 @@
 #include <memory>
 
 namespace {
-
-struct ConnectionCloser {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-using ConnectionPtr = std::unique_ptr<sqlite3, ConnectionCloser>;
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 QString errorOf(sqlite3* db)
 {
