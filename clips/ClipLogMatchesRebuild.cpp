@@ -7,6 +7,7 @@
 #include "AppServices.h"
 #include "ClipStoreSupport.h"
 #include "Clips.h"
+#include "HeldAnswers.h"
 #include "History.h"
 #include "LocalTimeCache.h"
 #include "LocalizedStrings.h"
@@ -73,25 +74,20 @@ struct ClipForMatching {
     QString mediaFilename;
 };
 
-// Every clip's columns of the matching by key, read with one query rather
-// than one row at a time; a value reads as the clip row's own loader reads it.
+// Every clip's columns of the matching by key, read with one query, column
+// by column; a value reads as the clip row's own loader reads it.
 QHash<qint64, ClipForMatching> clipsForMatching(Clips& clips)
 {
     QHash<qint64, ClipForMatching> found;
-    if (!clips.doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk`, `matchDate`, `startTC`, `duration`, "
-                                                       "`multicamType`, `mediaFilename` FROM `clips`"),
-                                        ResultRowsAsArrays))
-        return found;
-    const QVariantList rows = clips.myDao()->theResults();
-    clips.myDao()->emptyResultsArray();
-    found.reserve(rows.size());
-    for (const QVariant& row : rows) {
-        const QVariantList cells = row.toList();
-        if (cells.size() < 6)
-            continue;
-        found.insert(cells.at(0).toLongLong(), {cells.at(1).toDouble(), cells.at(2).toDouble(), cells.at(3).toDouble(),
-                                               cells.at(4).toLongLong(), cells.at(5).toString()});
-    }
+    const VellDAO& dao = *clips.myDao();
+    clips.myDao()->stepRowsOfQuery(QStringLiteral("SELECT `pk`, `matchDate`, `startTC`, `duration`, "
+                                                  "`multicamType`, `mediaFilename` FROM `clips`"),
+                                   [&](sqlite3_stmt* statement) {
+                                       const auto value = [&](int column) { return StoredValue(dao, statement, column); };
+                                       found.insert(value(0).toLongLong(),
+                                                    {value(1).toDouble(), value(2).toDouble(), value(3).toDouble(),
+                                                     value(4).toLongLong(), value(5).toString()});
+                                   });
     return found;
 }
 
