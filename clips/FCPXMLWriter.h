@@ -22,7 +22,9 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 class ClipTags;
 class History;
@@ -72,6 +74,16 @@ public:
     static void prioritizeStringInArray(const QString& text, QStringList& array);
     xmlNodePtr addNewChildNodeNamedWithAttribsDictContentsToParentNode(const QString& name, const QVariantMap& attribs,
                                                                       const QString& contents, xmlNodePtr parent);
+    // The pairs of a stored attribute text that is a compact JSON object of
+    // texts whose names are plain ASCII and whose values need no unescaping,
+    // in name order, as views into the text; false for any other text
+    // (escapes, white space, a repeated or empty name, characters XML cannot
+    // carry), which only its dictionary reads.
+    struct StoredAttribute {
+        std::string_view name;
+        std::string_view value;
+    };
+    static bool readStoredAttributes(std::string_view json, std::vector<StoredAttribute>& pairs);
     // Adds attributes in written order straight from their stored text
     // (compact JSON, UTF-8) when it is in the form whose names and values go
     // to the document as they are; false, adding nothing, for any other text

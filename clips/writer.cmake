@@ -2,6 +2,7 @@
 target_sources(clips PRIVATE
   FCPXMLWriter.cpp
   FCPXMLWriterClips.cpp
+  FCPXMLWriterElementRows.cpp
   FCPXMLWriterAnnotations.cpp
   FCPXMLWriterTakes.cpp
   FCPXMLWriterTakeKeywords.cpp

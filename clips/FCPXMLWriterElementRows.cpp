@@ -1,0 +1,117 @@
+// The element rows' stored attribute texts, read as they lie: the compact
+// JSON objects of plain texts that nearly every row keeps, without a
+// dictionary.
+
+#include "FCPXMLWriter.h"
+
+#include "ClipTags.h"
+
+#include <algorithm>
+
+namespace {
+
+// Whether the bytes are well-formed UTF-8 of characters XML allows in text
+// as they are: no control character but tab, line feed and carriage
+// return, and neither U+FFFE nor U+FFFF (surrogates cannot be encoded).
+bool isCleanXmlUtf8(const unsigned char* at, const unsigned char* end)
+{
+    while (at < end) {
+        const unsigned char c = *at;
+        if (c < 0x80) {
+            if (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD)
+                return false;
+            ++at;
+            continue;
+        }
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (end - at < length || at[1] < low || at[1] > high)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            if (at[i] < 0x80 || at[i] > 0xBF)
+                return false;
+        }
+        if (c == 0xEF && at[1] == 0xBF && (at[2] == 0xBE || at[2] == 0xBF))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+} // namespace
+
+// Any text but the simple form goes to the JSON reading of the dictionary.
+bool FCPXMLWriter::readStoredAttributes(std::string_view json, std::vector<StoredAttribute>& pairs)
+{
+    pairs.clear();
+    const char* at = json.data();
+    const char* const end = at + json.size();
+    if (json.size() < 2 || *at != '{' || end[-1] != '}')
+        return false;
+    if (!isCleanXmlUtf8(reinterpret_cast<const unsigned char*>(at), reinterpret_cast<const unsigned char*>(end)))
+        return false;
+    ++at;
+    if (at + 1 == end)
+        return true;
+    const auto readText = [&at, end](bool isName, std::string_view& text) {
+        if (at == end || *at != '"')
+            return false;
+        const char* const begin = ++at;
+        for (; at != end && *at != '"'; ++at) {
+            const auto c = static_cast<unsigned char>(*at);
+            if (c == '\\' || c < 0x20 || (isName && (c >= 0x80 || c == ' ')))
+                return false;
+        }
+        if (at == end || (isName && at == begin))
+            return false;
+        text = std::string_view(begin, size_t(at - begin));
+        ++at;
+        return true;
+    };
+    for (;;) {
+        StoredAttribute pair;
+        if (!readText(true, pair.name) || at == end || *at++ != ':' || !readText(false, pair.value) || at == end)
+            return false;
+        pairs.push_back(pair);
+        if (*at == '}') {
+            if (++at != end)
+                return false;
+            break;
+        }
+        if (*at++ != ',')
+            return false;
+    }
+    std::sort(pairs.begin(), pairs.end(),
+              [](const StoredAttribute& a, const StoredAttribute& b) { return a.name < b.name; });
+    const auto repeated = std::adjacent_find(pairs.cbegin(), pairs.cend(),
+                                             [](const StoredAttribute& a, const StoredAttribute& b) { return a.name == b.name; });
+    return repeated == pairs.cend();
+}
+
+QString FCPXMLWriter::attributeOfOpenElementRow(const ClipTags& tags, QLatin1StringView name)
+{
+    thread_local std::vector<StoredAttribute> pairs;
+    const QByteArray& stored = tags.storedAttribsText();
+    if (!readStoredAttributes(std::string_view(stored.constData(), size_t(stored.size())), pairs))
+        return tags.attribsDict().value(name).toString();
+    const std::string_view wanted(name.data(), size_t(name.size()));
+    const auto found = std::lower_bound(pairs.cbegin(), pairs.cend(), wanted,
+                                        [](const StoredAttribute& pair, std::string_view key) { return pair.name < key; });
+    if (found == pairs.cend() || found->name != wanted)
+        return QString();
+    return QString::fromUtf8(found->value.data(), qsizetype(found->value.size()));
+}
