@@ -92,6 +92,10 @@ public:
     // One attribute of the element row open in tags, read from its stored
     // text where that allows, else from its dictionary; empty when absent.
     static QString attributeOfOpenElementRow(const ClipTags& tags, QLatin1StringView name);
+    // Several attributes of that row, in the order asked, each as
+    // attributeOfOpenElementRow gives it, from one reading of its text.
+    static QStringList attributesOfOpenElementRow(const ClipTags& tags,
+                                                  std::initializer_list<QLatin1StringView> names);
     // The same for attributes given in their written order (as
     // arrayForAttribsDict orders them), under names spelt in ASCII: for the
     // elements made by the thousand, without a dictionary to order.

@@ -102,16 +102,34 @@ bool FCPXMLWriter::readStoredAttributes(std::string_view json, std::vector<Store
     return repeated == pairs.cend();
 }
 
-QString FCPXMLWriter::attributeOfOpenElementRow(const ClipTags& tags, QLatin1StringView name)
+QStringList FCPXMLWriter::attributesOfOpenElementRow(const ClipTags& tags,
+                                                     std::initializer_list<QLatin1StringView> names)
 {
+    QStringList values;
+    values.reserve(qsizetype(names.size()));
     thread_local std::vector<StoredAttribute> pairs;
     const QByteArray& stored = tags.storedAttribsText();
-    if (!readStoredAttributes(std::string_view(stored.constData(), size_t(stored.size())), pairs))
-        return tags.attribsDict().value(name).toString();
-    const std::string_view wanted(name.data(), size_t(name.size()));
-    const auto found = std::lower_bound(pairs.cbegin(), pairs.cend(), wanted,
-                                        [](const StoredAttribute& pair, std::string_view key) { return pair.name < key; });
-    if (found == pairs.cend() || found->name != wanted)
-        return QString();
-    return QString::fromUtf8(found->value.data(), qsizetype(found->value.size()));
+    if (!readStoredAttributes(std::string_view(stored.constData(), size_t(stored.size())), pairs)) {
+        const QVariantMap attribs = tags.attribsDict();
+        for (const QLatin1StringView name : names)
+            values.append(attribs.value(name).toString());
+        return values;
+    }
+    for (const QLatin1StringView name : names) {
+        const std::string_view wanted(name.data(), size_t(name.size()));
+        const auto found = std::lower_bound(pairs.cbegin(), pairs.cend(), wanted, [](const StoredAttribute& pair,
+                                                                                      std::string_view key) {
+            return pair.name < key;
+        });
+        if (found == pairs.cend() || found->name != wanted)
+            values.append(QString());
+        else
+            values.append(QString::fromUtf8(found->value.data(), qsizetype(found->value.size())));
+    }
+    return values;
+}
+
+QString FCPXMLWriter::attributeOfOpenElementRow(const ClipTags& tags, QLatin1StringView name)
+{
+    return attributesOfOpenElementRow(tags, {name}).constFirst();
 }

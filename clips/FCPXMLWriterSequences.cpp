@@ -163,13 +163,11 @@ struct FCPXMLWriter::SequenceClip {
     double startTC = 0;
     QString formatID;
     bool multicam = false;
-    // From the clip's asset row, when it has one; its audio rate when first
-    // asked for (only a sequence's first clip needs it).
-    qint64 assetID = 0;
+    // From the clip's asset row, when it has one.
     bool hasAsset = false;
     double assetStart = 0;
     double assetEnd = 0;
-    std::optional<QString> assetAudioRate;
+    QString assetAudioRate;
     // Its marker notes.
     QList<qint64> markerNotes;
     // Of any other than a multicam clip: its element's row and its place
@@ -245,15 +243,14 @@ FCPXMLWriter::SequenceClip* FCPXMLWriter::sequenceClipForClipID(qint64 clipID)
     }
     const qint64 assetID = tags ? tags->idForOldestTagParentID(QStringLiteral("asset"), clipID) : 0;
     if (assetID > 0) {
-        clip.assetID = assetID;
         tags->openWithIntegerID(assetID);
-        const auto attribute = [tags](const char* name) {
-            return attributeOfOpenElementRow(*tags, QLatin1StringView(name));
-        };
+        const QStringList asset = attributesOfOpenElementRow(
+            *tags, {QLatin1StringView("start"), QLatin1StringView("duration"), QLatin1StringView("audioRate")});
         clip.hasAsset = true;
-        clip.assetStart = secondsFromFcpxTimeStr(attribute("start"));
-        const QString duration = attribute("duration");
+        clip.assetStart = secondsFromFcpxTimeStr(asset.at(0));
+        const QString& duration = asset.at(1);
         clip.assetEnd = duration.isEmpty() ? 0 : clip.assetStart + secondsFromFcpxTimeStr(duration);
+        clip.assetAudioRate = asset.at(2);
     }
     if (ClipLogMatches* matches = myApp()->myClipLogMatches())
         clip.markerNotes = matches->noteIDsForClipIDMatchType(clipID, ClipLogMatches::Marker);
@@ -425,16 +422,6 @@ FCPXMLWriter::SubclipTiming FCPXMLWriter::subclipTimingFor(double stretchStart, 
 
 namespace {
 
-QString assetAudioRateOf(FCPXMLWriter::SequenceClip& clip)
-{
-    ClipTags* tags = myApp()->myClipTags();
-    if (!clip.assetAudioRate && clip.assetID > 0 && tags) {
-        tags->openWithIntegerID(clip.assetID);
-        clip.assetAudioRate = FCPXMLWriter::attributeOfOpenElementRow(*tags, QLatin1StringView("audioRate"));
-    }
-    return clip.assetAudioRate.value_or(QString());
-}
-
 // One sequence while its subclips are placed: the running offset on the
 // time base of the clip that gave the sequence its settings.
 class SequenceBuilder
@@ -480,7 +467,7 @@ public:
             return;
         if (m_timeBase == 0) {
             takeSettings(facts->fps, facts->dropFrame, facts->formatID);
-            const QString audioRate = assetAudioRateOf(*facts);
+            const QString& audioRate = facts->assetAudioRate;
             if (!audioRate.isEmpty())
                 FCPXMLWriter::replaceAttributeInNode(
                     QStringLiteral("audioRate"), FCPXMLWriter::sequenceAudioRateStrForAssetAudioRateStr(audioRate),

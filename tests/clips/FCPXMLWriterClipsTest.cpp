@@ -177,4 +177,46 @@ TEST_F(FCPXMLWriterClipsTest, ClipOffsetsKeepExistingValues)
     EXPECT_EQ(writer.nodeForClipID(clipID + 100), nullptr);
 }
 
+// Attributes read together from a held element row are the ones its
+// dictionary holds, whether the stored text is read as it lies or only the
+// dictionary can read it.
+TEST_F(FCPXMLWriterClipsTest, RowAttributesReadTogetherAsTheDictionaryHoldsThem)
+{
+    const char* const stored[] = {
+        R"({"audioRate":"48000","duration":"100/25s","start":"0s"})",
+        "{\"name\":\"Caf\xC3\xA9 \xE2\x98\x95\",\"start\":\"1/25s\"}",
+        R"({"duration":"2s","start":"A \"quoted\" \u00e9"})",
+        R"({"start": "3s", "duration":"4s"})",
+        R"({"start":"1s","start":"2s"})",
+        R"({"audioRate":48000,"duration":"5s"})",
+        "{\"start\":\"a\xEF\xBF\xBE\"}",
+        "{}",
+        "",
+    };
+    ClipTags& tags = *app.tags;
+    QList<qint64> rows;
+    for (const char* text : stored) {
+        tags.nuInstance();
+        tags.setTag_name(QStringLiteral("asset"));
+        tags.setParent_type(QString::fromLatin1(ClipTags::kClipChildRole));
+        tags.setAttribsJsonText(QString::fromUtf8(text));
+        tags.save();
+        rows << tags.pk();
+    }
+    ASSERT_TRUE(tags.holdRowsForReading());
+    const std::initializer_list<QLatin1StringView> names = {
+        QLatin1StringView("start"), QLatin1StringView("duration"), QLatin1StringView("audioRate"),
+        QLatin1StringView("name"), QLatin1StringView("none")};
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(stored[i]);
+        tags.openWithIntegerID(rows.at(i));
+        const QStringList together = FCPXMLWriter::attributesOfOpenElementRow(tags, names);
+        QStringList held;
+        for (const QLatin1StringView name : names)
+            held << tags.attribsDict().value(name).toString();
+        EXPECT_EQ(together, held);
+    }
+    tags.releaseRowsForReading();
+}
+
 } // namespace
