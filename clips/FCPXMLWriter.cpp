@@ -694,6 +694,11 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
 bool FCPXMLWriter::buildDocumentForLabel(const QString& label, QFile* output)
 {
     m_doc.reset(xmlNewDoc(BAD_CAST "1.0"));
+    // Element and attribute names come from the document's dictionary: the
+    // few names of a whole document are kept once, not copied into every
+    // node and freed with it.
+    if (m_doc && !m_doc->dict)
+        m_doc->dict = xmlDictCreate();
     if (output)
         m_stream = std::make_unique<XMLTreeStream>(m_doc.get(), [this, output](const char* bytes, int size) {
             return writeBytesToFile(*output, bytes, size, &m_outputError);
