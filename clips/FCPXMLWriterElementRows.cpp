@@ -7,8 +7,45 @@
 #include "ClipTags.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
+
+// Eight bytes at a time: a stored text is nearly all plain ASCII, so the
+// byte-by-byte checks below run only over words that may hold something
+// else. Each test answers non-zero when some byte of the word is of its
+// kind (and may also answer so for a word without one).
+constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+std::uint64_t wordAt(const void* at)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+std::uint64_t hasByteBelow(std::uint64_t word, unsigned char limit)
+{
+    return (word - kEachByte * limit) & ~word & kHighBits;
+}
+
+std::uint64_t hasByte(std::uint64_t word, unsigned char byte)
+{
+    return hasByteBelow(word ^ (kEachByte * byte), 1);
+}
+
+std::uint64_t hasControlOrNotASCII(std::uint64_t word)
+{
+    return hasByteBelow(word, 0x20) | (word & kHighBits);
+}
+
+// A byte that ends a value or that the byte-by-byte reading must look at.
+std::uint64_t hasValueStop(std::uint64_t word)
+{
+    return hasByteBelow(word, 0x20) | hasByte(word, '"') | hasByte(word, '\\');
+}
 
 // Whether the bytes are well-formed UTF-8 of characters XML allows in text
 // as they are: no control character but tab, line feed and carriage
@@ -16,6 +53,10 @@ namespace {
 bool isCleanXmlUtf8(const unsigned char* at, const unsigned char* end)
 {
     while (at < end) {
+        if (end - at >= 8 && !hasControlOrNotASCII(wordAt(at))) {
+            at += 8;
+            continue;
+        }
         const unsigned char c = *at;
         if (c < 0x80) {
             if (c < 0x20 && c != 0x9 && c != 0xA && c != 0xD)
@@ -71,7 +112,11 @@ bool FCPXMLWriter::readStoredAttributes(std::string_view json, std::vector<Store
         if (at == end || *at != '"')
             return false;
         const char* const begin = ++at;
-        for (; at != end && *at != '"'; ++at) {
+        for (;; ++at) {
+            while (!isName && end - at >= 8 && !hasValueStop(wordAt(at)))
+                at += 8;
+            if (at == end || *at == '"')
+                break;
             const auto c = static_cast<unsigned char>(*at);
             if (c == '\\' || c < 0x20 || (isName && (c >= 0x80 || c == ' ')))
                 return false;
@@ -95,8 +140,14 @@ bool FCPXMLWriter::readStoredAttributes(std::string_view json, std::vector<Store
         if (*at++ != ',')
             return false;
     }
-    std::sort(pairs.begin(), pairs.end(),
-              [](const StoredAttribute& a, const StoredAttribute& b) { return a.name < b.name; });
+    const auto inOrder = [](const StoredAttribute& a, const StoredAttribute& b) { return a.name < b.name; };
+    // A stored text is written from a dictionary, so its names mostly come
+    // in order already, each once.
+    if (std::adjacent_find(pairs.cbegin(), pairs.cend(), [&inOrder](const StoredAttribute& a, const StoredAttribute& b) {
+            return !inOrder(a, b);
+        }) == pairs.cend())
+        return true;
+    std::sort(pairs.begin(), pairs.end(), inOrder);
     const auto repeated = std::adjacent_find(pairs.cbegin(), pairs.cend(),
                                              [](const StoredAttribute& a, const StoredAttribute& b) { return a.name == b.name; });
     return repeated == pairs.cend();

@@ -257,6 +257,14 @@ TEST(FCPXMLWriterAttributes, StoredTextsAsTheirDictionaryWrites)
         {"number", R"({"count":1})", false},
         {"white space", R"({"name": "A"})", false},
         {"empty", "", false},
+        // Long runs of plain bytes, with what stops them anywhere in a word.
+        {"long plain",
+         R"({"src":"file:///Volumes/Media/Harbour%20Lights/Day%2001/A001C001.mov","uid":"8549051E4C6DBED1"})", true},
+        {"outside ASCII after a long run", "{\"name\":\"abcdefghijklmnop\xC3\xA9qrstuvwxyz0123456\"}", true},
+        {"escape after a long run", R"({"name":"abcdefghijklmnopqrstuvw\"x"})", false},
+        {"tab after a long run", "{\"name\":\"abcdefghijklmnopq\tr\"}", false},
+        {"not UTF-8 after a long run", "{\"name\":\"abcdefghijklmnopqrstuvwxyz\xC3(\"}", false},
+        {"not XML text after a long run", "{\"name\":\"abcdefghijklmnopqrstuvwxy\xEF\xBF\xBF\"}", false},
     };
     xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
     for (const Case& c : cases) {
