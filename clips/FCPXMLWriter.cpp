@@ -193,21 +193,22 @@ bool FCPXMLWriter::addStoredAttributesToNode(const QByteArray& stored, xmlNodePt
 {
     if (!node || stored.isEmpty())
         return false;
-    // Read from a copy in which the quote after each name and value then
-    // ends it, so that each goes to the element where it lies.
-    thread_local std::string text;
-    text.assign(stored.constData(), size_t(stored.size()));
     thread_local std::vector<StoredAttribute> pairs;
-    if (!readStoredAttributes(text, pairs))
+    if (!readStoredAttributes(std::string_view(stored.constData(), size_t(stored.size())), pairs))
         return false;
     // The written order of each set of names, as positions in name order;
-    // worked out again with a new collator.
+    // worked out again with a new collator. The names, each ended, also
+    // name the attributes.
     const QCollator& collator = caseInsensitiveCollator();
     QHash<QByteArray, std::vector<int>>& orders = attributeOrdersForCurrentCollator<QByteArray, std::vector<int>>();
     thread_local std::string names;
+    thread_local std::vector<size_t> nameAt;
     names.clear();
-    for (const StoredAttribute& pair : pairs)
+    nameAt.clear();
+    for (const StoredAttribute& pair : pairs) {
+        nameAt.push_back(names.size());
         names.append(pair.name).push_back('\0');
+    }
     auto order = orders.constFind(QByteArray::fromRawData(names.data(), qsizetype(names.size())));
     if (order == orders.cend()) {
         QStringList sorted;
@@ -218,15 +219,8 @@ bool FCPXMLWriter::addStoredAttributesToNode(const QByteArray& stored, xmlNodePt
             positions.push_back(int(sorted.indexOf(name)));
         order = orders.insert(QByteArray(names.data(), qsizetype(names.size())), positions);
     }
-    const auto endAfter = [](std::string_view view) { text[size_t(view.data() - text.data()) + view.size()] = '\0'; };
-    for (const StoredAttribute& pair : pairs) {
-        endAfter(pair.name);
-        endAfter(pair.value);
-    }
-    for (const int position : *order) {
-        const StoredAttribute& pair = pairs[size_t(position)];
-        xmlNewProp(node, BAD_CAST pair.name.data(), BAD_CAST pair.value.data());
-    }
+    for (const int position : *order)
+        appendTextAttribute(node, names.data() + nameAt[size_t(position)], pairs[size_t(position)].value);
     return true;
 }
 

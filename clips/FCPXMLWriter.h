@@ -89,6 +89,11 @@ public:
     // to the document as they are; false, adding nothing, for any other text
     // and for none.
     static bool addStoredAttributesToNode(const QByteArray& stored, xmlNodePtr node);
+    // Appends an attribute of a plain text value (no NUL) to the element, as
+    // libxml2 makes a new one in a document that declares no attributes,
+    // without copying the value first; a short value is kept inside its
+    // text node, as libxml2's compact parsing keeps short text.
+    static void appendTextAttribute(xmlNodePtr element, const char* name, std::string_view value);
     // One attribute of the element row open in tags, read from its stored
     // text where that allows, else from its dictionary; empty when absent.
     static QString attributeOfOpenElementRow(const ClipTags& tags, QLatin1StringView name);

@@ -184,3 +184,33 @@ QString FCPXMLWriter::attributeOfOpenElementRow(const ClipTags& tags, QLatin1Str
 {
     return attributesOfOpenElementRow(tags, {name}).constFirst();
 }
+
+void FCPXMLWriter::appendTextAttribute(xmlNodePtr element, const char* name, std::string_view value)
+{
+    // Made without a value, an attribute is not looked up among the
+    // declared identifiers, which the writer's document has none of.
+    xmlAttrPtr attribute = xmlNewProp(element, BAD_CAST name, nullptr);
+    if (!attribute)
+        return;
+    xmlNodePtr text = nullptr;
+    // Where libxml2 keeps a short text itself: the text node's two unused
+    // link fields, which every libxml2 function that frees or changes text
+    // knows of.
+    constexpr size_t kInside = sizeof(text->properties) + sizeof(text->nsDef);
+    if (value.size() < kInside) {
+        text = xmlNewDocText(element->doc, nullptr);
+        if (text) {
+            auto* inside = reinterpret_cast<xmlChar*>(&text->properties);
+            std::memcpy(inside, value.data(), value.size());
+            inside[value.size()] = 0;
+            text->content = inside;
+        }
+    } else {
+        text = xmlNewDocTextLen(element->doc, reinterpret_cast<const xmlChar*>(value.data()), int(value.size()));
+    }
+    if (!text)
+        return;
+    text->parent = reinterpret_cast<xmlNodePtr>(attribute);
+    attribute->children = text;
+    attribute->last = text;
+}
