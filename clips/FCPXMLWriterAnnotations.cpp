@@ -50,11 +50,9 @@ double wallClockSecondsOfDay(double moment)
 }
 
 // Frames of a logged moment's timecode at the clip's rate.
-qint64 framesOfMoment(double moment, double fps, bool dropFrame, const QString& rateName)
+qint64 framesOfMoment(double moment, double fps, bool dropFrame)
 {
-    const QString timecode =
-        VellUtils::stringFromTimeWithColonsFPSDropFrame(wallClockSecondsOfDay(moment), true, fps, dropFrame);
-    return VellUtils::countFramesForRateStrDropFrameFromInStr(rateName, dropFrame, timecode);
+    return FCPXMLWriter::framesForSecondsFPSDropFrame(wallClockSecondsOfDay(moment), fps, dropFrame);
 }
 
 // The keyword list a timed note's text is collected in, by its match type.
@@ -191,8 +189,7 @@ void FCPXMLWriter::addKeywordRangesForClipIDToParentNode(qint64 clipID, xmlNodeP
     const bool dropFrame = clips->dropFrame();
     const double startTC = clips->startTC();
     const QString rateName = VellUtils::fcpxStringForFPSDropFrame(fps, dropFrame);
-    const qint64 clipTimecodeFrames = VellUtils::countFramesForRateStrDropFrameFromInStr(
-        rateName, dropFrame, VellUtils::stringFromTimeWithColonsFPSDropFrame(startTC, true, fps, dropFrame));
+    const qint64 clipTimecodeFrames = framesForSecondsFPSDropFrame(startTC, fps, dropFrame);
     const qint64 rangeStart = framesForSecondsFPSDropFrame(
         timelineStartForClipNodeClipIDClipTimecode(clipNode, clipID, startTC), fps, dropFrame);
     // A logged moment lands where the media shows it: a trimmed asset-clip
@@ -205,8 +202,8 @@ void FCPXMLWriter::addKeywordRangesForClipIDToParentNode(qint64 clipID, xmlNodeP
 
     for (const NoteMatchData& row : rows) {
         ++m_exportedVividodiCount;
-        const qint64 in = framesOfMoment(row.startDate, fps, dropFrame, rateName);
-        const qint64 out = framesOfMoment(row.endDate, fps, dropFrame, rateName);
+        const qint64 in = framesOfMoment(row.startDate, fps, dropFrame);
+        const qint64 out = framesOfMoment(row.endDate, fps, dropFrame);
         qint64 length = VellUtils::countFramesForRateStrFromStartFramesToEndFrames(rateName, in, out);
         qint64 position = in + (mediaStart - clipTimecodeFrames);
         if (position < rangeStart) {

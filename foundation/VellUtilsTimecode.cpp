@@ -51,24 +51,18 @@ qint64 truncToInt64(double x)
     return static_cast<qint64>(x);
 }
 
-QString zeroTimecode(bool colons, bool drop)
-{
-    if (!colons)
-        return QStringLiteral("00000000");
-    return drop ? QStringLiteral("00:00:00;00") : QStringLiteral("00:00:00:00");
-}
-
 QString twoDigits(qint64 value)
 {
     return QString::number(value).rightJustified(2, QLatin1Char('0'));
 }
 
-QString timecodeText(qint64 hours, qint64 minutes, qint64 seconds, qint64 frames, bool colons, bool drop)
+QString timecodeText(const TimecodeFields& fields, bool colons, bool drop)
 {
     if (!colons)
-        return twoDigits(hours) + twoDigits(minutes) + twoDigits(seconds) + twoDigits(frames);
-    return twoDigits(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds)
-        + QLatin1Char(drop ? ';' : ':') + twoDigits(frames);
+        return twoDigits(fields.hours) + twoDigits(fields.minutes) + twoDigits(fields.seconds)
+            + twoDigits(fields.frames);
+    return twoDigits(fields.hours) + QLatin1Char(':') + twoDigits(fields.minutes) + QLatin1Char(':')
+        + twoDigits(fields.seconds) + QLatin1Char(drop ? ';' : ':') + twoDigits(fields.frames);
 }
 
 // A count brought into one day of `perDay` units: above the day it counts
@@ -123,15 +117,46 @@ bool splitTimecode(const QString& timecode, TimecodeParts& parts)
     return true;
 }
 
-qint64 dropFrameCountForRateText(const QString& rateText, const QString& timecode, bool& handled)
+// The rate whose drop-frame numbering a rate text counts in (29.97 for
+// "29...", 59.94 for "59..."); 0 for a text counted at its nominal rate.
+double dropFrameCountingRate(const QString& rateText)
 {
-    handled = true;
     if (rateTextIs(rateText, "29"))
-        return frameNumberForTimecodeStrFPSDropFrame(timecode, 29.97, true);
+        return 29.97;
     if (rateTextIs(rateText, "59"))
-        return frameNumberForTimecodeStrFPSDropFrame(timecode, 59.94, true);
-    handled = false;
+        return 59.94;
     return 0;
+}
+
+// Frames of timecode parts at a nominal whole rate, each part rounded to
+// whole frames on its own.
+qint64 countOfParts(const TimecodeParts& parts, double nominalRate)
+{
+    const double r = nominalRate;
+    return truncToInt64(nearest(parts.hours * r * 3600) + nearest(parts.minutes * r * 60) + nearest(parts.seconds * r)
+                        + parts.frames);
+}
+
+qint64 frameNumberForFields(const TimecodeFields& fields, double fps, bool dropFrame)
+{
+    const qint64 nominal = truncToInt64(nearest(fps));
+    qint64 n = 3600 * nominal * fields.hours + 60 * nominal * fields.minutes + nominal * fields.seconds + fields.frames;
+    if (dropFrame) {
+        const qint64 dropped = truncToInt64(nearest(fps * kDropPerMinuteFactor));
+        const qint64 totalMinutes = 60 * fields.hours + fields.minutes;
+        n -= dropped * (totalMinutes - totalMinutes / 10);
+    }
+    return n;
+}
+
+// Whether each field is written in exactly two digits.
+bool hasTwoDigitFields(const TimecodeFields& fields)
+{
+    for (const qint64 field : {fields.hours, fields.minutes, fields.seconds, fields.frames}) {
+        if (field < 0 || field > 99)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -172,14 +197,14 @@ FrameRateInfo frameRateInfoForFPS(double fps)
     return info;
 }
 
-QString stringFromTimeWithColonsFPSDropFrame(double seconds, bool colons, double fps, bool dropFrame)
+TimecodeFields timecodeFieldsForTimeFPSDropFrame(double seconds, double fps, bool dropFrame)
 {
     if (!isUsableRate(fps) || !std::isfinite(seconds))
-        return zeroTimecode(colons, dropFrame);
+        return {};
 
     const FrameRateInfo rate = frameRateInfoForFPS(fps);
     if (dropFrame)
-        return dropframeStringFromTimeForRateWithColons(seconds, rate.decimalRate, colons);
+        return dropFrameFieldsForTimeRate(seconds, rate.decimalRate);
 
     // Timecode seconds: frames at the exact real rate over the nominal rate
     // (1000/1001 of the real seconds in an NTSC band), within one day.
@@ -203,16 +228,18 @@ QString stringFromTimeWithColonsFPSDropFrame(double seconds, bool colons, double
     if (frames < 0)
         frames = 0;
     wholeSeconds %= static_cast<qint64>(kSecondsPerDay);
-    const qint64 hours = wholeSeconds / 3600;
-    const qint64 minutes = (wholeSeconds / 60) % 60;
-    const qint64 secs = wholeSeconds % 60;
-    return timecodeText(hours, minutes, secs, frames, colons, false);
+    return {wholeSeconds / 3600, (wholeSeconds / 60) % 60, wholeSeconds % 60, frames};
 }
 
-QString dropframeStringFromTimeForRateWithColons(double seconds, double rate, bool colons)
+QString stringFromTimeWithColonsFPSDropFrame(double seconds, bool colons, double fps, bool dropFrame)
+{
+    return timecodeText(timecodeFieldsForTimeFPSDropFrame(seconds, fps, dropFrame), colons, dropFrame);
+}
+
+TimecodeFields dropFrameFieldsForTimeRate(double seconds, double rate)
 {
     if (!isUsableRate(rate) || !std::isfinite(seconds))
-        return zeroTimecode(colons, true);
+        return {};
 
     // The frame numbers of a drop-frame day: every minute but each tenth
     // skips `dropped` numbers, as the reader counts them.
@@ -222,7 +249,7 @@ QString dropframeStringFromTimeForRateWithColons(double seconds, double rate, bo
     const qint64 perTenMinutes = 600 * nominal - 9 * dropped;
     const qint64 perDay = 144 * perTenMinutes;
     if (nominal <= 0 || perMinuteAfterDrop <= 0 || perTenMinutes <= 0)
-        return zeroTimecode(colons, true);
+        return {};
 
     const FrameRateInfo info = frameRateInfoForFPS(rate);
     const double exactRate = info.ntsc ? exactRealRate(info) : rate;
@@ -236,9 +263,13 @@ QString dropframeStringFromTimeForRateWithColons(double seconds, double rate, bo
     else
         n += 9 * dropped * tens;
 
-    const qint64 frames = n % nominal;
     const qint64 totalSeconds = n / nominal;
-    return timecodeText(totalSeconds / 3600, (totalSeconds / 60) % 60, totalSeconds % 60, frames, colons, true);
+    return {totalSeconds / 3600, (totalSeconds / 60) % 60, totalSeconds % 60, n % nominal};
+}
+
+QString dropframeStringFromTimeForRateWithColons(double seconds, double rate, bool colons)
+{
+    return timecodeText(dropFrameFieldsForTimeRate(seconds, rate), colons, true);
 }
 
 QString stringFromTimecodeStringWithColonsDropFrame(const QString& timecode, bool colons, bool dropFrame)
@@ -267,19 +298,9 @@ qint64 frameNumberForTimecodeStrFPSDropFrame(const QString& timecode, double fps
     const QString digits = stringByStrippingColonsInStr(timecode);
     if (digits.size() != 8 || !isUsableRate(fps))
         return 0;
-    const qint64 hh = intValue(digits.mid(0, 2));
-    const qint64 mm = intValue(digits.mid(2, 2));
-    const qint64 ss = intValue(digits.mid(4, 2));
-    const qint64 ff = intValue(digits.mid(6, 2));
-
-    const qint64 nominal = truncToInt64(nearest(fps));
-    qint64 n = 3600 * nominal * hh + 60 * nominal * mm + nominal * ss + ff;
-    if (dropFrame) {
-        const qint64 dropped = truncToInt64(nearest(fps * kDropPerMinuteFactor));
-        const qint64 totalMinutes = 60 * hh + mm;
-        n -= dropped * (totalMinutes - totalMinutes / 10);
-    }
-    return n;
+    const TimecodeFields fields{intValue(digits.mid(0, 2)), intValue(digits.mid(2, 2)), intValue(digits.mid(4, 2)),
+                                intValue(digits.mid(6, 2))};
+    return frameNumberForFields(fields, fps, dropFrame);
 }
 
 qint64 frameNumberForDropFrameStrForRate(const QString& timecode, double rate)
@@ -387,17 +408,24 @@ qint64 countFramesForRateStrDropFrameFromInStr(const QString& rateText, bool dro
     if (inTimecode.isEmpty())
         return 0;
     if (dropFrame) {
-        bool handled = false;
-        const qint64 count = dropFrameCountForRateText(rateText, inTimecode, handled);
-        if (handled)
-            return count;
+        if (const double rate = dropFrameCountingRate(rateText); rate > 0)
+            return frameNumberForTimecodeStrFPSDropFrame(inTimecode, rate, true);
     }
     TimecodeParts parts;
     if (!splitTimecode(inTimecode, parts))
         return 0;
-    const double r = nominalRateForRateText(rateText);
-    return truncToInt64(nearest(parts.hours * r * 3600) + nearest(parts.minutes * r * 60) + nearest(parts.seconds * r)
-                        + parts.frames);
+    return countOfParts(parts, nominalRateForRateText(rateText));
+}
+
+qint64 countFramesForRateStrDropFrameFromFields(const QString& rateText, bool dropFrame, const TimecodeFields& fields)
+{
+    if (dropFrame) {
+        if (const double rate = dropFrameCountingRate(rateText); rate > 0)
+            return hasTwoDigitFields(fields) ? frameNumberForFields(fields, rate, true) : 0;
+    }
+    const TimecodeParts parts{double(fields.hours), double(fields.minutes), double(fields.seconds),
+                              double(fields.frames)};
+    return countOfParts(parts, nominalRateForRateText(rateText));
 }
 
 qint64 countFramesForRateStrFromStartFramesToEndFrames(const QString& rateText, qint64 startFrames, qint64 endFrames)
@@ -430,10 +458,8 @@ qint64 countPreludeFramesForRateStrDropFrameFromInStr(const QString& rateText, b
     if (inTimecode.isEmpty())
         return 0;
     if (dropFrame) {
-        bool handled = false;
-        const qint64 count = dropFrameCountForRateText(rateText, inTimecode, handled);
-        if (handled)
-            return count;
+        if (const double rate = dropFrameCountingRate(rateText); rate > 0)
+            return frameNumberForTimecodeStrFPSDropFrame(inTimecode, rate, true);
     }
     TimecodeParts parts;
     if (!splitTimecode(inTimecode, parts))

@@ -33,8 +33,20 @@ struct FrameRateInfo {
 };
 FrameRateInfo frameRateInfoForFPS(double fps);
 
+// The fields of a timecode, as the texts below write them; never negative.
+struct TimecodeFields {
+    qint64 hours = 0;
+    qint64 minutes = 0;
+    qint64 seconds = 0;
+    qint64 frames = 0;
+};
+
 QString stringFromTimeWithColonsFPSDropFrame(double seconds, bool colons, double fps, bool dropFrame);
 QString dropframeStringFromTimeForRateWithColons(double seconds, double rate, bool colons);
+// The fields of the two texts above, without making the text: all 0 where
+// they write a zero timecode.
+TimecodeFields timecodeFieldsForTimeFPSDropFrame(double seconds, double fps, bool dropFrame);
+TimecodeFields dropFrameFieldsForTimeRate(double seconds, double rate);
 QString stringFromTimecodeStringWithColonsDropFrame(const QString& timecode, bool colons, bool dropFrame);
 QString stringByStrippingColonsInStr(const QString& text);
 
@@ -58,6 +70,9 @@ double fpsForRateString(const QString& rateText);
 double fcpxFrameRateForFrameRateDouble(double rate);
 
 qint64 countFramesForRateStrDropFrameFromInStr(const QString& rateText, bool dropFrame, const QString& inTimecode);
+// The same count for the text that writes these fields (colons, and ";"
+// before the frames for drop frame), without the text.
+qint64 countFramesForRateStrDropFrameFromFields(const QString& rateText, bool dropFrame, const TimecodeFields& fields);
 qint64 countFramesForRateStrFromStartFramesToEndFrames(const QString& rateText, qint64 startFrames, qint64 endFrames);
 qint64 countFramesForRateStrDropFrameFromInStrToOutStr(const QString& rateText, bool dropFrame,
                                                        const QString& inTimecode, const QString& outTimecode);

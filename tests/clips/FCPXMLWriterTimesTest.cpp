@@ -2,10 +2,15 @@
 #include "FCPXMLTime.h"
 #include "FCPXMLWriter.h"
 #include "FinalCutFormats.h"
+#include "VellUtilsTimecode.h"
 
 #include "TestPrinters.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+#include <vector>
 
 TEST(FCPXMLWriterTimes, WritesSecondsOfTheDayOnWholeFrames)
 {
@@ -67,6 +72,54 @@ TEST(FCPXMLWriterTimes, TimesReadAndWrittenAgainKeepTheirFrame)
             if (rateName != QLatin1String("30DF")) {
                 EXPECT_EQ(written, text);
             }
+        }
+    }
+}
+
+// Frames counted from seconds are exactly those of the timecode text the
+// seconds print as, read back at the rate's name: every rate the writer
+// meets, both counts, awkward seconds and a dense sweep of each day.
+TEST(FCPXMLWriterTimes, FramesFromSecondsEqualTheirTimecodeTextsCount)
+{
+    const auto throughText = [](double seconds, double fps, bool dropFrame) {
+        const QString timecode = VellUtils::stringFromTimeWithColonsFPSDropFrame(seconds, true, fps, dropFrame);
+        return VellUtils::countFramesForRateStrDropFrameFromInStr(VellUtils::fcpxStringForFPSDropFrame(fps, dropFrame),
+                                                                  dropFrame, timecode);
+    };
+    struct Rate {
+        double fps;
+        bool dropFrame;
+    };
+    const Rate rates[] = {
+        {23.976, false}, {24000.0 / 1001.0, false}, {24, false}, {25, false}, {25, true}, {29.97, false},
+        {29.97, true}, {30000.0 / 1001.0, true}, {30, false}, {30, true}, {47.96, false}, {48, false},
+        {50, false}, {59.94, false}, {59.94, true}, {60, false}, {60, true}, {12.5, false}, {29.995, true},
+        {59.98, false}, {120, false}, {0.6, true}, {0, false}, {-25, false},
+    };
+    const double day = 86400.0;
+    const double awkward[] = {
+        0, -0.0, 1e-9, -1e-9, 0.5 / 25, 1.001, 59.94, 60.06, 599.4, 600.6, 3599.9999, 3603.6, 43200.5,
+        day - 1e-6, day, day + 1e-6, day * 1.001, day * 1.001 - 0.01, -1, -day - 0.5, 1e15, -1e15, 1e300,
+        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::denorm_min(),
+    };
+    std::mt19937_64 random(23);
+    std::uniform_real_distribution<double> anyMoment(-day, 2 * day);
+    for (const Rate& rate : rates) {
+        SCOPED_TRACE(testing::Message() << rate.fps << (rate.dropFrame ? " DF" : " NDF"));
+        std::vector<double> seconds(std::begin(awkward), std::end(awkward));
+        // Either side of frame edges and half frames, across the day.
+        const double frame = rate.fps > 0 ? 1.0 / rate.fps : 1.0;
+        for (double at = 0; at < day * 1.002; at += 4999.7 * frame) {
+            for (const double nudge : {-1e-9, 0.0, 1e-9, frame / 2, frame / 2 + 1e-7})
+                seconds.push_back(at + nudge);
+        }
+        for (int i = 0; i < 2000; ++i)
+            seconds.push_back(anyMoment(random));
+        for (const double value : seconds) {
+            ASSERT_EQ(FCPXMLWriter::framesForSecondsFPSDropFrame(value, rate.fps, rate.dropFrame),
+                      throughText(value, rate.fps, rate.dropFrame))
+                << "at " << qPrintable(QString::number(value, 'g', 17)) << " s";
         }
     }
 }
