@@ -8,6 +8,7 @@
 #include "AppServices.h"
 #include "History.h"
 #include "HistoryFields.h"
+#include "LocalTimeCache.h"
 #include "LocalizedStrings.h"
 #include "Projects.h"
 #include "ShotNotes.h"
@@ -19,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <span>
 #include <utility>
@@ -32,6 +34,10 @@ const QString kRatingSymbol = QStringLiteral("\u2729");     // outlined white st
 const QString kProductionSymbol = QStringLiteral("\u25C9"); // fisheye
 const QString kFieldSymbol = QStringLiteral("\u25AB");      // white small square
 const QString kSoundSymbol = QStringLiteral("\u25C6");      // black diamond
+
+// Moments beyond this many seconds from 1970 have no calendar day worth
+// naming; their text is made each time.
+constexpr double kCountableSeconds = 1.0e11;
 
 // The lowest three indicator bits (MOS, interior, exterior) have keywords of
 // their own.
@@ -75,6 +81,8 @@ struct TakeContext {
     // The labels asked for so far in this export, by field: as the text
     // fields give them and capitalized.
     QHash<const char*, std::pair<QString, QString>>* labels = nullptr;
+    // The day texts made so far in this export, by local day.
+    QHash<qint64, QString>* dayTexts = nullptr;
 
     QString label(const char* field) const { return labelsOf(field).second; }
     QString rawLabel(const char* field) const { return labelsOf(field).first; }
@@ -89,6 +97,19 @@ struct TakeContext {
             return *known;
         const QString raw = textFields->labelForFieldNamed(QString::fromLatin1(field));
         return *labels->insert(field, {raw, capitalizedWords(raw)});
+    }
+    // A moment's text names its local day alone, so the takes of one day
+    // share the text made for the first of them.
+    QString dayText(double moment) const
+    {
+        const bool countable = std::isfinite(moment) && std::fabs(moment) < kCountableSeconds;
+        const QDate day = countable ? LocalTimeCache::localMomentOf(qint64(std::floor(moment))).date : QDate();
+        if (!dayTexts || !day.isValid())
+            return myApp()->stringFromDateDouble(moment);
+        const auto known = dayTexts->constFind(day.toJulianDay());
+        if (known != dayTexts->cend())
+            return *known;
+        return *dayTexts->insert(day.toJulianDay(), myApp()->stringFromDateDouble(moment));
     }
     QString projectValue(QString (Projects::*getter)() const) const
     {
@@ -188,7 +209,7 @@ const QList<KeywordEntry>& keywordTable()
          [](const TakeContext& c) {
              if (!(c.take.dateCreated > 0))
                  return QString();
-             return fieldText(kFlagSymbol, localized("Date"), myApp()->stringFromDateDouble(c.take.dateCreated));
+             return fieldText(kFlagSymbol, localized("Date"), c.dayText(c.take.dateCreated));
          }},
         {"k_Fps", [](const TakeContext& c) { return fieldText(kFieldSymbol, c.rawLabel("Fps"), c.take.fps); }},
         {"k_Resolution",
@@ -286,6 +307,7 @@ struct FCPXMLWriter::KeywordCatalogue {
     QList<Field> fields;
     bool keywordNotes = false;
     QHash<const char*, std::pair<QString, QString>> labels;
+    QHash<qint64, QString> dayTexts;
     // What each keyword list holds, to add each text once.
     QHash<const QStringList*, QSet<QString>> collected;
     // The rows of the takes of the clip being written: its keywords, notes,
@@ -374,7 +396,8 @@ QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
 
     const ShotRow& take = openTake(*history, shotID);
     TakeContext context{
-        take, *history, history->myProjects(), myApp()->myTextFields(), QString(), shotID, &known.labels};
+        take, *history, history->myProjects(), myApp()->myTextFields(), QString(), shotID, &known.labels,
+        &known.dayTexts};
     if (history->countMarkerNotesForShotID(shotID) > 0)
         context.markerText = kMarkerSymbol + QLatin1Char(' ') + localized("Markers");
 
