@@ -401,8 +401,10 @@ xmlNodePtr FCPXMLWriter::findNodeNamedInNode(const QString& name, xmlNodePtr nod
 {
     if (!node)
         return nullptr;
+    // Compared as stored bytes: names are UTF-8, so bytes agree where texts do.
+    const QByteArray bytes = name.toUtf8();
     for (xmlNodePtr n = xmlFirstElementChild(node); n; n = xmlNextElementSibling(n)) {
-        if (nodeName(n) == name)
+        if (xmlStrEqual(n->name, xml(bytes)))
             return n;
     }
     return nullptr;

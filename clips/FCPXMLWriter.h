@@ -363,6 +363,9 @@ private:
     void addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range,
                                            TakeMetadataUse metadataUse);
     QList<TakeMedia> takeMediaForShotIDs(const QList<qint64>& shotIDs);
+    // As addMetadataNodeForKeyValueToParentNode for a key of the take's own
+    // (ASCII, no attributes but key and value), in written order directly.
+    void addTakeMetadataValueToNode(const char* key, const QString& value, xmlNodePtr metadata);
 
     // Builds the document, writing it to output as it goes when one is given.
     // Answers whether every piece was written.

@@ -12,6 +12,9 @@
 
 #include <QSet>
 
+#include <array>
+#include <iterator>
+
 namespace {
 
 // The take's metadata, in written order.
@@ -239,10 +242,11 @@ void FCPXMLWriter::addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr c
             insertChildNodeAtIndexInParentNode(newNote, 0, clipNode);
         }
     }
-    QList<std::pair<QString, QString>> metadataValues;
+    // Copied now: reading the notes' takes may let go of this one's row.
+    std::array<QString, std::size(kTakeMetadata)> metadataValues;
     if (metadataUse == TakeMetadataUse::Write) {
-        for (const TakeMetadata& entry : kTakeMetadata)
-            metadataValues.append({QString::fromLatin1(entry.key), take.*entry.field});
+        for (size_t i = 0; i < metadataValues.size(); ++i)
+            metadataValues[i] = take.*kTakeMetadata[i].field;
     }
 
     addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSDropFrameSkipOutsideRange(
@@ -258,8 +262,31 @@ void FCPXMLWriter::addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr c
                                                                           nullptr);
     }
     // A later take's value replaces an earlier one of the same key.
-    for (const auto& [key, value] : std::as_const(metadataValues))
-        addMetadataNodeForKeyValueToParentNode(key, value, metadata);
+    if (metadataUse == TakeMetadataUse::Write) {
+        for (size_t i = 0; i < metadataValues.size(); ++i)
+            addTakeMetadataValueToNode(kTakeMetadata[i].key, metadataValues[i], metadata);
+    }
     if (childElementCount(metadata) > 0)
         addChildNodeToParentNode(metadata, clipNode);
+}
+
+void FCPXMLWriter::addTakeMetadataValueToNode(const char* key, const QString& value, xmlNodePtr metadata)
+{
+    if (value.isEmpty())
+        return;
+    for (xmlNodePtr n = xmlFirstElementChild(metadata); n;) {
+        const xmlNodePtr next = xmlNextElementSibling(n);
+        if (xmlStrEqual(n->name, BAD_CAST "md")) {
+            xmlChar* stored = xmlGetProp(n, BAD_CAST "key");
+            const bool sameKey = stored && xmlStrEqual(stored, BAD_CAST key);
+            xmlFree(stored);
+            if (sameKey) {
+                xmlUnlinkNode(n);
+                adopt(n);
+            }
+        }
+        n = next;
+    }
+    addNewChildNodeNamedWithOrderedAttributesToParentNode("md", {{"key", QString::fromLatin1(key)}, {"value", value}},
+                                                          metadata);
 }
