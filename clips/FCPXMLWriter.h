@@ -445,6 +445,10 @@ public:
     // seconds wrap at one day first.
     static QString fcpxStringForSecondsFPSDropFrame(double seconds, double fps, bool dropFrame);
     static qint64 framesForSecondsFPSDropFrame(double seconds, double fps, bool dropFrame);
+    // A count of whole frames of the rate as an FCPXML time, as
+    // FinalCutFormats::durationStrForFrameCountFPS writes it for the rate's
+    // name (VellUtils::fcpxStringForFPSDropFrame).
+    static QString fcpxStringForFramesFPSDropFrame(qint64 frames, double fps, bool dropFrame);
 
     // Parts of a time text; a text that is not "numerator/denominator" gives
     // its leading number as seconds and 0 for the two parts.

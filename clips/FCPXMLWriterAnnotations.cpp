@@ -28,6 +28,7 @@
 #include <utility>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -53,6 +54,21 @@ double wallClockSecondsOfDay(double moment)
 qint64 framesOfMoment(double moment, double fps, bool dropFrame)
 {
     return FCPXMLWriter::framesForSecondsFPSDropFrame(wallClockSecondsOfDay(moment), fps, dropFrame);
+}
+
+// Most attribute values are plain ASCII that XML carries as it is: their
+// UTF-8 is written into `bytes`, kept from value to value, instead of a
+// copy of their own. False for any other text.
+bool asXmlAscii(const QString& text, std::string& bytes)
+{
+    bytes.resize(size_t(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (unit >= 0x80 || (unit < 0x20 && unit != 0x9 && unit != 0xA && unit != 0xD))
+            return false;
+        bytes[size_t(i)] = char(unit);
+    }
+    return true;
 }
 
 // The keyword list a timed note's text is collected in, by its match type.
@@ -125,7 +141,12 @@ xmlNodePtr FCPXMLWriter::addNewChildNodeNamedWithOrderedAttributesToParentNode(
     if (!m_doc)
         m_doc.reset(xmlNewDoc(BAD_CAST "1.0"));
     xmlNodePtr node = xmlNewDocNode(m_doc.get(), nullptr, BAD_CAST name, nullptr);
+    thread_local std::string ascii;
     for (const OrderedAttribute& attribute : attributes) {
+        if (asXmlAscii(attribute.value, ascii)) {
+            xmlNewProp(node, BAD_CAST attribute.name, BAD_CAST ascii.c_str());
+            continue;
+        }
         const QByteArray value = xmlSafeString(attribute.value).toUtf8();
         xmlNewProp(node, BAD_CAST attribute.name, BAD_CAST value.constData());
     }
@@ -238,8 +259,8 @@ void FCPXMLWriter::addKeywordRangesForClipIDToParentNode(qint64 clipID, xmlNodeP
         }
         xmlNodePtr node = addNewChildNodeNamedWithOrderedAttributesToParentNode(
             name,
-            {{"start", FinalCutFormats::durationStrForFrameCountFPS(double(position), rateName)},
-             {"duration", FinalCutFormats::durationStrForFrameCountFPS(double(length), rateName)},
+            {{"start", fcpxStringForFramesFPSDropFrame(position, fps, dropFrame)},
+             {"duration", fcpxStringForFramesFPSDropFrame(length, fps, dropFrame)},
              {"value", value}},
             nullptr);
         insertMarkerOrKeywordNodeToClipNode(node, clipNode);
@@ -308,8 +329,8 @@ void FCPXMLWriter::addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSD
         ++m_markerPrefixInt;
         xmlNodePtr marker = addNewChildNodeNamedWithOrderedAttributesToParentNode(
             "marker",
-            {{"start", FinalCutFormats::durationStrForFrameCountFPS(double(at), rateName)},
-             {"duration", FinalCutFormats::durationStrForFrameCountFPS(double(length), rateName)},
+            {{"start", fcpxStringForFramesFPSDropFrame(at, fps, dropFrame)},
+             {"duration", fcpxStringForFramesFPSDropFrame(length, fps, dropFrame)},
              {"value", value}},
             nullptr);
         insertMarkerOrKeywordNodeToClipNode(marker, clipNode);

@@ -50,8 +50,13 @@ qint64 FCPXMLWriter::framesForSecondsFPSDropFrame(double seconds, double fps, bo
 
 QString FCPXMLWriter::fcpxStringForSecondsFPSDropFrame(double seconds, double fps, bool dropFrame)
 {
-    const qint64 frames = framesForSecondsFPSDropFrame(seconds, fps, dropFrame);
-    // As durationStrForFrameCountFPS writes it, on the rate's frame time base.
+    return fcpxStringForFramesFPSDropFrame(framesForSecondsFPSDropFrame(seconds, fps, dropFrame), fps, dropFrame);
+}
+
+QString FCPXMLWriter::fcpxStringForFramesFPSDropFrame(qint64 frames, double fps, bool dropFrame)
+{
+    // As durationStrForFrameCountFPS writes it for the rate's name, on the
+    // rate's frame time base.
     const FinalCutFormats::FrameTimeBase& frame = namedRate(fps, dropFrame).frame;
     return FinalCutFormats::stringForDurationNumeratorDenomenator(double(frames), double(frame.numerator),
                                                                   double(frame.denominator));

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace FinalCutFormats {
@@ -83,6 +85,18 @@ QString durationStrForFrameCountFPSSoundRate(double frameCount, const QString& f
 
 QString stringForDurationNumeratorDenomenator(double count, double numerator, double denominator)
 {
+    // Written by the thousand: in one piece where both parts are integers
+    // QString::number writes as to_chars does.
+    const double top = std::nearbyint(count * numerator);
+    const double bottom = std::nearbyint(denominator);
+    if (std::fabs(top) < 9.0e18 && std::fabs(bottom) < 9.0e18) {
+        std::array<char, 48> text;
+        char* end = std::to_chars(text.data(), text.data() + 20, static_cast<qint64>(top)).ptr;
+        *end++ = '/';
+        end = std::to_chars(end, end + 20, static_cast<qint64>(bottom)).ptr;
+        *end++ = 's';
+        return QString::fromLatin1(text.data(), end - text.data());
+    }
     return wholeNumberText(count * numerator) + QLatin1Char('/') + wholeNumberText(denominator) + QLatin1Char('s');
 }
 
