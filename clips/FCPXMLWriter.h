@@ -346,6 +346,11 @@ private:
         bool dropFrame = false;
         QSet<QString> keywordsWritten;
     };
+    // addKeywordRangesForClipIDToParentNode for a clip whose timing the
+    // caller has worked out already.
+    void addKeywordRangesForClipIDToClipNodeOfRange(qint64 clipID, xmlNodePtr clipNode, const ClipRange& range);
+    void addKeywordRangesOfRowsToClipNode(const QList<NoteMatchData>& rows, xmlNodePtr clipNode,
+                                          const ClipRange& range);
     // The clip's own element (a clip, else an asset-clip) rebuilt without a
     // parent; nothing when the clip has none.
     xmlNodePtr clipElementForClipID(qint64 clipID);

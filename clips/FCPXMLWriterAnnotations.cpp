@@ -206,17 +206,37 @@ void FCPXMLWriter::addKeywordRangesForClipIDToParentNode(qint64 clipID, xmlNodeP
         return;
 
     clips->openWithIntegerID(clipID);
-    const double fps = clips->fps();
-    const bool dropFrame = clips->dropFrame();
-    const double startTC = clips->startTC();
+    ClipRange range;
+    range.fps = clips->fps();
+    range.dropFrame = clips->dropFrame();
+    range.clipTimecode = clips->startTC();
+    range.timelineStart = timelineStartForClipNodeClipIDClipTimecode(clipNode, clipID, range.clipTimecode);
+    range.mediaStart = mediaStartForClipNodeClipIDClipTimecode(clipNode, clipID, range.clipTimecode);
+    addKeywordRangesOfRowsToClipNode(rows, clipNode, range);
+}
+
+void FCPXMLWriter::addKeywordRangesForClipIDToClipNodeOfRange(qint64 clipID, xmlNodePtr clipNode,
+                                                               const ClipRange& range)
+{
+    ClipLogMatches* matches = myApp()->myClipLogMatches();
+    if (clipID <= 0 || !clipNode || !matches)
+        return;
+    const QList<NoteMatchData> rows = matches->noteDataForClipID(clipID);
+    if (!rows.isEmpty())
+        addKeywordRangesOfRowsToClipNode(rows, clipNode, range);
+}
+
+void FCPXMLWriter::addKeywordRangesOfRowsToClipNode(const QList<NoteMatchData>& rows, xmlNodePtr clipNode,
+                                                    const ClipRange& range)
+{
+    const double fps = range.fps;
+    const bool dropFrame = range.dropFrame;
     const QString rateName = VellUtils::fcpxStringForFPSDropFrame(fps, dropFrame);
-    const qint64 clipTimecodeFrames = framesForSecondsFPSDropFrame(startTC, fps, dropFrame);
-    const qint64 rangeStart = framesForSecondsFPSDropFrame(
-        timelineStartForClipNodeClipIDClipTimecode(clipNode, clipID, startTC), fps, dropFrame);
+    const qint64 clipTimecodeFrames = framesForSecondsFPSDropFrame(range.clipTimecode, fps, dropFrame);
+    const qint64 rangeStart = framesForSecondsFPSDropFrame(range.timelineStart, fps, dropFrame);
     // A logged moment lands where the media shows it: a trimmed asset-clip
     // starts later than its media, but still counts in the media's time.
-    const qint64 mediaStart = framesForSecondsFPSDropFrame(
-        mediaStartForClipNodeClipIDClipTimecode(clipNode, clipID, startTC), fps, dropFrame);
+    const qint64 mediaStart = framesForSecondsFPSDropFrame(range.mediaStart, fps, dropFrame);
     qint64 rangeEnd = kNoEnd;
     if (const auto duration = stringForAttributeNameInNode(QStringLiteral("duration"), clipNode))
         rangeEnd = rangeStart + framesForSecondsFPSDropFrame(secondsFromFcpxTimeStr(*duration), fps, dropFrame);

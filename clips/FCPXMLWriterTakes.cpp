@@ -160,7 +160,7 @@ QList<xmlNodePtr> FCPXMLWriter::takePassNodesForClipID(qint64 clipID)
             addTakeKeywordsToClipNode(shotIDs.at(i), node, range);
             // The timed notes belong to the clip, not to a take: once.
             if (i == 0)
-                addKeywordRangesForClipIDToParentNode(clipID, node);
+                addKeywordRangesForClipIDToClipNodeOfRange(clipID, node, range);
             addTakeNotesAndMetadataToClipNode(shotIDs.at(i), node, range,
                                               ownTake < 0 || ownTake == i ? TakeMetadataUse::Write
                                                                           : TakeMetadataUse::Skip);
