@@ -6,6 +6,7 @@ target_sources(clips PRIVATE
   FCPXMLWriterAnnotations.cpp
   FCPXMLWriterTakes.cpp
   FCPXMLWriterTakeKeywords.cpp
+  FCPXMLWriterTree.cpp
   FCPXMLWriterExported.cpp
   XMLTreeStream.cpp
 )
