@@ -315,7 +315,7 @@ void FCPXMLWriter::addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSD
 
     for (const qint64 noteID : noteIDs) {
         // During an export the note is read without opening it.
-        std::optional<ShotNoteRow> held = notes->heldRowForNoteID(noteID);
+        std::optional<ShotNoteRow> held = notes->heldMarkerRowForNoteID(noteID);
         if (!held)
             notes->openWithIntegerID(noteID);
         const ShotNoteRow& note = held ? *held : notes->row();

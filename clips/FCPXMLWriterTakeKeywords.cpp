@@ -117,30 +117,38 @@ struct TakeContext {
     }
 };
 
+using TakeColumn = RecordColumn<ShotRow>::Field;
+
 struct KeywordEntry {
     const char* key;
     std::function<QString(const TakeContext&)> text;
+    // The columns of the take the text reads.
+    std::vector<TakeColumn> reads;
 };
 
 // A slate field shown with its capitalized label.
 KeywordEntry slateField(const char* key, const char* field, QString ShotRow::*value)
 {
     return {key,
-            [field, value](const TakeContext& c) { return fieldText(kFieldSymbol, c.label(field), c.take.*value); }};
+            [field, value](const TakeContext& c) { return fieldText(kFieldSymbol, c.label(field), c.take.*value); },
+            {value}};
 }
 
 KeywordEntry soundField(const char* key, const char* field, QString ShotRow::*value)
 {
     return {key,
-            [field, value](const TakeContext& c) { return fieldText(kSoundSymbol, c.label(field), c.take.*value); }};
+            [field, value](const TakeContext& c) { return fieldText(kSoundSymbol, c.label(field), c.take.*value); },
+            {value}};
 }
 
 KeywordEntry projectField(const char* key, const char* field, const QString& symbol,
                           QString (Projects::*getter)() const)
 {
-    return {key, [field, symbol, getter](const TakeContext& c) {
+    return {key,
+            [field, symbol, getter](const TakeContext& c) {
                 return fieldText(symbol, c.label(field), c.projectValue(getter));
-            }};
+            },
+            {}};
 }
 
 QString flagText(bool on, const char* key)
@@ -160,22 +168,29 @@ QString ratingText(qint64 rating, const char* key)
 const QList<KeywordEntry>& keywordTable()
 {
     static const QList<KeywordEntry> table = {
-        {"k_MarkerNotes", [](const TakeContext& c) { return c.markerText; }},
+        {"k_MarkerNotes", [](const TakeContext& c) { return c.markerText; }, {}},
         {"k_FalseTakeStr",
-         [](const TakeContext& c) { return flagText(c.take.take.endsWith(QLatin1String("k_FT")), "FalseTake"); }},
+         [](const TakeContext& c) { return flagText(c.take.take.endsWith(QLatin1String("k_FT")), "FalseTake"); },
+         {&ShotRow::take}},
         {"k_CircledTakeStr",
          [](const TakeContext& c) {
              return c.take.circledTake ? kRatingSymbol + QLatin1Char(' ') + localized("Circled") : QString();
-         }},
-        {"k_VideoQuality", [](const TakeContext& c) { return ratingText(c.take.pictureRating, "Picture"); }},
-        {"k_AudioQuality", [](const TakeContext& c) { return ratingText(c.take.soundRating, "Sound"); }},
+         },
+         {&ShotRow::circledTake}},
+        {"k_VideoQuality", [](const TakeContext& c) { return ratingText(c.take.pictureRating, "Picture"); },
+         {&ShotRow::pictureRating}},
+        {"k_AudioQuality", [](const TakeContext& c) { return ratingText(c.take.soundRating, "Sound"); },
+         {&ShotRow::soundRating}},
         {"k_Production",
          [](const TakeContext& c) {
              return QLatin1Char(' ') + kProductionSymbol + QLatin1Char(' ') + c.history.projectNameForShotID(c.shotID);
-         }},
+         },
+         {}},
         {"k_Director",
-         [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("Director"), c.take.director); }},
-        {"k_Dp", [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("DP"), c.take.dp); }},
+         [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("Director"), c.take.director); },
+         {&ShotRow::director}},
+        {"k_Dp", [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("DP"), c.take.dp); },
+         {&ShotRow::dp}},
         slateField("k_Cam", "Cam", &ShotRow::cam),
         slateField("k_Slate", "Slate", &ShotRow::slate),
         slateField("k_Roll", "Roll", &ShotRow::roll),
@@ -188,8 +203,10 @@ const QList<KeywordEntry>& keywordTable()
         slateField("k_Data4", "Data4", &ShotRow::data4),
         slateField("k_Data5", "Data5", &ShotRow::data5),
         slateField("k_Data6", "Data6", &ShotRow::data6),
-        {"k_Interior", [](const TakeContext& c) { return flagText(c.take.interiorIndicator, "InteriorShot"); }},
-        {"k_Exterior", [](const TakeContext& c) { return flagText(c.take.exteriorIndicator, "ExteriorShot"); }},
+        {"k_Interior", [](const TakeContext& c) { return flagText(c.take.interiorIndicator, "InteriorShot"); },
+         {&ShotRow::interiorIndicator}},
+        {"k_Exterior", [](const TakeContext& c) { return flagText(c.take.exteriorIndicator, "ExteriorShot"); },
+         {&ShotRow::exteriorIndicator}},
         {"k_Night",
          [](const TakeContext& c) {
              const qint64 bits = c.take.shotIndicators & ~kOwnKeywordBits;
@@ -198,24 +215,33 @@ const QList<KeywordEntry>& keywordTable()
              const QDateTime date = QDateTime::fromMSecsSinceEpoch(qint64(c.take.dateCreated * 1000), Qt::LocalTime);
              const QString words = VellUtils::guiStrForShotIndicatorsDate(int(bits), date);
              return words.isEmpty() ? QString() : kFlagSymbol + QLatin1Char(' ') + words;
-         }},
-        {"k_MOS", [](const TakeContext& c) { return flagText(c.take.soundIndicator, "MOSshot"); }},
+         },
+         {&ShotRow::shotIndicators, &ShotRow::dateCreated}},
+        {"k_MOS", [](const TakeContext& c) { return flagText(c.take.soundIndicator, "MOSshot"); },
+         {&ShotRow::soundIndicator}},
         {"k_UserBits",
-         [](const TakeContext& c) { return fieldText(kFlagSymbol, localized("Userbits"), c.take.userBits); }},
-        {"k_GeoCity", [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("City"), c.take.geoCity); }},
+         [](const TakeContext& c) { return fieldText(kFlagSymbol, localized("Userbits"), c.take.userBits); },
+         {&ShotRow::userBits}},
+        {"k_GeoCity", [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("City"), c.take.geoCity); },
+         {&ShotRow::geoCity}},
         {"k_GeoState",
-         [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("State"), c.take.geoState); }},
+         [](const TakeContext& c) { return fieldText(kFieldSymbol, localized("State"), c.take.geoState); },
+         {&ShotRow::geoState}},
         {"k_Date",
          [](const TakeContext& c) {
              if (!(c.take.dateCreated > 0))
                  return QString();
              return fieldText(kFlagSymbol, localized("Date"), c.dayText(c.take.dateCreated));
-         }},
-        {"k_Fps", [](const TakeContext& c) { return fieldText(kFieldSymbol, c.rawLabel("Fps"), c.take.fps); }},
+         },
+         {&ShotRow::dateCreated}},
+        {"k_Fps", [](const TakeContext& c) { return fieldText(kFieldSymbol, c.rawLabel("Fps"), c.take.fps); },
+         {&ShotRow::fps}},
         {"k_Resolution",
-         [](const TakeContext& c) { return fieldText(kFlagSymbol, c.label("Resolution"), c.take.resolution); }},
+         [](const TakeContext& c) { return fieldText(kFlagSymbol, c.label("Resolution"), c.take.resolution); },
+         {&ShotRow::resolution}},
         {"k_ISO_Speed",
-         [](const TakeContext& c) { return fieldText(kFieldSymbol, c.rawLabel("ISO_Speed"), c.take.isoSpeedText); }},
+         [](const TakeContext& c) { return fieldText(kFieldSymbol, c.rawLabel("ISO_Speed"), c.take.isoSpeedText); },
+         {&ShotRow::isoSpeedText}},
         slateField("k_Aperture", "Aperture", &ShotRow::apertureText),
         slateField("k_ShutterSpeed", "ShutterSpeed", &ShotRow::shutterSpeedText),
         slateField("k_WhiteBalance", "WhiteBalance", &ShotRow::whiteBalanceText),
@@ -241,33 +267,25 @@ const QList<KeywordEntry>& keywordTable()
     return table;
 }
 
-// Every column of a take that the writer reads: the keyword table's, the
-// title, the metadata's, the camera media's, the rate and the project.
-const QList<int>& takeColumnsRead()
+// The places in Shots::columns() of the take's columns the writer reads:
+// its title, metadata, camera media, rate and project, and those the
+// given keyword entries read.
+QList<int> takeColumnsReadWith(const QList<const KeywordEntry*>& entries)
 {
-    static const QList<int> places = [] {
-        using Field = RecordColumn<ShotRow>::Field;
-        const Field read[] = {
-            &ShotRow::take, &ShotRow::circledTake, &ShotRow::pictureRating, &ShotRow::soundRating,
-            &ShotRow::director, &ShotRow::dp, &ShotRow::cam, &ShotRow::slate, &ShotRow::roll, &ShotRow::scene,
-            &ShotRow::title, &ShotRow::data1, &ShotRow::data2, &ShotRow::data3, &ShotRow::data4, &ShotRow::data5,
-            &ShotRow::data6, &ShotRow::interiorIndicator, &ShotRow::exteriorIndicator, &ShotRow::shotIndicators,
-            &ShotRow::dateCreated, &ShotRow::soundIndicator, &ShotRow::userBits, &ShotRow::geoCity,
-            &ShotRow::geoState, &ShotRow::fps, &ShotRow::resolution, &ShotRow::isoSpeedText,
-            &ShotRow::apertureText, &ShotRow::shutterSpeedText, &ShotRow::whiteBalanceText, &ShotRow::lensText,
-            &ShotRow::focalLengthText, &ShotRow::cameraHeightText, &ShotRow::cameraAngleText,
-            &ShotRow::distanceToText, &ShotRow::filtersText, &ShotRow::sound_roll, &ShotRow::sound_folder,
-            &ShotRow::project_id, &ShotRow::cameraModel, &ShotRow::geoAddress, &ShotRow::pictureFilename,
-            &ShotRow::dropFrame,
-        };
-        const std::span<const RecordColumn<ShotRow>> all = Shots::columns();
-        QList<int> list;
-        for (size_t i = 0; i < all.size(); ++i) {
-            if (std::find(std::begin(read), std::end(read), all[i].field) != std::end(read))
-                list << int(i);
-        }
-        return list;
-    }();
+    std::vector<TakeColumn> read = {
+        &ShotRow::title, &ShotRow::roll, &ShotRow::scene, &ShotRow::take, &ShotRow::cameraModel, &ShotRow::cam,
+        &ShotRow::geoAddress, &ShotRow::pictureFilename, &ShotRow::fps, &ShotRow::dropFrame, &ShotRow::project_id,
+    };
+    for (const KeywordEntry* entry : entries) {
+        if (entry)
+            read.insert(read.end(), entry->reads.begin(), entry->reads.end());
+    }
+    const std::span<const RecordColumn<ShotRow>> all = Shots::columns();
+    QList<int> places;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (std::find(read.begin(), read.end(), all[i].field) != read.end())
+            places << int(i);
+    }
     return places;
 }
 
@@ -311,8 +329,24 @@ struct FCPXMLWriter::KeywordCatalogue {
     // What each keyword list holds, to add each text once.
     QHash<const QStringList*, QSet<QString>> collected;
     // The rows of the takes of the clip being written: its keywords, notes,
-    // metadata and camera media each read them.
+    // metadata and camera media each read them, and those only of the
+    // take's columns.
     std::vector<std::pair<qint64, ShotRow>> takes;
+    QList<int> takeColumns;
+
+    void load(HistoryFields* catalogue)
+    {
+        if (loaded || !catalogue)
+            return;
+        QList<const KeywordEntry*> entries;
+        for (const KeywordFieldRow& row : catalogue->sortedKeywordsWithCategories()) {
+            fields.append({entryForCatalogueKey(row.filename), listForCategory(row.category)});
+            entries << fields.last().entry;
+        }
+        keywordNotes = catalogue->isEnabledFieldName(QStringLiteral("k_Keywords"));
+        takeColumns = takeColumnsReadWith(entries);
+        loaded = true;
+    }
 };
 
 void FCPXMLWriter::holdKeywordCatalogue()
@@ -336,12 +370,15 @@ const ShotRow* FCPXMLWriter::keptTakeRow(qint64 shotID)
     History* history = myApp()->myHistory();
     if (!m_keywordCatalogue || !history)
         return nullptr;
-    std::vector<std::pair<qint64, ShotRow>>& takes = m_keywordCatalogue->takes;
+    KeywordCatalogue& known = *m_keywordCatalogue;
+    std::vector<std::pair<qint64, ShotRow>>& takes = known.takes;
     for (const auto& [id, row] : takes) {
         if (id == shotID)
             return &row;
     }
-    std::optional<ShotRow> row = history->heldRowForShotID(shotID, takeColumnsRead());
+    known.load(myApp()->myHistoryFields());
+    std::optional<ShotRow> row =
+        history->heldRowForShotID(shotID, known.loaded ? known.takeColumns : takeColumnsReadWith({}));
     if (!row)
         return nullptr;
     // A clip has a few takes; the sequences ask for any take, so they keep a
@@ -381,12 +418,7 @@ QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
     const std::shared_ptr<KeywordCatalogue> held =
         m_keywordCatalogue ? m_keywordCatalogue : std::make_shared<KeywordCatalogue>();
     KeywordCatalogue& known = *held;
-    if (!known.loaded) {
-        for (const KeywordFieldRow& row : catalogue->sortedKeywordsWithCategories())
-            known.fields.append({entryForCatalogueKey(row.filename), listForCategory(row.category)});
-        known.keywordNotes = catalogue->isEnabledFieldName(QStringLiteral("k_Keywords"));
-        known.loaded = true;
-    }
+    known.load(catalogue);
     if (known.keywordNotes) {
         if (ShotNotes* notes = myApp()->myShotNotes())
             keywords = notes->keywordsNoteTextForShotID(shotID);

@@ -126,6 +126,10 @@ public:
     // when not held, when the note is not found or when the table's rows are
     // narrower than the current layout: opening the note answers those.
     std::optional<ShotNoteRow> heldRowForNoteID(qint64 pk);
+    // The same for the values a marker is written from (history_id,
+    // timecode, note, timecodeOut) alone; the rest of the row is a new
+    // note's.
+    std::optional<ShotNoteRow> heldMarkerRowForNoteID(qint64 pk);
 
     // Fills a row from a stored row by place (value 0 is `pk`), as far as the
     // stored row reaches; the rest keep what the row holds. Values has

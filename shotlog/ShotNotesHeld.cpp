@@ -13,11 +13,19 @@ struct ShotNotes::Held {
     explicit Held(ShotNotes& record)
         : answers(record)
         , rowOfKey(QStringLiteral("SELECT * FROM `%1` WHERE `pk` = ? LIMIT 1").arg(record.myTableName()).toUtf8())
+        , markerOfKey(QStringLiteral("SELECT `history_id`, `timecode`, `note`, `timecodeOut` FROM `%1` "
+                                     "WHERE `pk` = ? LIMIT 1")
+                          .arg(record.myTableName())
+                          .toUtf8())
     {
     }
     HeldAnswers answers;
     // The statement that opening a note runs.
     const QByteArray rowOfKey;
+    // The same for the values a marker is written from.
+    const QByteArray markerOfKey;
+    // Whether the table's columns are those of columnNames(), in that order.
+    std::optional<bool> currentLayout;
     std::optional<QHash<qint64, QList<QString>>> keywordNotesByTake;
 };
 
@@ -79,6 +87,36 @@ std::optional<ShotNoteRow> ShotNotes::heldRowForNoteID(qint64 pk)
             return;
         row.emplace();
         readRowValues(*row, values);
+    });
+    return row;
+}
+
+std::optional<ShotNoteRow> ShotNotes::heldMarkerRowForNoteID(qint64 pk)
+{
+    if (!m_held || pk < 1)
+        return std::nullopt;
+    Held& held = *m_held;
+    if (!held.currentLayout) {
+        // Opening a note reads its columns by place; by name they are the
+        // same only in this layout. (SQLite's names are ASCII and
+        // case-insensitive.)
+        const QStringList names = fieldNamesArray();
+        const QStringList current = columnNames();
+        bool same = names.size() >= kColumnCount && names.first() == QLatin1String("pk");
+        for (qsizetype i = 0; same && i < current.size(); ++i)
+            same = names.at(i + 1).compare(current.at(i), Qt::CaseInsensitive) == 0;
+        held.currentLayout = same;
+    }
+    if (!*held.currentLayout)
+        return std::nullopt;
+    std::optional<ShotNoteRow> row;
+    held.answers.readRowOfKey(held.markerOfKey, pk, [&](sqlite3_stmt* statement) {
+        const StatementRowValues values(*myDao(), statement);
+        row.emplace();
+        row->history_id = values.at(0).toLongLong();
+        row->timecode = values.at(1).toString();
+        row->note = values.at(2).toString();
+        row->timecodeOut = values.at(3).toString();
     });
     return row;
 }

@@ -337,16 +337,25 @@ TEST_F(HeldLogAnswersTest, HeldRowsAreTheRowsOpeningLoads)
         for (const qint64 note : {4100, 4200}) {
             SCOPED_TRACE(note);
             const std::optional<ShotNoteRow> row = app.notes->heldRowForNoteID(note);
+            const std::optional<ShotNoteRow> marker = app.notes->heldMarkerRowForNoteID(note);
             ASSERT_TRUE(row.has_value());
+            ASSERT_TRUE(marker.has_value());
             app.notes->openWithIntegerID(note);
-            EXPECT_EQ(noteValues(*row), noteValues(app.notes->row()));
+            const ShotNoteRow& opened = app.notes->row();
+            EXPECT_EQ(noteValues(*row), noteValues(opened));
+            EXPECT_EQ(marker->history_id, opened.history_id);
+            EXPECT_EQ(marker->timecode, opened.timecode);
+            EXPECT_EQ(marker->note, opened.note);
+            EXPECT_EQ(marker->timecodeOut, opened.timecodeOut);
         }
         // Rows not found are left to opening, as are reads while not held.
         EXPECT_FALSE(app.history->heldRowForShotID(4242, everyColumn));
         EXPECT_FALSE(app.notes->heldRowForNoteID(4242));
+        EXPECT_FALSE(app.notes->heldMarkerRowForNoteID(4242));
     }
     EXPECT_FALSE(app.history->heldRowForShotID(takes.first(), everyColumn));
     EXPECT_FALSE(app.notes->heldRowForNoteID(4100));
+    EXPECT_FALSE(app.notes->heldMarkerRowForNoteID(4100));
     endSnapshots();
 }
 
