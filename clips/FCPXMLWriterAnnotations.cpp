@@ -56,18 +56,32 @@ qint64 framesOfMoment(double moment, double fps, bool dropFrame)
     return FCPXMLWriter::framesForSecondsFPSDropFrame(wallClockSecondsOfDay(moment), fps, dropFrame);
 }
 
-// Most attribute values are plain ASCII that XML carries as it is: their
-// UTF-8 is written into `bytes`, kept from value to value, instead of a
-// copy of their own. False for any other text.
-bool asXmlAscii(const QString& text, std::string& bytes)
+// Nearly every attribute value holds only characters XML carries as they
+// are, and none beyond the Basic Multilingual Plane: their UTF-8 is written
+// into `bytes`, kept from value to value, instead of into a copy of their
+// own. False for any other text.
+bool asXmlUtf8(const QString& text, std::string& bytes)
 {
-    bytes.resize(size_t(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text.at(i).unicode();
-        if (unit >= 0x80 || (unit < 0x20 && unit != 0x9 && unit != 0xA && unit != 0xD))
-            return false;
-        bytes[size_t(i)] = char(unit);
+    bytes.resize(size_t(text.size()) * 3);
+    char* out = bytes.data();
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80) {
+            if (unit < 0x20 && unit != 0x9 && unit != 0xA && unit != 0xD)
+                return false;
+            *out++ = char(unit);
+        } else if (unit < 0x800) {
+            *out++ = char(0xC0 | (unit >> 6));
+            *out++ = char(0x80 | (unit & 0x3F));
+        } else {
+            if ((unit >= 0xD800 && unit <= 0xDFFF) || unit == 0xFFFE || unit == 0xFFFF)
+                return false;
+            *out++ = char(0xE0 | (unit >> 12));
+            *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = char(0x80 | (unit & 0x3F));
+        }
     }
+    bytes.resize(size_t(out - bytes.data()));
     return true;
 }
 
@@ -141,10 +155,10 @@ xmlNodePtr FCPXMLWriter::addNewChildNodeNamedWithOrderedAttributesToParentNode(
     if (!m_doc)
         m_doc.reset(xmlNewDoc(BAD_CAST "1.0"));
     xmlNodePtr node = xmlNewDocNode(m_doc.get(), nullptr, BAD_CAST name, nullptr);
-    thread_local std::string ascii;
+    thread_local std::string utf8;
     for (const OrderedAttribute& attribute : attributes) {
-        if (asXmlAscii(attribute.value, ascii)) {
-            xmlNewProp(node, BAD_CAST attribute.name, BAD_CAST ascii.c_str());
+        if (asXmlUtf8(attribute.value, utf8)) {
+            xmlNewProp(node, BAD_CAST attribute.name, BAD_CAST utf8.c_str());
             continue;
         }
         const QByteArray value = xmlSafeString(attribute.value).toUtf8();
