@@ -344,7 +344,9 @@ private:
         double mediaStart = 0;
         double fps = 0;
         bool dropFrame = false;
-        QSet<QString> keywordsWritten;
+        // A clip carries a few keywords: a list is searched faster than a
+        // set is made.
+        QStringList keywordsWritten;
     };
     // addKeywordRangesForClipIDToParentNode for a clip whose timing the
     // caller has worked out already.

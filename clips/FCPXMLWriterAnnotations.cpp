@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -125,9 +126,10 @@ public:
 
     TakeRate rateOfTake(qint64 takeID)
     {
-        const auto known = m_rates.constFind(takeID);
-        if (known != m_rates.cend())
-            return known.value();
+        for (const auto& [id, known] : m_rates) {
+            if (id == takeID)
+                return known;
+        }
         TakeRate rate;
         if (const ShotRow* kept = m_keptRow(takeID)) {
             rate.fps = VellUtils::fpsForRateString(kept->fps);
@@ -138,13 +140,14 @@ public:
             rate.dropFrame =
                 VellActiveRecord::boolFromNumber(history->valueFromColumnForRecordWithID(QStringLiteral("dropFrame"), takeID));
         }
-        m_rates.insert(takeID, rate);
+        m_rates.emplace_back(takeID, rate);
         return rate;
     }
 
 private:
     std::function<const ShotRow*(qint64)> m_keptRow;
-    QHash<qint64, TakeRate> m_rates;
+    // The notes of a clip come from a few takes.
+    std::vector<std::pair<qint64, TakeRate>> m_rates;
 };
 
 } // namespace

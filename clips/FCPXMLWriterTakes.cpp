@@ -216,7 +216,7 @@ void FCPXMLWriter::addTakeKeywordsToClipNode(qint64 shotID, xmlNodePtr clipNode,
         // Takes of one moment share most of their values: each keyword once.
         if (escaped.isEmpty() || range.keywordsWritten.contains(escaped))
             continue;
-        range.keywordsWritten.insert(escaped);
+        range.keywordsWritten.append(escaped);
         insertMarkerOrKeywordNodeToClipNode(
             addNewChildNodeNamedWithOrderedAttributesToParentNode(
                 "keyword", {{"start", range.start}, {"duration", range.duration}, {"value", escaped}}, nullptr),
