@@ -86,6 +86,21 @@ bool asXmlUtf8(const QString& text, std::string& bytes)
     return true;
 }
 
+// "M" and the marker's number in at least three digits, then the text.
+QString numberedMarkerText(qint64 number, QLatin1StringView separator, const QString& text)
+{
+    if (number < 0)
+        return QStringLiteral("M%1%2%3").arg(number, 3, 10, QLatin1Char('0')).arg(separator, text);
+    const QString digits = QString::number(number);
+    QString value;
+    value.reserve(1 + std::max<qsizetype>(digits.size(), 3) + separator.size() + text.size());
+    value.append(QLatin1Char('M'));
+    for (qsizetype i = digits.size(); i < 3; ++i)
+        value.append(QLatin1Char('0'));
+    value.append(digits).append(separator).append(text);
+    return value;
+}
+
 // The keyword list a timed note's text is collected in, by its match type.
 QStringList& keywordListForMatchType(FCPXMLWriter& writer, qint64 matchType)
 {
@@ -283,7 +298,7 @@ void FCPXMLWriter::addKeywordRangesOfRowsToClipNode(const QList<NoteMatchData>& 
         QString value = escaped;
         if (row.matchType == ClipLogMatches::Marker) {
             name = "marker";
-            value = QStringLiteral("M%1 %2").arg(m_markerPrefixInt, 3, 10, QLatin1Char('0')).arg(escaped);
+            value = numberedMarkerText(m_markerPrefixInt, QLatin1StringView(" "), escaped);
             ++m_markerPrefixInt;
         }
         const QString lower = row.note.toLower();
@@ -360,9 +375,8 @@ void FCPXMLWriter::addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSD
             if (length < 2)
                 length = 1;
         }
-        const QString value = QStringLiteral("M%1: %2")
-                                  .arg(m_markerPrefixInt, 3, 10, QLatin1Char('0'))
-                                  .arg(fcpxEscapedNoteStr(note.note));
+        const QString value =
+            numberedMarkerText(m_markerPrefixInt, QLatin1StringView(": "), fcpxEscapedNoteStr(note.note));
         ++m_markerPrefixInt;
         xmlNodePtr marker = addNewChildNodeNamedWithOrderedAttributesToParentNode(
             "marker",
