@@ -456,6 +456,8 @@ public:
     // FinalCutFormats::durationStrForFrameCountFPS writes it for the rate's
     // name (VellUtils::fcpxStringForFPSDropFrame).
     static QString fcpxStringForFramesFPSDropFrame(qint64 frames, double fps, bool dropFrame);
+    // VellUtils::fcpxStringForFPSDropFrame, kept for the rate asked last.
+    static QString fcpxRateNameForFPSDropFrame(double fps, bool dropFrame);
 
     // Parts of a time text; a text that is not "numerator/denominator" gives
     // its leading number as seconds and 0 for the two parts.

@@ -263,7 +263,7 @@ void FCPXMLWriter::addKeywordRangesOfRowsToClipNode(const QList<NoteMatchData>& 
 {
     const double fps = range.fps;
     const bool dropFrame = range.dropFrame;
-    const QString rateName = VellUtils::fcpxStringForFPSDropFrame(fps, dropFrame);
+    const QString rateName = fcpxRateNameForFPSDropFrame(fps, dropFrame);
     const qint64 clipTimecodeFrames = framesForSecondsFPSDropFrame(range.clipTimecode, fps, dropFrame);
     const qint64 rangeStart = framesForSecondsFPSDropFrame(range.timelineStart, fps, dropFrame);
     // A logged moment lands where the media shows it: a trimmed asset-clip
@@ -333,7 +333,7 @@ void FCPXMLWriter::addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSD
     ShotNotes* notes = myApp()->myShotNotes();
     if (!clipNode || !notes)
         return;
-    const QString rateName = VellUtils::fcpxStringForFPSDropFrame(fps, dropFrame);
+    const QString rateName = fcpxRateNameForFPSDropFrame(fps, dropFrame);
     const qint64 clipTimecodeFrames = framesForSecondsFPSDropFrame(clipTimecode, fps, dropFrame);
     const qint64 timelineStartFrames = framesForSecondsFPSDropFrame(timelineStart, fps, dropFrame);
     qint64 rangeStart = timelineStartFrames;

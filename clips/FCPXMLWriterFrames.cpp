@@ -61,3 +61,8 @@ QString FCPXMLWriter::fcpxStringForFramesFPSDropFrame(qint64 frames, double fps,
     return FinalCutFormats::stringForDurationNumeratorDenomenator(double(frames), double(frame.numerator),
                                                                   double(frame.denominator));
 }
+
+QString FCPXMLWriter::fcpxRateNameForFPSDropFrame(double fps, bool dropFrame)
+{
+    return namedRate(fps, dropFrame).name;
+}

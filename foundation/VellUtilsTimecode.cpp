@@ -149,6 +149,26 @@ qint64 frameNumberForFields(const TimecodeFields& fields, double fps, bool dropF
     return n;
 }
 
+// The fields of a text "HH:MM:SS:FF" (any separator ":" or ";"); false for
+// any other text.
+bool twoDigitFieldsOfTimecode(const QString& timecode, TimecodeFields& fields)
+{
+    if (timecode.size() != 11)
+        return false;
+    qint64 parts[4] = {0, 0, 0, 0};
+    for (int part = 0; part < 4; ++part) {
+        const QChar tens = timecode.at(part * 3);
+        const QChar ones = timecode.at(part * 3 + 1);
+        if (tens < QLatin1Char('0') || tens > QLatin1Char('9') || ones < QLatin1Char('0') || ones > QLatin1Char('9'))
+            return false;
+        if (part < 3 && timecode.at(part * 3 + 2) != QLatin1Char(':') && timecode.at(part * 3 + 2) != QLatin1Char(';'))
+            return false;
+        parts[part] = (tens.unicode() - '0') * 10 + (ones.unicode() - '0');
+    }
+    fields = {parts[0], parts[1], parts[2], parts[3]};
+    return true;
+}
+
 // Whether each field is written in exactly two digits.
 bool hasTwoDigitFields(const TimecodeFields& fields)
 {
@@ -407,6 +427,9 @@ qint64 countFramesForRateStrDropFrameFromInStr(const QString& rateText, bool dro
 {
     if (inTimecode.isEmpty())
         return 0;
+    // The common form, read by both counts as its four two-digit fields.
+    if (TimecodeFields fields; twoDigitFieldsOfTimecode(inTimecode, fields))
+        return countFramesForRateStrDropFrameFromFields(rateText, dropFrame, fields);
     if (dropFrame) {
         if (const double rate = dropFrameCountingRate(rateText); rate > 0)
             return frameNumberForTimecodeStrFPSDropFrame(inTimecode, rate, true);
