@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -42,17 +43,49 @@ constexpr Entities attributeEntities()
 constexpr Entities kTextEntities = textEntities();
 constexpr Entities kAttributeEntities = attributeEntities();
 
+// Eight bytes at a time: non-zero when the word may hold a byte that either
+// table escapes (markup, the quote, tab, line feed, carriage return), so
+// only such words are looked at byte by byte.
+constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+std::uint64_t hasByteBelow(std::uint64_t word, unsigned char limit)
+{
+    return (word - kEachByte * limit) & ~word & kHighBits;
+}
+
+std::uint64_t hasByte(std::uint64_t word, unsigned char byte)
+{
+    return hasByteBelow(word ^ (kEachByte * byte), 1);
+}
+
+std::uint64_t mayNeedEscape(std::uint64_t word)
+{
+    return hasByteBelow(word, '\r' + 1) | hasByte(word, '"') | hasByte(word, '&') | hasByte(word, '<')
+        | hasByte(word, '>');
+}
+
 void appendEscaped(std::string& out, const xmlChar* text, const Entities& entities)
 {
     const xmlChar* at = text;
+    const xmlChar* const end = text + std::strlen(reinterpret_cast<const char*>(text));
     const xmlChar* run = text;
-    for (; *at; ++at) {
+    while (at < end) {
+        if (end - at >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, at, sizeof word);
+            if (!mayNeedEscape(word)) {
+                at += 8;
+                continue;
+            }
+        }
         if (const char* entity = entities[*at]) {
             out.append(reinterpret_cast<const char*>(run), std::size_t(at - run)).append(entity);
             run = at + 1;
         }
+        ++at;
     }
-    out.append(reinterpret_cast<const char*>(run), std::size_t(at - run));
+    out.append(reinterpret_cast<const char*>(run), std::size_t(end - run));
 }
 
 void appendIndent(std::string& out, int level)
