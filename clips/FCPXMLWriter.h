@@ -94,6 +94,9 @@ public:
     // without copying the value first; a short value is kept inside its
     // text node, as libxml2's compact parsing keeps short text.
     static void appendTextAttribute(xmlNodePtr element, const char* name, std::string_view value);
+    // Gives the element's attribute of that name (without a prefix) that
+    // value, as xmlSetProp does, or appends it as above when it has none.
+    static void setTextAttribute(xmlNodePtr element, const char* name, std::string_view value);
     // One attribute of the element row open in tags, read from its stored
     // text where that allows, else from its dictionary; empty when absent.
     static QString attributeOfOpenElementRow(const ClipTags& tags, QLatin1StringView name);

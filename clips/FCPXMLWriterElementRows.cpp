@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -185,32 +186,62 @@ QString FCPXMLWriter::attributeOfOpenElementRow(const ClipTags& tags, QLatin1Str
     return attributesOfOpenElementRow(tags, {name}).constFirst();
 }
 
-void FCPXMLWriter::appendTextAttribute(xmlNodePtr element, const char* name, std::string_view value)
+namespace {
+
+// The text node of an attribute's value, made as libxml2 makes it but for a
+// short value, kept inside the node where libxml2 keeps a short text
+// itself: its two unused link fields, which every libxml2 function that
+// frees or changes text knows of.
+xmlNodePtr newValueText(xmlDocPtr doc, std::string_view value)
 {
-    // Made without a value, an attribute is not looked up among the
-    // declared identifiers, which the writer's document has none of.
-    xmlAttrPtr attribute = xmlNewProp(element, BAD_CAST name, nullptr);
-    if (!attribute)
-        return;
     xmlNodePtr text = nullptr;
-    // Where libxml2 keeps a short text itself: the text node's two unused
-    // link fields, which every libxml2 function that frees or changes text
-    // knows of.
     constexpr size_t kInside = sizeof(text->properties) + sizeof(text->nsDef);
-    if (value.size() < kInside) {
-        text = xmlNewDocText(element->doc, nullptr);
-        if (text) {
-            auto* inside = reinterpret_cast<xmlChar*>(&text->properties);
-            std::memcpy(inside, value.data(), value.size());
-            inside[value.size()] = 0;
-            text->content = inside;
-        }
-    } else {
-        text = xmlNewDocTextLen(element->doc, reinterpret_cast<const xmlChar*>(value.data()), int(value.size()));
+    if (value.size() >= kInside)
+        return xmlNewDocTextLen(doc, reinterpret_cast<const xmlChar*>(value.data()), int(value.size()));
+    text = xmlNewDocText(doc, nullptr);
+    if (text) {
+        auto* inside = reinterpret_cast<xmlChar*>(&text->properties);
+        std::memcpy(inside, value.data(), value.size());
+        inside[value.size()] = 0;
+        text->content = inside;
     }
+    return text;
+}
+
+void takeValueText(xmlAttrPtr attribute, xmlNodePtr text)
+{
     if (!text)
         return;
     text->parent = reinterpret_cast<xmlNodePtr>(attribute);
     attribute->children = text;
     attribute->last = text;
+}
+
+} // namespace
+
+void FCPXMLWriter::appendTextAttribute(xmlNodePtr element, const char* name, std::string_view value)
+{
+    // Made without a value, an attribute is not looked up among the
+    // declared identifiers, which the writer's document has none of.
+    if (xmlAttrPtr attribute = xmlNewProp(element, BAD_CAST name, nullptr))
+        takeValueText(attribute, newValueText(element->doc, value));
+}
+
+void FCPXMLWriter::setTextAttribute(xmlNodePtr element, const char* name, std::string_view value)
+{
+    for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next) {
+        if (attribute->ns || std::strcmp(reinterpret_cast<const char*>(attribute->name), name) != 0)
+            continue;
+        if (attribute->atype == XML_ATTRIBUTE_ID) {
+            // libxml2 keeps the identifiers it knows of in step itself.
+            xmlSetProp(element, BAD_CAST name, BAD_CAST std::string(value).c_str());
+            return;
+        }
+        xmlFreeNodeList(attribute->children);
+        attribute->children = nullptr;
+        attribute->last = nullptr;
+        takeValueText(attribute, newValueText(element->doc, value));
+        return;
+    }
+    appendTextAttribute(element, name, value);
 }

@@ -25,6 +25,8 @@
 #include "XMLTreeStream.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -63,11 +65,6 @@ xmlNodePtr childNamed(xmlNodePtr node, const char* name)
     return nullptr;
 }
 
-const xmlChar* xmlText(const QByteArray& bytes)
-{
-    return reinterpret_cast<const xmlChar*>(bytes.constData());
-}
-
 // A time text, which is ASCII without control characters, goes to the
 // element as its bytes; replaceAttributeInNode gives any other text.
 void setTimeAttribute(const char* name, const QString& time, xmlNodePtr node)
@@ -78,7 +75,19 @@ void setTimeAttribute(const char* name, const QString& time, xmlNodePtr node)
         FCPXMLWriter::replaceAttributeInNode(QString::fromLatin1(name), time, node);
         return;
     }
-    xmlSetProp(node, BAD_CAST name, xmlText(time.toLatin1()));
+    const QByteArray bytes = time.toLatin1();
+    FCPXMLWriter::setTextAttribute(node, name, std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+// A time on a time base, "numerator/denominators", as FCPXMLTime::fractionText
+// spells it, into text.
+std::string_view fractionText(qint64 numerator, qint64 denominator, std::array<char, 48>& text)
+{
+    char* at = std::to_chars(text.data(), text.data() + 20, numerator).ptr;
+    *at++ = '/';
+    at = std::to_chars(at, at + 20, denominator).ptr;
+    *at++ = 's';
+    return std::string_view(text.data(), size_t(at - text.data()));
 }
 
 // One entry of the material, read: which match, clip, stretch and note,
@@ -486,7 +495,8 @@ public:
             stretch.start, stretch.end, ClipLogMatches::clipStartForMatchDateStartTC(facts->matchDate, facts->startTC),
             media.start, media.end, m_rate, m_dropFrame);
         setTimeAttribute("start", timing.start, clip);
-        setTimeAttribute("offset", timeText(m_offset), clip);
+        std::array<char, 48> offset;
+        FCPXMLWriter::setTextAttribute(clip, "offset", fractionText(m_offset, m_timeBase, offset));
         setTimeAttribute("duration", timing.duration, clip);
         m_offset += FCPXMLWriter::numeratorFromFcpxTimeStr(timing.duration);
 
@@ -497,7 +507,8 @@ public:
                 QStringLiteral("note"), {}, stretch.note, nullptr);
             m_writer.insertChildNodeAtIndexInParentNode(note, 0, clip);
         } else {
-            FCPXMLWriter::replaceAttributeInNode(QStringLiteral("name"), stretch.note, clip);
+            const QByteArray name = FCPXMLWriter::xmlSafeString(stretch.note).toUtf8();
+            FCPXMLWriter::setTextAttribute(clip, "name", std::string_view(name.constData(), size_t(name.size())));
         }
         // The clip's marker notes that fall inside the subclip.
         if (!facts->markerNotes.isEmpty())
@@ -641,8 +652,9 @@ void FCPXMLWriter::insertConformRateToClipNode(const QString& srcFrameRate, xmlN
         return;
     // Its two attributes in written order: srcFrameRate goes first.
     xmlNodePtr conform = newElementNamed(QStringLiteral("conform-rate"));
-    xmlNewProp(conform, BAD_CAST "srcFrameRate", xmlText(xmlSafeString(srcFrameRate).toUtf8()));
-    xmlNewProp(conform, BAD_CAST "scaleEnabled", BAD_CAST "0");
+    const QByteArray rate = xmlSafeString(srcFrameRate).toUtf8();
+    appendTextAttribute(conform, "srcFrameRate", std::string_view(rate.constData(), size_t(rate.size())));
+    appendTextAttribute(conform, "scaleEnabled", "0");
     adopt(conform);
     xmlNodePtr first = xmlFirstElementChild(clipNode);
     insertChildNodeAtIndexInParentNode(conform, first && isNamed(first, "note") ? 1 : 0, clipNode);
