@@ -25,8 +25,8 @@ xmlNodePtr element(xmlNodePtr parent, const char* name, std::initializer_list<st
 
 // A document with what changes the way libxml2 writes a tree: text beside
 // elements (no indentation inside), text outside ASCII in attributes and
-// content, characters to escape, empty elements, a nesting deeper than
-// indentation goes and a comment.
+// content, characters to escape (also after long plain runs), empty
+// elements, a nesting deeper than indentation goes and a comment.
 Doc sampleDocument()
 {
     Doc doc(xmlNewDoc(BAD_CAST "1.0"));
@@ -37,9 +37,12 @@ Doc sampleDocument()
     element(resources, "format", {{"id", "r1"}, {"name", "Caf\xc3\xa9 \"1080\" <25> & more"}});
     xmlNodePtr library = element(root, "library", {{"location", "file:///Volumes/B\xc3\xbchne/"}});
     xmlNodePtr event = element(library, "event", {{"name", "Day 1"}});
-    xmlNodePtr clip = element(event, "clip", {{"name", "A001"}, {"offset", "0s"}});
+    xmlNodePtr clip = element(event, "clip", {{"name", "A001"}, {"offset", "0s"},
+                                              {"src", "file:///Volumes/Media/Day%2001/abcdefgh&ijklmnopq<rstuvwxy>"
+                                                      "z0123456\"789abcde\tfghijklm\nnopqrstu\rvwxyz"}});
     xmlNodePtr note = element(clip, "note");
-    xmlNodeAddContent(note, BAD_CAST "Sz\xc3\xa8ne 3 < 4 & \"gut\"\r");
+    xmlNodeAddContent(note, BAD_CAST "Sz\xc3\xa8ne 3 < 4 & \"gut\"\r then a long plain run: "
+                            "abcdefghijklmnop<qrstuvwx>");
     xmlNodePtr mixed = element(clip, "marker", {{"value", "Tab\tand\nline"}});
     xmlNodeAddContent(mixed, BAD_CAST "text ");
     element(mixed, "b");
