@@ -285,6 +285,42 @@ TEST(FCPXMLWriterAttributes, StoredTextsAsTheirDictionaryWrites)
     xmlFreeDoc(doc);
 }
 
+// Attributes set from their bytes make the element libxml2's own setting
+// makes, value by value, whether the element has the attribute already or
+// not, for values on either side of what a text node keeps inside itself;
+// the element then changes and goes as libxml2's do.
+TEST(FCPXMLWriterAttributes, TextAttributesAsLibxmlSetsThem)
+{
+    const char* const values[] = {"", "0s", "fifteen chars__", "sixteen chars___", "1001/30000s <&> \"q\" \t\n"};
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    doc->dict = xmlDictCreate();
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        for (const bool present : {false, true}) {
+            xmlNodePtr ours = xmlNewDocNode(doc, nullptr, BAD_CAST "clip", nullptr);
+            xmlNodePtr theirs = xmlNewDocNode(doc, nullptr, BAD_CAST "clip", nullptr);
+            for (xmlNodePtr node : {ours, theirs}) {
+                xmlNewProp(node, BAD_CAST "name", BAD_CAST "A");
+                if (present)
+                    xmlNewProp(node, BAD_CAST "start", BAD_CAST "a value long enough to be held apart");
+            }
+            FCPXMLWriter::setTextAttribute(ours, "start", value);
+            FCPXMLWriter::appendTextAttribute(ours, "duration", value);
+            xmlSetProp(theirs, BAD_CAST "start", BAD_CAST value);
+            xmlNewProp(theirs, BAD_CAST "duration", BAD_CAST value);
+            EXPECT_EQ(attributesOf(ours), attributesOf(theirs));
+            for (xmlNodePtr node : {ours, theirs}) {
+                xmlNodeAddContent(xmlHasProp(node, BAD_CAST "duration")->children, BAD_CAST "+more");
+                xmlSetProp(node, BAD_CAST "start", BAD_CAST "1s");
+            }
+            EXPECT_EQ(attributesOf(ours), attributesOf(theirs));
+            xmlFreeNode(ours);
+            xmlFreeNode(theirs);
+        }
+    }
+    xmlFreeDoc(doc);
+}
+
 // The keywords, markers and ratings the writer makes by the thousand get
 // their attributes in the order and with the texts a dictionary gives them.
 TEST(FCPXMLWriterAttributes, OrderedAttributesAsTheirDictionaryWrites)
