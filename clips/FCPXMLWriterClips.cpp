@@ -176,6 +176,7 @@ xmlNodePtr FCPXMLWriter::addNewNodesForClipTagIDToParentNode(qint64 tagID, xmlNo
         xmlNodePtr parent;
     };
     std::vector<Pending> pending{{tagID, parent}};
+    const QString nested = QString::fromLatin1(ClipTags::kNestedRole);
     xmlNodePtr top = nullptr;
     while (!pending.empty()) {
         const Pending row = pending.back();
@@ -185,8 +186,7 @@ xmlNodePtr FCPXMLWriter::addNewNodesForClipTagIDToParentNode(qint64 tagID, xmlNo
             continue;
         if (!top)
             top = node;
-        const QVariantList children =
-            tags->tagIDsForParentIDParentType(row.tagID, QString::fromLatin1(ClipTags::kNestedRole));
+        const QVariantList children = tags->tagIDsForParentIDParentType(row.tagID, nested);
         for (auto child = children.crbegin(); child != children.crend(); ++child)
             pending.push_back({child->toLongLong(), node});
     }
