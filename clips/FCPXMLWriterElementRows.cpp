@@ -7,6 +7,7 @@
 #include "ClipTags.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,9 +15,10 @@
 namespace {
 
 // Eight bytes at a time: a stored text is nearly all plain ASCII, so the
-// byte-by-byte checks below run only over words that may hold something
-// else. Each test answers non-zero when some byte of the word is of its
-// kind (and may also answer so for a word without one).
+// byte-by-byte checks below run only at bytes that may be something else.
+// Each test answers non-zero when some byte of the word is of its kind; the
+// lowest byte flagged is always one (flags above it may be false).
+static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
 constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
@@ -48,15 +50,31 @@ std::uint64_t hasValueStop(std::uint64_t word)
     return hasByteBelow(word, 0x20) | hasByte(word, '"') | hasByte(word, '\\');
 }
 
+// ... and for a name, which is plain ASCII without spaces.
+std::uint64_t hasNameStop(std::uint64_t word)
+{
+    return hasByteBelow(word, ' ' + 1) | (word & kHighBits) | hasByte(word, '"') | hasByte(word, '\\');
+}
+
+// The place of the first byte flagged.
+int firstFlagged(std::uint64_t flags)
+{
+    return std::countr_zero(flags) / 8;
+}
+
 // Whether the bytes are well-formed UTF-8 of characters XML allows in text
 // as they are: no control character but tab, line feed and carriage
 // return, and neither U+FFFE nor U+FFFF (surrogates cannot be encoded).
 bool isCleanXmlUtf8(const unsigned char* at, const unsigned char* end)
 {
     while (at < end) {
-        if (end - at >= 8 && !hasControlOrNotASCII(wordAt(at))) {
-            at += 8;
-            continue;
+        if (end - at >= 8) {
+            const std::uint64_t flagged = hasControlOrNotASCII(wordAt(at));
+            if (!flagged) {
+                at += 8;
+                continue;
+            }
+            at += firstFlagged(flagged);
         }
         const unsigned char c = *at;
         if (c < 0x80) {
@@ -113,14 +131,22 @@ bool FCPXMLWriter::readStoredAttributes(std::string_view json, std::vector<Store
         if (at == end || *at != '"')
             return false;
         const char* const begin = ++at;
-        for (;; ++at) {
-            while (!isName && end - at >= 8 && !hasValueStop(wordAt(at)))
-                at += 8;
+        for (;;) {
+            if (end - at >= 8) {
+                const std::uint64_t word = wordAt(at);
+                const std::uint64_t stops = isName ? hasNameStop(word) : hasValueStop(word);
+                if (!stops) {
+                    at += 8;
+                    continue;
+                }
+                at += firstFlagged(stops);
+            }
             if (at == end || *at == '"')
                 break;
             const auto c = static_cast<unsigned char>(*at);
             if (c == '\\' || c < 0x20 || (isName && (c >= 0x80 || c == ' ')))
                 return false;
+            ++at;
         }
         if (at == end || (isName && at == begin))
             return false;

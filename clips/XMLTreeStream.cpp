@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -44,8 +45,9 @@ constexpr Entities kTextEntities = textEntities();
 constexpr Entities kAttributeEntities = attributeEntities();
 
 // Eight bytes at a time: non-zero when the word may hold a byte that either
-// table escapes (markup, the quote, tab, line feed, carriage return), so
-// only such words are looked at byte by byte.
+// table escapes (markup, the quote, tab, line feed, carriage return); the
+// lowest byte flagged is always one such (flags above it may be false).
+static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
 constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
@@ -74,10 +76,13 @@ void appendEscaped(std::string& out, const xmlChar* text, const Entities& entiti
         if (end - at >= 8) {
             std::uint64_t word = 0;
             std::memcpy(&word, at, sizeof word);
-            if (!mayNeedEscape(word)) {
+            const std::uint64_t flagged = mayNeedEscape(word);
+            if (!flagged) {
                 at += 8;
                 continue;
             }
+            // The lowest flag is exact: the first byte that may need it.
+            at += std::countr_zero(flagged) / 8;
         }
         if (const char* entity = entities[*at]) {
             out.append(reinterpret_cast<const char*>(run), std::size_t(at - run)).append(entity);
