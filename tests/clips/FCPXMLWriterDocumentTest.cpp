@@ -265,6 +265,9 @@ TEST(FCPXMLWriterAttributes, StoredTextsAsTheirDictionaryWrites)
         {"tab after a long run", "{\"name\":\"abcdefghijklmnopq\tr\"}", false},
         {"not UTF-8 after a long run", "{\"name\":\"abcdefghijklmnopqrstuvwxyz\xC3(\"}", false},
         {"not XML text after a long run", "{\"name\":\"abcdefghijklmnopqrstuvwxy\xEF\xBF\xBF\"}", false},
+        {"long names", R"({"audioChannelsAndMore":"2","videoSourcesAndMore":"1"})", true},
+        {"space in a long name", R"({"audioChannels AndMore":"2"})", false},
+        {"outside ASCII in a long name", "{\"audioChann\xC3\xA9lsAndMore\":\"2\"}", false},
     };
     xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
     for (const Case& c : cases) {
