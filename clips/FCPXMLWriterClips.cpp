@@ -288,7 +288,10 @@ xmlNodePtr FCPXMLWriter::placedClipElement(xmlNodePtr node, const QString& offse
 {
     if (!node)
         return nullptr;
-    if (xmlNodePtr video = findNodeNamedInNode(QStringLiteral("video"), node))
+    xmlNodePtr video = xmlFirstElementChild(node);
+    while (video && !isNamed(video, "video"))
+        video = xmlNextElementSibling(video);
+    if (video)
         addAttributeToNode(QStringLiteral("offset"), offset, video);
     else if (isNamed(node, "asset-clip"))
         addAttributeToNode(QStringLiteral("offset"), offset, node);
