@@ -8,7 +8,6 @@
 #include <sqlite3.h>
 
 #include <QSet>
-#include <QVarLengthArray>
 
 #include <limits>
 
@@ -16,19 +15,25 @@ namespace ClipStoreSupport {
 
 namespace {
 
-// The literal text of a value in UTF-8. A text longer than every spelling
-// of null and without a NUL character is its own literal; anything else is
-// left to sqlLiteralText.
-QByteArray literalUtf8(const QVariant& value)
+// The spellings of null that a value's literal text stores as empty.
+bool isNullSpelling(const QString& text)
 {
-    if (value.typeId() == QMetaType::Double)
-        return VellUtils::shortestNumberBytes(*static_cast<const double*>(value.constData()));
-    if (value.typeId() == QMetaType::QString) {
-        const QString& text = *static_cast<const QString*>(value.constData());
-        if (text.size() > 6 && !text.contains(QChar(0)))
-            return text.toUtf8();
+    static const QStringList spellings = {QStringLiteral("(null)"), QStringLiteral("<nil>"), QStringLiteral("<null>"),
+                                          QStringLiteral("NULL"), QStringLiteral("nil")};
+    return text.size() <= 6 && spellings.contains(text);
+}
+
+// Whether every character of the text is ASCII, and none is NUL.
+bool isPlainAscii(const QString& text)
+{
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    char16_t any = 0;
+    bool nul = false;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        any |= units[at];
+        nul |= units[at] == 0;
     }
-    return VellActiveRecord::sqlLiteralText(value).toUtf8();
+    return any < 0x80 && !nul;
 }
 
 bool isIntegerValue(const QVariant& value)
@@ -98,40 +103,99 @@ bool BoundStatement::prepare(VellActiveRecord& record)
 
 bool BoundStatement::run(VellActiveRecord& record, const QVariantList& values)
 {
+    SpelledValues spelled;
+    for (const QVariant& value : values)
+        spelled.append(value);
+    return run(record, spelled, 0, spelled.size());
+}
+
+bool BoundStatement::run(VellActiveRecord& record, const SpelledValues& values, qsizetype first, qsizetype count)
+{
     const auto lock = record.myDao()->lock();
     if ((!m_statement || m_connection != record.myDao()->handle()) && !prepare(record))
         return false;
     sqlite3_stmt* statement = m_statement.get();
-    if (sqlite3_bind_parameter_count(statement) != values.size()) {
-        noteFailure(QStringLiteral("%1 values for %2 parameters")
-                        .arg(values.size())
-                        .arg(sqlite3_bind_parameter_count(statement)));
+    if (sqlite3_bind_parameter_count(statement) != count) {
+        noteFailure(QStringLiteral("%1 values for %2 parameters").arg(count).arg(sqlite3_bind_parameter_count(statement)));
         return false;
     }
-    // The texts stay here until the row is stored, so SQLite reads them
-    // where they are instead of copying each.
-    QVarLengthArray<QByteArray, 8> texts;
-    texts.reserve(values.size());
-    int rc = SQLITE_OK;
-    for (int index = 0; index < int(values.size()) && rc == SQLITE_OK; ++index) {
-        const QVariant& value = values.at(index);
-        if (isIntegerValue(value)) {
-            rc = sqlite3_bind_int64(statement, index + 1, value.typeId() == QMetaType::Bool ? qint64(value.toBool())
-                                                                                                : value.toLongLong());
-        } else {
-            texts.append(literalUtf8(value));
-            rc = sqlite3_bind_text(statement, index + 1, texts.last().constData(), int(texts.last().size()),
-                                   SQLITE_STATIC);
-        }
-    }
+    int rc = values.bind(statement, first, count);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(statement);
     const bool done = rc == SQLITE_DONE;
     if (!done)
         noteFailure(record.myDao()->lastErrorMessage());
     sqlite3_reset(statement);
+    // The texts were bound where they lie, which may change after this.
     sqlite3_clear_bindings(statement);
     return done;
+}
+
+void SpelledValues::appendInteger(qint64 value)
+{
+    m_values.append(Value{value, -1, 0});
+}
+
+void SpelledValues::append(const QVariant& value)
+{
+    m_values.append(spelled(value));
+}
+
+void SpelledValues::replace(qsizetype index, const QVariant& value)
+{
+    m_values[index] = spelled(value);
+}
+
+SpelledValues::Value SpelledValues::spelled(const QVariant& value)
+{
+    if (isIntegerValue(value))
+        return Value{value.typeId() == QMetaType::Bool ? qint64(value.toBool()) : value.toLongLong(), -1, 0};
+    const qsizetype offset = m_bytes.size();
+    if (value.typeId() == QMetaType::Double) {
+        m_bytes.append(VellUtils::shortestNumberBytes(*static_cast<const double*>(value.constData())));
+    } else if (value.typeId() == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (isNullSpelling(text))
+            ;
+        else if (isPlainAscii(text))
+            appendText(text);
+        else
+            m_bytes.append(VellActiveRecord::sqlLiteralText(value).toUtf8());
+    } else {
+        m_bytes.append(VellActiveRecord::sqlLiteralText(value).toUtf8());
+    }
+    return Value{0, offset, m_bytes.size() - offset};
+}
+
+// An ASCII text's UTF-8 is its characters narrowed.
+void SpelledValues::appendText(const QString& text)
+{
+    const qsizetype offset = m_bytes.size();
+    m_bytes.resize(offset + text.size());
+    char* out = m_bytes.data() + offset;
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype at = 0; at < text.size(); ++at)
+        out[at] = char(units[at]);
+}
+
+void SpelledValues::clear()
+{
+    m_bytes.resize(0);
+    m_values.resize(0);
+}
+
+int SpelledValues::bind(sqlite3_stmt* statement, qsizetype first, qsizetype count) const
+{
+    int rc = SQLITE_OK;
+    for (qsizetype index = 0; index < count && rc == SQLITE_OK; ++index) {
+        const Value& value = m_values.at(first + index);
+        if (value.offset < 0)
+            rc = sqlite3_bind_int64(statement, int(index) + 1, value.integer);
+        else
+            rc = sqlite3_bind_text(statement, int(index) + 1, m_bytes.constData() + value.offset, int(value.length),
+                                   SQLITE_STATIC);
+    }
+    return rc;
 }
 
 RowInserter::RowInserter(const QString& table, const QStringList& columns, qint64 firstKey, int rowsPerStatement)
@@ -143,7 +207,6 @@ RowInserter::RowInserter(const QString& table, const QStringList& columns, qint6
     if (m_rowsPerStatement > 1) {
         m_manyStatement = std::make_unique<BoundStatement>(
             BoundStatement::insertSql(table, QStringList{QStringLiteral("pk")} + columns, m_rowsPerStatement));
-        m_waiting.reserve(m_valuesPerRow * m_rowsPerStatement);
     }
 }
 
@@ -160,15 +223,16 @@ qint64 RowInserter::insert(VellActiveRecord& record, const QVariantList& values)
         return 0;
     }
     const qint64 key = m_nextKey;
-    m_waiting << key;
-    m_waiting << values;
+    m_waiting.appendInteger(key);
+    for (const QVariant& value : values)
+        m_waiting.append(value);
     if (m_rowsPerStatement == 1) {
-        const bool stored = m_statement.run(record, m_waiting);
+        const bool stored = m_statement.run(record, m_waiting, 0, m_waiting.size());
         m_waiting.clear();
         if (!stored)
             return 0;
     } else if (m_waiting.size() == m_valuesPerRow * m_rowsPerStatement) {
-        m_manyStatement->run(record, m_waiting);
+        m_manyStatement->run(record, m_waiting, 0, m_waiting.size());
         m_waiting.clear();
     }
     if (key == std::numeric_limits<qint64>::max())
@@ -184,9 +248,19 @@ bool RowInserter::writeWaitingRows(VellActiveRecord& record)
         return true;
     bool stored = true;
     for (qsizetype at = 0; at < m_waiting.size(); at += m_valuesPerRow)
-        stored = m_statement.run(record, m_waiting.mid(at, m_valuesPerRow)) && stored;
+        stored = m_statement.run(record, m_waiting, at, m_valuesPerRow) && stored;
     m_waiting.clear();
     return stored;
+}
+
+bool RowInserter::changeWaitingRow(qint64 key, qsizetype column, const QVariant& value)
+{
+    const qsizetype waitingRows = m_waiting.size() / m_valuesPerRow;
+    const qint64 firstWaitingKey = m_nextKey - waitingRows;
+    if (waitingRows == 0 || key < firstWaitingKey || key >= m_nextKey || column < 0 || column + 1 >= m_valuesPerRow)
+        return false;
+    m_waiting.replace((key - firstWaitingKey) * m_valuesPerRow + 1 + column, value);
+    return true;
 }
 
 QString RowInserter::firstFailure() const

@@ -16,6 +16,38 @@ struct sqlite3_stmt;
 
 namespace ClipStoreSupport {
 
+// Values spelled once as a statement binds them: an integer as itself,
+// anything else as the UTF-8 of its literal text (see BoundStatement), the
+// texts of all values one after the other in one buffer. Rows that wait to
+// be written keep their values so, without a variant or a text each.
+class SpelledValues
+{
+public:
+    void append(const QVariant& value);
+    void appendInteger(qint64 value);
+    // The value at index spelled anew from this one.
+    void replace(qsizetype index, const QVariant& value);
+    qsizetype size() const { return m_values.size(); }
+    bool isEmpty() const { return m_values.isEmpty(); }
+    void clear();
+    // Binds count values from first to the statement's parameters 1 to
+    // count; answers SQLite's code. The texts stay where they are, so the
+    // values must not change until the statement has run.
+    int bind(sqlite3_stmt* statement, qsizetype first, qsizetype count) const;
+
+private:
+    struct Value {
+        qint64 integer = 0;
+        // Where its text starts in m_bytes; -1 for an integer.
+        qsizetype offset = -1;
+        qsizetype length = 0;
+    };
+    Value spelled(const QVariant& value);
+    void appendText(const QString& text);
+    QByteArray m_bytes;
+    QList<Value> m_values;
+};
+
 // One statement of a table's, compiled once on the record's connection and
 // run with its values bound directly: a reader that writes tens of
 // thousands of rows spends its time storing them, not building statement
@@ -37,6 +69,8 @@ public:
     // Runs it with one value per parameter; answers whether it ran to its
     // end, and logs the reason when not.
     bool run(VellActiveRecord& record, const QVariantList& values);
+    // The same with count spelled values from first.
+    bool run(VellActiveRecord& record, const SpelledValues& values, qsizetype first, qsizetype count);
     // The reason the first run that failed gave; empty while none has.
     QString firstFailure() const { return m_firstFailure; }
     // Logs a failure found before running, and keeps it when it is the first.
@@ -77,6 +111,10 @@ public:
     qint64 insert(VellActiveRecord& record, const QVariantList& values);
     // Writes the waiting rows; answers whether all of them went in.
     bool writeWaitingRows(VellActiveRecord& record);
+    // Gives the waiting row of this key another value in one column (counted
+    // as the columns given to the constructor), as if it had been inserted
+    // so; answers false, changing nothing, when that row is not waiting.
+    bool changeWaitingRow(qint64 key, qsizetype column, const QVariant& value);
     bool hasWaitingRows() const { return !m_waiting.isEmpty(); }
     QString firstFailure() const;
 
@@ -88,7 +126,7 @@ private:
     // A row's key and values.
     qsizetype m_valuesPerRow;
     // Key and values of each waiting row, one after the other.
-    QVariantList m_waiting;
+    SpelledValues m_waiting;
     qint64 m_nextKey;
     bool m_keysLeft = true;
 };
