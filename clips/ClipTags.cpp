@@ -208,6 +208,13 @@ void ClipTags::saveParentForRecordWithID(const QString& parentType, qint64 paren
                                        ResultSingleColumnValues);
 }
 
+bool ClipTags::saveParentForWaitingRowWithID(const QString& parentType, qint64 parentID, qint64 pk)
+{
+    // Bound as the update binds them, so the row stores what it would.
+    return m_own && m_own->insert.changeWaitingRow(pk, kParentType - 1, parentType)
+        && m_own->insert.changeWaitingRow(pk, kParentID - 1, parentID);
+}
+
 // ---- Rows held for reading ----------------------------------------------------
 
 // Implementation note: rows in sibling order (createDate, then pk), and for

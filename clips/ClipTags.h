@@ -103,6 +103,10 @@ public:
     QString ownStatementFailure() const;
     // Moves a row under another parent; nothing else of it changes.
     void saveParentForRecordWithID(const QString& parentType, qint64 parentID, qint64 pk);
+    // The same for a new row that still waits to be written, which then goes
+    // in as it would have been stored after the move; answers false, changing
+    // nothing, once it is no longer waiting.
+    bool saveParentForWaitingRowWithID(const QString& parentType, qint64 parentID, qint64 pk);
 
     double createDate() const { return m_createDate; }
     void setCreateDate(double v) { m_createDate = v; }

@@ -175,6 +175,8 @@ void FCPXMLParser::parserDidEndElement(XMLEventParser* parser, const QString& el
 
     if (!m_openElements.isEmpty()) {
         const OpenElement open = m_openElements.takeLast();
+        if (open.topClip)
+            linkTopLevelClipWhileWaiting(topClipTagID());
         if (open.pushedRow)
             endClipTagRecord();
         if (open.raisedLevel)

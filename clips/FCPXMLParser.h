@@ -120,6 +120,8 @@ private:
     struct OpenElement {
         bool pushedRow = false;
         bool raisedLevel = false;
+        // Its row is a top-level clip's.
+        bool topClip = false;
     };
 
     // Start-of-element rules, tried in order (FCPXMLParserElements.cpp).
@@ -135,6 +137,7 @@ private:
     qint64 writeClipTag(const QString& tagName, const QString& parentType, qint64 parentID,
                         const QString& contents, const ElementAttributes& attributes = ElementAttributes());
     void pushClipTagID(qint64 tagID, OpenElement& open);
+    void linkTopLevelClipWhileWaiting(qint64 tagID);
     void endClipTagRecord();
     qint64 topClipTagID() const;
 
@@ -167,6 +170,8 @@ private:
             QString name;
             QString tcFormat;
             QString format;
+            // Moved under its asset's clip row before its row was written.
+            bool linkedEarly = false;
         };
         struct MediaRep {
             qint64 tagID = 0;
@@ -192,6 +197,17 @@ private:
         QSet<qint64> deleted;
         // Clip rows by stored signature: the key of the first, and how many.
         QHash<QString, QPair<qint64, int>> clipsByUid;
+        // The first clip row of each asset, by its id as stored.
+        QHash<QString, qint64> firstClipByAsset;
+        // Whether a "title" row was written.
+        bool anyTitle = false;
+        // The rate of the first format of each id, by its id as stored.
+        QHash<QString, double> firstFormatRate;
+        // Whether a clip of this format counts dropped frames after the
+        // read as it does now: the first format of the id has been read,
+        // with a rate so far inside the 29.97 family that no rounding of the
+        // stored rate moves it out.
+        bool keepsDropFrame(const QString& formatID) const;
         // The clip row of each asset, held until post-processing has tied
         // it to its clip elements, so that each is written once. Their keys
         // run from firstClipID in the order the assets were read.
@@ -227,6 +243,10 @@ private:
         void noteRow(qint64 tagID, const QString& tagName, const QString& parentType, qint64 parentID,
                      const QString& contents, const ElementAttributes& attributes);
         qint64 firstLive(const QList<qint64>& tagIDs) const;
+        // The clip row a top-level clip element stands for: the first of the
+        // asset its first video, or an asset clip itself, refers to; 0 when
+        // none.
+        qint64 assetClipOf(const TopClip& clip) const;
         // The stored contents of a row written without any.
         QString contentsOf(qint64 tagID) const { return endContents.value(tagID, QStringLiteral("")); }
         // The clip of a media representation's signature while reading: the

@@ -140,6 +140,9 @@ bool FCPXMLParser::startResourceElement(const QString& name, const QString& spel
         formats.setFormat_id_str(textOf(attributes, "id"));
         formats.setFps(fpsForFrameDurationStr(textOf(attributes, "frameDuration")));
         formats.save();
+        const QString storedID = VellActiveRecord::sqlLiteralText(formats.format_id_str());
+        if (!m_writtenRows.firstFormatRate.contains(storedID))
+            m_writtenRows.firstFormatRate.insert(storedID, formats.fps());
     } else if (name == QLatin1String("media")) {
         m_isInMediaTag = true;
         pushClipTagID(writeClipTag(spelledName, QStringLiteral("m"), 0, QString(), attributes), open);
@@ -184,6 +187,9 @@ qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const Element
     clip.attributes = attributes;
     clip.source = textOf(attributes, "src");
     const qint64 clipID = m_writtenRows.firstClipID + m_writtenRows.clipCount();
+    const QString storedAssetID = VellActiveRecord::sqlLiteralText(clip.assetID);
+    if (!m_writtenRows.firstClipByAsset.contains(storedAssetID))
+        m_writtenRows.firstClipByAsset.insert(storedAssetID, clipID);
     auto& sameUid = m_writtenRows.clipsByUid[VellActiveRecord::sqlLiteralText(clip.uid)];
     if (sameUid.second++ == 0)
         sameUid.first = clipID;
@@ -204,6 +210,24 @@ void FCPXMLParser::startClipElement(const QString& spelledName, const ElementAtt
         ? writeClipTag(spelledName, QStringLiteral("clip"), 0, QString(), attributes)
         : writeClipTag(spelledName, QStringLiteral("t"), topClipTagID(), QString(), attributes);
     pushClipTagID(tagID, open);
+    open.topClip = m_currentClipTagLevel == 1;
+}
+
+// A top-level clip that counts no dropped frames and names an asset read
+// before it goes under that asset's clip row while its row still waits to be
+// written, exactly as tying it after the read would move it, without
+// updating the stored row then. Anything else is left to that step.
+void FCPXMLParser::linkTopLevelClipWhileWaiting(qint64 tagID)
+{
+    if (m_writtenRows.topClips.isEmpty() || m_writtenRows.topClips.last().tagID != tagID || !m_importStore)
+        return;
+    WrittenRows::TopClip& clip = m_writtenRows.topClips.last();
+    if (clip.tcFormat == QLatin1String("DF") && !m_writtenRows.keepsDropFrame(clip.format))
+        return;
+    const qint64 clipID = m_writtenRows.assetClipOf(clip);
+    if (clipID > 0)
+        clip.linkedEarly = m_importStore->tagWriter().saveParentForWaitingRowWithID(
+            QString::fromLatin1(ClipTags::kClipChildRole), clipID, tagID);
 }
 
 // Anything nested in a stored clip, except the keywords that an earlier
@@ -238,6 +262,7 @@ void FCPXMLParser::WrittenRows::noteRow(qint64 tagID, const QString& tagName, co
 {
     if (tagID <= 0)
         return;
+    anyTitle = anyTitle || tagName == QLatin1String("title");
     if (parentType == QLatin1String(ClipTags::kTopClipRole) && parentID == 0)
         topClips.append({tagID, tagName, textOf(attributes, "ref"), textOf(attributes, "modDate"),
                          textOf(attributes, "name"), textOf(attributes, "tcFormat"), textOf(attributes, "format")});
@@ -258,6 +283,29 @@ qint64 FCPXMLParser::WrittenRows::firstLive(const QList<qint64>& tagIDs) const
             return tagID;
     }
     return 0;
+}
+
+qint64 FCPXMLParser::WrittenRows::assetClipOf(const TopClip& clip) const
+{
+    QString reference;
+    const QList<Child> videoRows = videos.value(clip.tagID);
+    const auto video = std::find_if(videoRows.cbegin(), videoRows.cend(),
+                                    [this](const Child& child) { return !deleted.contains(child.tagID); });
+    if (video != videoRows.cend())
+        reference = video->ref;
+    else if (clip.tagName.toLower() == QLatin1String("asset-clip"))
+        reference = clip.ref;
+    if (reference.isEmpty())
+        return 0;
+    QString bound = VellActiveRecord::sqlLiteralText(reference);
+    bound.remove(QChar(0));
+    return firstClipByAsset.value(bound, 0);
+}
+
+bool FCPXMLParser::WrittenRows::keepsDropFrame(const QString& formatID) const
+{
+    const auto rate = firstFormatRate.constFind(VellActiveRecord::sqlLiteralText(formatID));
+    return rate != firstFormatRate.cend() && *rate > 29.01 && *rate < 29.99;
 }
 
 qint64 FCPXMLParser::WrittenRows::clipIDForUid(const QString& uid) const

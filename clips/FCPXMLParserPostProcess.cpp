@@ -119,12 +119,6 @@ public:
         , m_clips(clips)
         , m_formats(formats)
     {
-        // Keyed by their texts as stored, as a statement would compare them.
-        for (qsizetype at = 0; at < written.clipCount(); ++at) {
-            const QString asset = VellActiveRecord::sqlLiteralText(written.clips[size_t(at)].assetID);
-            if (!m_firstByAsset.contains(asset))
-                m_firstByAsset.insert(asset, written.firstClipID + at);
-        }
         for (const WrittenRows::MediaRep& rep : written.mediaReps) {
             const QString contents = written.endContents.value(rep.tagID, rep.contents);
             if (!written.deleted.contains(rep.tagID) && !m_firstRepByContents.contains(contents))
@@ -143,15 +137,6 @@ public:
         return &m_written.clips[size_t(at)];
     }
 
-    // The first clip whose asset is the one referred to.
-    qint64 firstWithAssetID(const QString& reference) const
-    {
-        if (reference.isEmpty())
-            return 0;
-        QString bound = VellActiveRecord::sqlLiteralText(reference);
-        bound.remove(QChar(0));
-        return m_firstByAsset.value(bound, 0);
-    }
     QString uidOf(qint64 pk)
     {
         if (const WrittenRows::Clip* clip = held(pk))
@@ -188,7 +173,6 @@ private:
     Clips& m_clips;
     ClipFormats& m_formats;
     QSet<qint64> m_changed;
-    QHash<QString, qint64> m_firstByAsset;
     QHash<QString, qint64> m_firstRepByContents;
     QHash<qint64, const WrittenRows::MediaRep*> m_reps;
     QHash<QString, double> m_fpsByFormat;
@@ -202,7 +186,8 @@ void FCPXMLParser::postProcessImportedData()
     ClipImportStore& store = *m_importStore;
     store.formats().sanityCheckData();
     // Titles are the writer's own business; it makes them afresh.
-    store.tags().deleteAllForTagName(QStringLiteral("title"));
+    if (m_writtenRows.anyTitle)
+        store.tags().deleteAllForTagName(QStringLiteral("title"));
     rateClipsByTheirAssetFormat();
     ClipRows rows(m_writtenRows, store.clips(), store.formats());
     linkTopLevelClips(rows);
@@ -301,19 +286,8 @@ void FCPXMLParser::linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& 
     ClipTags* tags = &m_importStore->tags();
     const qint64 clipTagID = clip.tagID;
 
-    QString reference;
-    const QList<WrittenRows::Child> videos = m_writtenRows.videos.value(clipTagID);
-    const auto video = std::find_if(videos.cbegin(), videos.cend(), [this](const WrittenRows::Child& child) {
-        return !m_writtenRows.deleted.contains(child.tagID);
-    });
-    if (video != videos.cend())
-        reference = video->ref;
-    else if (clip.tagName.toLower() == QLatin1String("asset-clip"))
-        reference = clip.ref;
     const QString& modDate = clip.modDate;
-    if (reference.isEmpty())
-        return;
-    const qint64 clipID = rows.firstWithAssetID(reference);
+    const qint64 clipID = m_writtenRows.assetClipOf(clip);
     if (clipID <= 0)
         return;
 
@@ -341,7 +315,8 @@ void FCPXMLParser::linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& 
     }
 
     // Only the row's parent changes; the other columns keep what they hold.
-    tags->saveParentForRecordWithID(QString::fromLatin1(ClipTags::kClipChildRole), clipID, clipTagID);
+    if (!clip.linkedEarly)
+        tags->saveParentForRecordWithID(QString::fromLatin1(ClipTags::kClipChildRole), clipID, clipTagID);
 
     const WrittenRows::MediaRep* representation = rows.representationOfUid(uid);
     const QString representationSource = representation ? representation->source : QString();
