@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <utility>
@@ -155,11 +156,18 @@ void Clips::sanityCheckData(ClipFormats* fallbackFormats)
                 .arg(sqlLiteral(kLowestDropFrameFps), sqlLiteral(kHighestDropFrameFps)));
     doQuery(QStringLiteral("UPDATE `clips` SET `origStartTC` = `startTC` WHERE `origStartTC` = 0"));
 
-    QStringList audioPatterns;
+    // A name whose lowered last characters are one of the endings, as
+    // `lower(name) LIKE '%.wav'` would find it (both know case only in
+    // ASCII), with each name lowered once per length of ending instead of
+    // once per ending.
+    QMap<qsizetype, QStringList> endingsByLength;
     for (const QString& extension : m_audioFileExtensionsArray)
-        audioPatterns << QStringLiteral("lower(`mediaFilename`) LIKE '%.%1'").arg(escape_str(extension));
-    if (!audioPatterns.isEmpty())
-        doQuery(QStringLiteral("UPDATE `clips` SET `isAudioClip` = '1' WHERE %1").arg(audioPatterns.join(QLatin1String(" OR "))));
+        endingsByLength[extension.size() + 1] << sqlLiteral(QLatin1Char('.') + extension.toLower());
+    QStringList audioTests;
+    for (auto it = endingsByLength.cbegin(); it != endingsByLength.cend(); ++it)
+        audioTests << QStringLiteral("lower(substr(`mediaFilename`, -%1)) IN (%2)").arg(it.key()).arg(it.value().join(QLatin1Char(',')));
+    if (!audioTests.isEmpty())
+        doQuery(QStringLiteral("UPDATE `clips` SET `isAudioClip` = '1' WHERE %1").arg(audioTests.join(QLatin1String(" OR "))));
 }
 
 double Clips::firstValidFps()
