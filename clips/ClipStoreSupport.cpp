@@ -15,25 +15,30 @@ namespace ClipStoreSupport {
 
 namespace {
 
+// Texts up to this long are checked and narrowed here character by
+// character; longer ones go through Qt's conversion, which is faster on them.
+constexpr qsizetype kShortText = 24;
+
 // The spellings of null that a value's literal text stores as empty.
 bool isNullSpelling(const QString& text)
 {
     static const QStringList spellings = {QStringLiteral("(null)"), QStringLiteral("<nil>"), QStringLiteral("<null>"),
                                           QStringLiteral("NULL"), QStringLiteral("nil")};
-    return text.size() <= 6 && spellings.contains(text);
+    if (text.size() < 3 || text.size() > 6)
+        return false;
+    const char16_t first = text.front().unicode();
+    return (first == u'(' || first == u'<' || first == u'N' || first == u'n') && spellings.contains(text);
 }
 
 // Whether every character of the text is ASCII, and none is NUL.
 bool isPlainAscii(const QString& text)
 {
     const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-    char16_t any = 0;
-    bool nul = false;
     for (qsizetype at = 0; at < text.size(); ++at) {
-        any |= units[at];
-        nul |= units[at] == 0;
+        if (units[at] == 0 || units[at] >= 0x80)
+            return false;
     }
-    return any < 0x80 && !nul;
+    return true;
 }
 
 bool isIntegerValue(const QVariant& value)
@@ -157,8 +162,10 @@ SpelledValues::Value SpelledValues::spelled(const QVariant& value)
         const QString& text = *static_cast<const QString*>(value.constData());
         if (isNullSpelling(text))
             ;
-        else if (isPlainAscii(text))
+        else if (text.size() <= kShortText && isPlainAscii(text))
             appendText(text);
+        else if (text.size() > kShortText && !text.contains(QChar(0)))
+            m_bytes.append(text.toUtf8());
         else
             m_bytes.append(VellActiveRecord::sqlLiteralText(value).toUtf8());
     } else {
