@@ -17,14 +17,42 @@ QStringList timeTextParts(const QString& text)
     return bare.split(QLatin1Char('/'));
 }
 
+// The same parts as views of the text, for a text whose only "s" is its
+// last character, if any, as documents write times: at most the first two,
+// and how many there are (3 standing for more than two). Nothing for any
+// other text.
+struct TimeTextViews {
+    QStringView parts[2];
+    int count = 0;
+};
+std::optional<TimeTextViews> timeTextViews(const QString& text)
+{
+    const qsizetype firstS = text.indexOf(QLatin1Char('s'));
+    if (firstS >= 0 && firstS != text.size() - 1)
+        return std::nullopt;
+    const QStringView bare = firstS < 0 ? QStringView(text) : QStringView(text).chopped(1);
+    TimeTextViews views;
+    qsizetype from = 0;
+    while (views.count < 3) {
+        const qsizetype slash = bare.indexOf(QLatin1Char('/'), from);
+        if (views.count < 2)
+            views.parts[views.count] = bare.mid(from, slash < 0 ? bare.size() - from : slash - from);
+        ++views.count;
+        if (slash < 0)
+            break;
+        from = slash + 1;
+    }
+    return views;
+}
+
 // numerator ÷ denominator of two parts read from their leading numbers;
 // nothing when the denominator is not above 0.
-std::optional<FCPXMLTime> quotientOfParts(const QStringList& parts)
+std::optional<FCPXMLTime> quotientOfParts(QStringView numerator, QStringView denominatorText)
 {
-    const FCPXMLTime denominator = FCPXMLTime::leadingNumber(parts[1]);
+    const FCPXMLTime denominator = FCPXMLTime::leadingNumber(denominatorText);
     if (denominator <= FCPXMLTime())
         return std::nullopt;
-    return FCPXMLTime::leadingNumber(parts[0]).dividedBy(denominator);
+    return FCPXMLTime::leadingNumber(numerator).dividedBy(denominator);
 }
 
 // Rates that run at 1000/1001 of their nominal rate, by the band they fall in.
@@ -43,21 +71,30 @@ constexpr double kDefaultFps = 30.0;
 // Half a frame's rounding at most: added to times above one second.
 constexpr double kTimeNudge = 0.005;
 
-} // namespace
-
-double FCPXMLParser::secondsForFcpXmlTimeStr(const QString& text)
+// The seconds of a time text's parts: of one part its number, of two their
+// quotient, of any other count 0.
+double secondsOfParts(QStringView first, QStringView second, int count)
 {
-    const QStringList parts = timeTextParts(text);
     double seconds = 0;
-    if (parts.size() == 1) {
-        seconds = FCPXMLTime::leadingNumber(parts[0]).seconds();
-    } else if (parts.size() == 2) {
-        const auto quotient = quotientOfParts(parts);
+    if (count == 1) {
+        seconds = FCPXMLTime::leadingNumber(first).seconds();
+    } else if (count == 2) {
+        const auto quotient = quotientOfParts(first, second);
         seconds = quotient ? quotient->seconds() : 0;
     }
     if (seconds > 1)
         seconds += kTimeNudge;
     return seconds;
+}
+
+} // namespace
+
+double FCPXMLParser::secondsForFcpXmlTimeStr(const QString& text)
+{
+    if (const std::optional<TimeTextViews> views = timeTextViews(text))
+        return secondsOfParts(views->parts[0], views->parts[1], views->count);
+    const QStringList parts = timeTextParts(text);
+    return secondsOfParts(parts.value(0), parts.value(1), int(std::min<qsizetype>(parts.size(), 3)));
 }
 
 double FCPXMLParser::fpsForFrameDurationStr(const QString& text)

@@ -35,6 +35,11 @@ TEST(FCPXMLParserTimes, ReadsTimeTextsAsSeconds)
         {"5/0s", 0.0},
         {"5/-2s", 0.0},
         {"5/xs", 0.0},
+        // Every "s" goes, wherever it stands.
+        {"5s/2s", 2.505},
+        {"s5/2", 2.505},
+        {"5/2ss", 2.505},
+        {"1/2s/3", 0.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
