@@ -41,19 +41,32 @@ public:
         const char* local = reinterpret_cast<const char*>(localName);
         if (prefix != nullptr)
             return QString::fromUtf8(reinterpret_cast<const char*>(prefix)) + QLatin1Char(':') + QString::fromUtf8(local);
+        // libxml2 hands over each name from its dictionary, so the same name
+        // mostly comes at the same address: that is looked at first.
+        Recent& recent = m_recent[(quint64(reinterpret_cast<quintptr>(local)) * 0x9E3779B97F4A7C15ull) >> 56];
+        if (recent.address == local && std::strcmp(local, recent.bytes.constData()) == 0)
+            return recent.text;
         const QByteArray key = QByteArray::fromRawData(local, qsizetype(std::strlen(local)));
-        const auto found = m_texts.constFind(key);
-        if (found != m_texts.cend())
-            return *found;
-        QString text = QString::fromUtf8(key);
-        if (m_texts.size() < kMostNames)
-            m_texts.insert(QByteArray(key.constData(), key.size()), text);
-        return text;
+        auto found = m_texts.constFind(key);
+        if (found == m_texts.cend()) {
+            if (m_texts.size() >= kMostNames)
+                return QString::fromUtf8(key);
+            found = m_texts.insert(QByteArray(key.constData(), key.size()), QString::fromUtf8(key));
+        }
+        recent = Recent{local, found.key(), found.value()};
+        return recent.text;
     }
 
 private:
     static constexpr qsizetype kMostNames = 4096;
     QHash<QByteArray, QString> m_texts;
+    struct Recent {
+        const char* address = nullptr;
+        QByteArray bytes;
+        QString text;
+    };
+    // 256 places, one for each value of the address's hash's top byte.
+    std::array<Recent, 256> m_recent;
 };
 
 struct ParserContextDeleter {
