@@ -625,10 +625,28 @@ bool isShortEscape(char16_t u)
     return u == u'"' || u == u'\\' || u == u'\b' || u == u'\f' || u == u'\n' || u == u'\r' || u == u'\t';
 }
 
+// Whether a text is written as a JSON string as it stands: nothing to
+// escape and no surrogate. Looked at without a branch per character, so
+// that the compiler can take several at a time; most texts are so.
+bool isVerbatimJsonText(const QString& text)
+{
+    // Each test as a mask of all ones or none, in the characters' own width.
+    const auto mask = [](bool test) { return quint16(-quint16(test)); };
+    const quint16* units = reinterpret_cast<const quint16*>(text.constData());
+    quint16 special = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const quint16 u = units[at];
+        special |= mask(u < 0x20) | mask(u == u'"') | mask(u == u'\\') | mask((u & 0xF800) == 0xD800);
+    }
+    return special == 0;
+}
+
 // The length of a text written as a JSON string, quotes included; -1 for a
 // text holding a surrogate.
 qsizetype plainJsonStringLength(const QString& text)
 {
+    if (isVerbatimJsonText(text))
+        return text.size() + 2;
     qsizetype length = text.size() + 2;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -648,6 +666,12 @@ char16_t* writeJsonString(char16_t* out, const QString& text)
 {
     static const char kHexDigits[] = "0123456789abcdef";
     *out++ = u'"';
+    if (isVerbatimJsonText(text)) {
+        std::copy_n(reinterpret_cast<const char16_t*>(text.constData()), text.size(), out);
+        out += text.size();
+        *out++ = u'"';
+        return out;
+    }
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u >= 0x20 && u != u'"' && u != u'\\') {

@@ -281,6 +281,7 @@ TEST(TextHelpers, TextDictionariesAreWrittenAsTheJsonDocumentWritesThem)
         {{QStringLiteral("empty"), QString()}, {QString(), QStringLiteral("no name")}},
         // Written through the document: surrogates, keys beyond ASCII, non-texts.
         {{QStringLiteral("emoji"), QStringLiteral("take \U0001F3AC")}},
+        {{QStringLiteral("src"), QStringLiteral("file:///Volumes/Media/Harbour Lights/Day 01/take \U0001F3AC.mov")}},
         {{QStringLiteral("Zeit"), QStringLiteral("1")}, {QStringLiteral("Ähre"), QStringLiteral("2")}, {QStringLiteral("a"), QStringLiteral("3")}},
         {{QStringLiteral("count"), 3}, {QStringLiteral("name"), QStringLiteral("n")}},
     };
