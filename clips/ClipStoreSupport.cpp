@@ -157,7 +157,7 @@ SpelledValues::Value SpelledValues::spelled(const QVariant& value)
         return Value{value.typeId() == QMetaType::Bool ? qint64(value.toBool()) : value.toLongLong(), -1, 0};
     const qsizetype offset = m_bytes.size();
     if (value.typeId() == QMetaType::Double) {
-        m_bytes.append(VellUtils::shortestNumberBytes(*static_cast<const double*>(value.constData())));
+        VellUtils::appendShortestNumberBytes(m_bytes, *static_cast<const double*>(value.constData()));
     } else if (value.typeId() == QMetaType::QString) {
         const QString& text = *static_cast<const QString*>(value.constData());
         if (isNullSpelling(text))

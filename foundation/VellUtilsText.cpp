@@ -101,6 +101,15 @@ QByteArray shortestNumberBytes(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest).toLatin1();
 }
 
+void appendShortestNumberBytes(QByteArray& bytes, double value)
+{
+    char text[32];
+    if (const std::ptrdiff_t length = quickShortestNumber(value, text))
+        bytes.append(text, length);
+    else
+        bytes.append(shortestNumberBytes(value));
+}
+
 double doubleValue(const QString& text)
 {
     const std::string number = leadingNumberText(text, true);

@@ -31,6 +31,8 @@ int intValue(const QString& text);
 // also as its (ASCII) bytes, for binding without a QString.
 QString shortestNumberText(double value);
 QByteArray shortestNumberBytes(double value);
+// The same bytes added at the end of a buffer.
+void appendShortestNumberBytes(QByteArray& bytes, double value);
 
 // Texts.
 bool stringHasSubstring(const QString& text, const QString& part);

@@ -42,7 +42,11 @@ TEST(TextHelpers, ShortestNumberTextsAreSpelledAsQtSpellsThem)
         const QString expected = qtText(value);
         EXPECT_EQ(shortestNumberText(value), expected);
         EXPECT_EQ(shortestNumberBytes(value), expected.toLatin1());
-        return shortestNumberText(value) == expected && shortestNumberBytes(value) == expected.toLatin1();
+        QByteArray appended("x");
+        appendShortestNumberBytes(appended, value);
+        EXPECT_EQ(appended, "x" + expected.toLatin1());
+        return shortestNumberText(value) == expected && shortestNumberBytes(value) == expected.toLatin1()
+            && appended == "x" + expected.toLatin1();
     };
     for (const double value : {0.0, -0.0, 1.0, -1.5, 0.1, 29.97, 23.976, 59.94, 1e-5, 1.5e-4, 0.00042, 0.0042, 1e4, 1e5,
                                12345e3, 123456e4, 1200000.0, 1e15, 9.99e14, 1e16, 1e21, 1.2e21, 1e22, 1e100, 1.5e-100,
