@@ -634,19 +634,22 @@ bool isShortEscape(char16_t u)
     return u == u'"' || u == u'\\' || u == u'\b' || u == u'\f' || u == u'\n' || u == u'\r' || u == u'\t';
 }
 
-// Whether a text is written as a JSON string as it stands: nothing to
-// escape and no surrogate. Looked at without a branch per character, so
-// that the compiler can take several at a time; most texts are so.
+// All ones for a character a JSON string cannot hold as it stands (one to
+// escape, or a surrogate), else none: found without a branch, so that the
+// compiler can look at several characters at a time.
+quint16 specialJsonMask(quint16 u)
+{
+    const auto mask = [](bool test) { return quint16(-quint16(test)); };
+    return mask(u < 0x20) | mask(u == u'"') | mask(u == u'\\') | mask((u & 0xF800) == 0xD800);
+}
+
+// Whether a text is written as a JSON string as it stands: most texts are.
 bool isVerbatimJsonText(const QString& text)
 {
-    // Each test as a mask of all ones or none, in the characters' own width.
-    const auto mask = [](bool test) { return quint16(-quint16(test)); };
     const quint16* units = reinterpret_cast<const quint16*>(text.constData());
     quint16 special = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        const quint16 u = units[at];
-        special |= mask(u < 0x20) | mask(u == u'"') | mask(u == u'\\') | mask((u & 0xF800) == 0xD800);
-    }
+    for (qsizetype at = 0; at < text.size(); ++at)
+        special |= specialJsonMask(units[at]);
     return special == 0;
 }
 
@@ -708,6 +711,57 @@ char16_t* writeJsonString(char16_t* out, const QString& text)
     return out;
 }
 
+// Copies a text's characters to out and adds to special, in each test's
+// mask, any that a verbatim JSON string cannot hold as they stand, and any
+// that lie in notWanted's bits; answers the place after them.
+char16_t* copyNotingSpecial(char16_t* out, const QString& text, quint16& special, quint16 notWanted)
+{
+    const quint16* units = reinterpret_cast<const quint16*>(text.constData());
+    quint16 found = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const quint16 u = units[at];
+        out[at] = char16_t(u);
+        found |= specialJsonMask(u) | (u & notWanted);
+    }
+    special |= found;
+    return out + text.size();
+}
+
+// The compact JSON of pairs none of which needs an escape, with names of
+// ASCII alone, in one pass that copies and looks at once; nothing when one
+// does not.
+template <class Iterator, class KeyOf, class TextOf>
+std::optional<QString> verbatimJsonOfPairs(Iterator begin, Iterator end, KeyOf keyOf, TextOf textOf)
+{
+    // "{", then per pair two quoted texts, a colon and a comma or "}".
+    qsizetype size = 1;
+    for (auto it = begin; it != end; ++it) {
+        const QString* value = textOf(it);
+        if (value == nullptr)
+            return std::nullopt;
+        size += keyOf(it).size() + value->size() + 6;
+    }
+    QString json(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(json.data());
+    quint16 special = 0;
+    *out++ = u'{';
+    for (auto it = begin; it != end; ++it) {
+        if (it != begin)
+            *out++ = u',';
+        *out++ = u'"';
+        out = copyNotingSpecial(out, keyOf(it), special, 0xFF80);
+        *out++ = u'"';
+        *out++ = u':';
+        *out++ = u'"';
+        out = copyNotingSpecial(out, *textOf(it), special, 0);
+        *out++ = u'"';
+    }
+    *out = u'}';
+    if (special != 0)
+        return std::nullopt;
+    return json;
+}
+
 // The compact JSON of name and text pairs in name order, written
 // directly: element attributes are stored this way by the ten thousand.
 // Answers nothing for pairs it cannot write exactly as the JSON document
@@ -717,6 +771,8 @@ std::optional<QString> plainJsonOfPairs(Iterator begin, Iterator end, KeyOf keyO
 {
     if (begin == end)
         return QStringLiteral("{}");
+    if (std::optional<QString> verbatim = verbatimJsonOfPairs(begin, end, keyOf, textOf))
+        return verbatim;
     qsizetype size = 1;
     for (auto it = begin; it != end; ++it) {
         const QString* value = textOf(it);
