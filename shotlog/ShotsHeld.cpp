@@ -130,18 +130,17 @@ std::optional<qint64> Shots::heldMarkerNoteCount(qint64 shotID)
     Held* held = heldAnswers();
     if (!held)
         return std::nullopt;
+    // Counted here from one pass over the table: grouping in the statement
+    // walks the take index and looks up every note's row from it.
     const auto counts = [](const QVariantList& rows) {
         QHash<qint64, qint64> byTake;
-        byTake.reserve(rows.size());
-        for (const QVariant& result : rows) {
-            const QVariantList row = result.toList();
-            byTake.insert(row.value(0).toLongLong(), row.value(1).toLongLong());
-        }
+        for (const QVariant& result : rows)
+            ++byTake[result.toList().value(0).toLongLong()];
         return byTake;
     };
-    const QString sql = QStringLiteral("SELECT `history_id`, COUNT(`pk`) FROM `shotnotes` "
+    const QString sql = QStringLiteral("SELECT `history_id` FROM `shotnotes` "
                                        "WHERE typeof(`history_id`) = 'integer' AND `timecode` <> '' AND "
-                                       "`timecode` <> 'keywords' AND `timecode` <> 'mixer' GROUP BY `history_id`");
+                                       "`timecode` <> 'keywords' AND `timecode` <> 'mixer'");
     const QHash<qint64, qint64>* byTake = held->answers.answer(held->markerNoteCounts, sql, counts);
     if (!byTake) {
         m_held.reset();
