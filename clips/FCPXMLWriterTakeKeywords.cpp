@@ -65,10 +65,16 @@ QString capitalizedWords(const QString& text)
     return out;
 }
 
-// "<symbol> <name>: <value>", or nothing when the value is empty.
+// "<symbol> <name>: <value>", or nothing when the value is empty; made in
+// one text of its length, as every take makes a few.
 QString fieldText(const QString& symbol, const QString& name, const QString& value)
 {
-    return value.isEmpty() ? QString() : symbol + QLatin1Char(' ') + name + QStringLiteral(": ") + value;
+    if (value.isEmpty())
+        return QString();
+    QString text;
+    text.reserve(symbol.size() + name.size() + value.size() + 3);
+    text.append(symbol).append(QLatin1Char(' ')).append(name).append(QLatin1String(": ")).append(value);
+    return text;
 }
 
 struct TakeContext {
