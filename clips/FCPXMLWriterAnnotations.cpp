@@ -301,7 +301,11 @@ void FCPXMLWriter::addKeywordRangesOfRowsToClipNode(const QList<NoteMatchData>& 
             value = numberedMarkerText(m_markerPrefixInt, QLatin1StringView(" "), escaped);
             ++m_markerPrefixInt;
         }
-        const QString lower = row.note.toLower();
+        // Lowering never shortens a text, and a character that lowers to
+        // more than one never lowers to plain letters alone: only a note of
+        // a rating word's length can be one.
+        const bool ratingLength = row.note.size() >= 6 && row.note.size() <= 9;
+        const QString lower = ratingLength ? row.note.toLower() : QString();
         if (lower == QLatin1String("favorite") || lower == QLatin1String("favorites")) {
             name = "rating";
             value = QStringLiteral("favorite");
