@@ -213,8 +213,14 @@ std::optional<QString> FCPXMLWriter::stringForAttributeNameInNode(const QString&
     if (!node)
         return std::nullopt;
     const QByteArray key = name.toUtf8();
-    if (!xmlHasProp(node, xml(key)))
+    const xmlAttrPtr attribute = xmlHasProp(node, xml(key));
+    if (!attribute)
         return std::nullopt;
+    // An attribute of no namespace is the one xmlGetProp finds too; a value
+    // of one text is that text, read where it lies instead of copied.
+    const xmlNodePtr only = attribute->type == XML_ATTRIBUTE_NODE && !attribute->ns ? attribute->children : nullptr;
+    if (only && !only->next && (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE))
+        return fromXml(only->content);
     xmlChar* value = xmlGetProp(node, xml(key));
     const QString text = fromXml(value);
     xmlFree(value);
