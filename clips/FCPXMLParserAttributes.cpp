@@ -2,6 +2,8 @@
 
 #include "VellUtilsText.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 
 namespace {
@@ -16,21 +18,29 @@ bool nameBefore(const QPair<QString, QString>& first, const QPair<QString, QStri
 ElementAttributes::ElementAttributes(const XMLEventParserDelegate::Attributes& attributes)
     : m_pairs(attributes)
 {
+    const auto sameName = [](const auto& first, const auto& second) { return first.first == second.first; };
     if (std::is_sorted(m_pairs.cbegin(), m_pairs.cend(), nameBefore)
-        && std::adjacent_find(m_pairs.cbegin(), m_pairs.cend(), [](const auto& first, const auto& second) {
-               return first.first == second.first;
-           }) == m_pairs.cend())
+        && std::adjacent_find(m_pairs.cbegin(), m_pairs.cend(), sameName) == m_pairs.cend())
         return;
-    std::stable_sort(m_pairs.begin(), m_pairs.end(), nameBefore);
-    // Of a run of one name, the last given stays.
-    XMLEventParserDelegate::Attributes unique;
-    unique.reserve(m_pairs.size());
-    for (qsizetype at = 0; at < m_pairs.size(); ++at) {
-        if (at + 1 < m_pairs.size() && m_pairs[at + 1].first == m_pairs[at].first)
-            continue;
-        unique.append(m_pairs[at]);
+    // An element has a handful of attributes: their places are put in name
+    // order, those of one name in the order given, and the pairs copied
+    // once in that order.
+    QVarLengthArray<qsizetype, 32> order(attributes.size());
+    for (qsizetype at = 0; at < attributes.size(); ++at) {
+        qsizetype before = at;
+        for (; before > 0 && nameBefore(attributes[at], attributes[order[before - 1]]); --before)
+            order[before] = order[before - 1];
+        order[before] = at;
     }
-    m_pairs = std::move(unique);
+    // Of a run of one name, the last given stays.
+    XMLEventParserDelegate::Attributes sorted;
+    sorted.reserve(attributes.size());
+    for (qsizetype at = 0; at < order.size(); ++at) {
+        if (at + 1 < order.size() && attributes[order[at + 1]].first == attributes[order[at]].first)
+            continue;
+        sorted.append(attributes[order[at]]);
+    }
+    m_pairs = std::move(sorted);
 }
 
 QString ElementAttributes::value(QLatin1StringView name) const
