@@ -3,6 +3,7 @@ target_sources(foundation PRIVATE
   LocalTimeCache.cpp
   VellUtilsDates.cpp
   VellUtilsScenes.cpp
+  VellUtilsJson.cpp
   VellUtilsText.cpp
   VellUtilsTimecode.cpp
   VellUtilsVersion.cpp
