@@ -57,11 +57,6 @@ bool isIntegerValue(const QVariant& value)
 
 } // namespace
 
-void BoundStatement::Finalizer::operator()(sqlite3_stmt* statement) const
-{
-    sqlite3_finalize(statement);
-}
-
 BoundStatement::BoundStatement(const QString& sql)
     : m_sql(sql.toUtf8())
 {

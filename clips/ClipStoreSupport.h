@@ -2,6 +2,7 @@
 
 // Small pieces the clip store's table classes share.
 
+#include "SqliteHandles.h"
 #include "VellActiveRecord.h"
 
 #include <QString>
@@ -77,13 +78,10 @@ public:
     void noteFailure(const QString& message);
 
 private:
-    struct Finalizer {
-        void operator()(sqlite3_stmt* statement) const;
-    };
     bool prepare(VellActiveRecord& record);
 
     QByteArray m_sql;
-    std::unique_ptr<sqlite3_stmt, Finalizer> m_statement;
+    StatementPtr m_statement;
     // The connection it was compiled on: a record that opened its file
     // again needs it compiled anew.
     sqlite3* m_connection = nullptr;

@@ -62,11 +62,6 @@ StatementRowValues::StatementRowValues(const VellDAO& dao, sqlite3_stmt* stateme
 
 HeldAnswers::~HeldAnswers() = default;
 
-void HeldAnswers::StatementFinalizer::operator()(sqlite3_stmt* statement) const
-{
-    sqlite3_finalize(statement);
-}
-
 bool HeldAnswers::isCurrent() const
 {
     return !m_stamp || m_record.myDao()->readStamp() == m_stamp;

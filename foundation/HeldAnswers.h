@@ -10,6 +10,7 @@
 // nothing is kept. A record asks for a kept answer before each use; when
 // none may be given it forgets them all and asks the file from then on.
 
+#include "SqliteHandles.h"
 #include "VellDAO.h"
 
 #include <QHash>
@@ -143,13 +144,10 @@ public:
 private:
     std::optional<QVariantList> rowsToKeep(const QString& sql);
 
-    struct StatementFinalizer {
-        void operator()(sqlite3_stmt* statement) const;
-    };
     struct KeptStatement {
         QByteArray sql;
         const sqlite3* connection = nullptr;
-        std::unique_ptr<sqlite3_stmt, StatementFinalizer> statement;
+        StatementPtr statement;
     };
     KeptStatement* keptStatement(const QByteArray& sql);
     std::vector<KeptStatement> m_statements;
