@@ -143,6 +143,20 @@ void Clips::sanityCheckData()
 
 void Clips::sanityCheckData(ClipFormats* fallbackFormats)
 {
+    const QString dropFrameOutOfRange = QStringLiteral("`dropFrame` <> 0 AND (`fps` < %1 OR `fps` > %2)")
+                                            .arg(sqlLiteral(kLowestDropFrameFps), sqlLiteral(kHighestDropFrameFps));
+    const QString audioNamed = audioFilenameCondition();
+    // It runs at every start: one scan tells whether any clip needs a
+    // repair, so that clean clips, the usual case, are not scanned once per
+    // repair. A sound file already marked needs none.
+    QString anyRepair = QStringLiteral("`fps` = 0 OR (%1) OR `origStartTC` = 0").arg(dropFrameOutOfRange);
+    if (!audioNamed.isEmpty())
+        anyRepair += QStringLiteral(" OR ((%1) AND `isAudioClip` IS NOT 1)").arg(audioNamed);
+    if (doQueryAndFetchResultsAs(QStringLiteral("SELECT 1 FROM `clips` WHERE %1 LIMIT 1").arg(anyRepair),
+                                 ResultSingleColumnValues)
+        && myDao()->theResults().isEmpty())
+        return;
+
     doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clips` WHERE `fps` = 0 LIMIT 1"), ResultSingleColumnValues);
     if (!myDao()->theResults().isEmpty()) {
         double fps = firstValidFps();
@@ -152,22 +166,25 @@ void Clips::sanityCheckData(ClipFormats* fallbackFormats)
             fps = kFallbackFps;
         doQuery(QStringLiteral("UPDATE `clips` SET `fps` = %1 WHERE `fps` = 0").arg(sqlLiteral(fps)));
     }
-    doQuery(QStringLiteral("UPDATE `clips` SET `dropFrame` = '0' WHERE `dropFrame` <> 0 AND (`fps` < %1 OR `fps` > %2)")
-                .arg(sqlLiteral(kLowestDropFrameFps), sqlLiteral(kHighestDropFrameFps)));
+    doQuery(QStringLiteral("UPDATE `clips` SET `dropFrame` = '0' WHERE %1").arg(dropFrameOutOfRange));
     doQuery(QStringLiteral("UPDATE `clips` SET `origStartTC` = `startTC` WHERE `origStartTC` = 0"));
+    if (!audioNamed.isEmpty())
+        doQuery(QStringLiteral("UPDATE `clips` SET `isAudioClip` = '1' WHERE %1").arg(audioNamed));
+}
 
-    // A name whose lowered last characters are one of the endings, as
-    // `lower(name) LIKE '%.wav'` would find it (both know case only in
-    // ASCII), with each name lowered once per length of ending instead of
-    // once per ending.
+// A name whose lowered last characters are one of the endings, as
+// `lower(name) LIKE '%.wav'` would find it (both know case only in ASCII),
+// with each name lowered once per length of ending instead of once per
+// ending.
+QString Clips::audioFilenameCondition() const
+{
     QMap<qsizetype, QStringList> endingsByLength;
     for (const QString& extension : m_audioFileExtensionsArray)
         endingsByLength[extension.size() + 1] << sqlLiteral(QLatin1Char('.') + extension.toLower());
     QStringList audioTests;
     for (auto it = endingsByLength.cbegin(); it != endingsByLength.cend(); ++it)
         audioTests << QStringLiteral("lower(substr(`mediaFilename`, -%1)) IN (%2)").arg(it.key()).arg(it.value().join(QLatin1Char(',')));
-    if (!audioTests.isEmpty())
-        doQuery(QStringLiteral("UPDATE `clips` SET `isAudioClip` = '1' WHERE %1").arg(audioTests.join(QLatin1String(" OR "))));
+    return audioTests.join(QLatin1String(" OR "));
 }
 
 double Clips::firstValidFps()

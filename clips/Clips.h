@@ -155,6 +155,8 @@ public:
     QStringList audioFileExtensionsArray() const { return m_audioFileExtensionsArray; }
 
 private:
+    // Where a clip's file name ends as a sound file's does; empty without endings.
+    QString audioFilenameCondition() const;
     struct HeldRows;
 
     QVariantList idsWhere(const QVariantList& ids, const QString& condition);

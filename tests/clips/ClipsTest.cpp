@@ -331,6 +331,12 @@ TEST_F(ClipsTest, RepairsRatesDropFrameAndAudioMarks)
     clips.sanityCheckData();
     EXPECT_TRUE(clips.isAudioClipForRecordID(ids[0]));
     EXPECT_TRUE(clips.isAudioClipForRecordID(ids[1]));
+
+    // Each repair is found on its own among otherwise clean clips.
+    clips.saveDoubleToTableFieldForRecordWithID(0, QStringLiteral("origStartTC"), ids[2]);
+    clips.sanityCheckData();
+    clips.openWithIntegerID(ids[2]);
+    EXPECT_EQ(clips.origStartTC(), clips.startTC());
 }
 
 TEST_F(ClipsTest, DeletingAClipRemovesItsAssetAndClipRowsOnly)
