@@ -257,16 +257,20 @@ bool ClipLogMatches::insertMatchRows(const QList<MatchRow>& rows)
     ClipStoreSupport::BoundStatement manyRows(insertText(kRowsPerStatement));
     ClipStoreSupport::BoundStatement oneRow(insertText(1));
     nuInstance();
-    QVariantList values;
-    values.reserve(kRowsPerStatement * 6);
+    // The values are spelled straight from the rows, without a list of
+    // variants for each statement.
+    ClipStoreSupport::SpelledValues values;
     for (qsizetype first = 0; first < rows.size();) {
         const qsizetype count = rows.size() - first >= kRowsPerStatement ? kRowsPerStatement : 1;
         values.clear();
         for (qsizetype i = first; i < first + count; ++i) {
             const MatchRow& row = rows.at(i);
-            values << row.startDate << row.endDate << row.clip_id << row.shot_id << row.note_id << row.matchType;
+            values.append(QVariant(row.startDate));
+            values.append(QVariant(row.endDate));
+            for (const qint64 integer : {row.clip_id, row.shot_id, row.note_id, row.matchType})
+                values.appendInteger(integer);
         }
-        if (!(count == 1 ? oneRow : manyRows).run(*this, values))
+        if (!(count == 1 ? oneRow : manyRows).run(*this, values, 0, values.size()))
             return false;
         first += count;
     }
