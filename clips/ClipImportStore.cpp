@@ -174,6 +174,8 @@ std::unique_ptr<ClipImportStore> ClipImportStore::createBeside(Clips& store, QSt
         importStore->m_clips->writeThroughOwnStatements(importStore->nextKeyOf(Clips::kTableName));
         importStore->m_tags->writeThroughOwnStatements(importStore->nextKeyOf(ClipTags::kTableName),
                                                        kTagRowsPerStatement);
+        // The reader makes the next rows while the last ones go in.
+        importStore->m_tags->writeManyRowsApart();
         importStore->m_clips->beginTransaction();
     }
     if (!importStore->m_clips->myDao()->isOpen() || importStore->hasFailed()) {

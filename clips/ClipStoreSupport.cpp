@@ -1,5 +1,6 @@
 #include "ClipStoreSupport.h"
 
+#include "SerialWorker.h"
 #include "VellDAO.h"
 #include "VellUtilsText.h"
 
@@ -18,6 +19,10 @@ namespace {
 // Texts up to this long are checked and narrowed here character by
 // character; longer ones go through Qt's conversion, which is faster on them.
 constexpr qsizetype kShortText = 24;
+
+// Statements of many rows that may wait for their thread: enough to ride
+// out a slow one, few enough that their rows take little memory.
+constexpr int kMostStatementsWaitingApart = 8;
 
 // The spellings of null that a value's literal text stores as empty.
 bool isNullSpelling(const QString& text)
@@ -212,7 +217,33 @@ RowInserter::RowInserter(const QString& table, const QStringList& columns, qint6
     }
 }
 
-RowInserter::~RowInserter() = default;
+RowInserter::~RowInserter()
+{
+    m_apart.reset();
+}
+
+void RowInserter::writeFullStatementsApart()
+{
+    if (!m_apart && m_manyStatement)
+        m_apart = std::make_unique<SerialWorker>(kMostStatementsWaitingApart);
+}
+
+void RowInserter::writeFullStatement(VellActiveRecord& record)
+{
+    if (!m_apart) {
+        m_manyStatement->run(record, m_waiting, 0, m_waiting.size());
+        m_waiting.clear();
+        return;
+    }
+    m_apart->post([this, &record, rows = std::move(m_waiting)] {
+        if (m_manyStatement->run(record, rows, 0, rows.size()))
+            return;
+        const std::lock_guard guard(m_apartFailureMutex);
+        if (m_apartFailure.isEmpty())
+            m_apartFailure = m_manyStatement->firstFailure();
+    });
+    m_waiting = SpelledValues();
+}
 
 qint64 RowInserter::insert(VellActiveRecord& record, const QVariantList& values)
 {
@@ -234,8 +265,7 @@ qint64 RowInserter::insert(VellActiveRecord& record, const QVariantList& values)
         if (!stored)
             return 0;
     } else if (m_waiting.size() == m_valuesPerRow * m_rowsPerStatement) {
-        m_manyStatement->run(record, m_waiting, 0, m_waiting.size());
-        m_waiting.clear();
+        writeFullStatement(record);
     }
     if (key == std::numeric_limits<qint64>::max())
         m_keysLeft = false;
@@ -246,6 +276,8 @@ qint64 RowInserter::insert(VellActiveRecord& record, const QVariantList& values)
 
 bool RowInserter::writeWaitingRows(VellActiveRecord& record)
 {
+    if (m_apart)
+        m_apart->waitUntilIdle();
     if (m_waiting.isEmpty())
         return true;
     bool stored = true;
@@ -268,7 +300,12 @@ bool RowInserter::changeWaitingRow(qint64 key, qsizetype column, const QVariant&
 QString RowInserter::firstFailure() const
 {
     const QString failure = m_statement.firstFailure();
-    return failure.isEmpty() && m_manyStatement ? m_manyStatement->firstFailure() : failure;
+    if (!failure.isEmpty() || !m_manyStatement)
+        return failure;
+    if (!m_apart)
+        return m_manyStatement->firstFailure();
+    const std::lock_guard guard(m_apartFailureMutex);
+    return m_apartFailure;
 }
 
 void addIndexes(VellActiveRecord& record, const QString& table, const QStringList& columns)

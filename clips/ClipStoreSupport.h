@@ -11,6 +11,9 @@
 #include <QVariantList>
 
 #include <memory>
+#include <mutex>
+
+class SerialWorker;
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -96,6 +99,11 @@ private:
 // Rows may also wait and go in many to a statement, which spares SQLite
 // running a statement for each. A waiting row is not in the table yet: its
 // writer writes the waiting rows before anything is asked of the table.
+//
+// Those statements of many rows may also run on a thread of their own
+// (writeFullStatementsApart), while the writer goes on making rows; writing
+// the waiting rows then first waits for them. The connection's lock keeps
+// them apart from any other statement on the file.
 class RowInserter
 {
 public:
@@ -115,8 +123,13 @@ public:
     bool changeWaitingRow(qint64 key, qsizetype column, const QVariant& value);
     bool hasWaitingRows() const { return !m_waiting.isEmpty(); }
     QString firstFailure() const;
+    // From now on, statements of rowsPerStatement rows run on a thread of
+    // their own, the record's connection shared under its lock.
+    void writeFullStatementsApart();
 
 private:
+    void writeFullStatement(VellActiveRecord& record);
+
     BoundStatement m_statement;
     // The statement of rowsPerStatement rows, when above one.
     std::unique_ptr<BoundStatement> m_manyStatement;
@@ -127,6 +140,12 @@ private:
     SpelledValues m_waiting;
     qint64 m_nextKey;
     bool m_keysLeft = true;
+    // Set by writeFullStatementsApart; m_manyStatement is then only used on
+    // its thread, and its first failure kept here for the writer to read.
+    mutable std::mutex m_apartFailureMutex;
+    QString m_apartFailure;
+    // Last, so its thread ends before anything it uses goes.
+    std::unique_ptr<SerialWorker> m_apart;
 };
 
 // One index per column, each named "<table>_<column>", in one batch.

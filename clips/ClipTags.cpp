@@ -183,6 +183,12 @@ void ClipTags::writeThroughOwnStatements(qint64 firstKey, int rowsPerStatement)
     m_own = std::make_shared<OwnStatements>(firstKey, rowsPerStatement);
 }
 
+void ClipTags::writeManyRowsApart()
+{
+    if (m_own)
+        m_own->insert.writeFullStatementsApart();
+}
+
 bool ClipTags::writeWaitingRows()
 {
     return !m_own || m_own->insert.writeWaitingRows(*this);

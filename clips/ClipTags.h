@@ -98,6 +98,9 @@ public:
     // of this object writes them first, and so must whoever asks the table
     // anything through another object (writeWaitingRows).
     void writeThroughOwnStatements(qint64 firstKey, int rowsPerStatement = 1);
+    // Then: statements of many new rows run on a thread of their own while
+    // this object goes on taking rows (see RowInserter).
+    void writeManyRowsApart();
     // Writes the new rows still waiting; answers whether all went in.
     bool writeWaitingRows();
     QString ownStatementFailure() const;
