@@ -322,6 +322,7 @@ QString ClipImportStore::failureMessage() const
 bool ClipImportStore::replaceClipStore(Clips& store, QString* error)
 {
     m_tags->writeWaitingRows();
+    m_clips->endAddingRows();
     if (hasFailed()) {
         *error = failureMessage();
         return false;

@@ -17,6 +17,10 @@
 
 namespace {
 
+// New rows that go in together while a writer adds many: SQLite runs one
+// statement for them, not one for each.
+constexpr int kRowsPerStatementWhileAdding = 64;
+
 // Column positions of `clips`.
 enum Column : int {
     kMatchDate = 1,
@@ -269,15 +273,30 @@ void Clips::save()
         m_attribsTextIsWritten && !m_attribsParsed ? m_attribsText : VellUtils::jsonStringForDict(attribsDict()),
         m_origStartTC, m_isAudioClip, m_uid,
     };
-    if (pk() == 0 && m_inserter)
+    if (pk() == 0 && m_inserter) {
         setPk(m_inserter->insert(*this, values));
-    else
+        if (!m_addingRows && !m_inserter->writeWaitingRows(*this))
+            setPk(0);
+    } else
         saveRowValues(columnNames(), values);
 }
 
 void Clips::writeThroughOwnStatements(qint64 firstKey)
 {
-    m_inserter = std::make_shared<ClipStoreSupport::RowInserter>(QString::fromLatin1(kTableName), columnNames(), firstKey);
+    m_inserter = std::make_shared<ClipStoreSupport::RowInserter>(QString::fromLatin1(kTableName), columnNames(),
+                                                                 firstKey, kRowsPerStatementWhileAdding);
+    m_inserter->writeFullStatementsApart();
+}
+
+void Clips::beginAddingRows()
+{
+    m_addingRows = m_inserter != nullptr;
+}
+
+bool Clips::endAddingRows()
+{
+    m_addingRows = false;
+    return !m_inserter || m_inserter->writeWaitingRows(*this);
 }
 
 QString Clips::ownStatementFailure() const

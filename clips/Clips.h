@@ -56,9 +56,15 @@ public:
     void openWithRow(const QVariantList& row);
     void save() override;
     // For the only writer of a private file: new rows, keyed from firstKey
-    // on, go through an INSERT of this object's own, compiled once;
+    // on, go through INSERTs of this object's own, compiled once;
     // ownStatementFailure() names the first that failed.
     void writeThroughOwnStatements(qint64 firstKey);
+    // For that writer adding many rows and asking nothing of the table
+    // meanwhile: between these, new rows may wait and go in many to a
+    // statement, on a thread of their own. The end writes the waiting rows
+    // and answers whether all of them went in.
+    void beginAddingRows();
+    bool endAddingRows();
     QString ownStatementFailure() const;
     void deleteRecordWithID(qint64 pk) override;
 
@@ -189,4 +195,5 @@ private:
     QStringList m_audioFileExtensionsArray;
     std::shared_ptr<HeldRows> m_held;
     std::shared_ptr<ClipStoreSupport::RowInserter> m_inserter;
+    bool m_addingRows = false;
 };

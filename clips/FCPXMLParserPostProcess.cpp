@@ -238,6 +238,9 @@ void FCPXMLParser::rateClipsByTheirAssetFormat()
 void FCPXMLParser::writeHeldClips()
 {
     Clips& clips = m_importStore->clips();
+    // Nothing is asked of the clips meanwhile, so their rows may wait and
+    // go in many at a time.
+    clips.beginAddingRows();
     for (qsizetype at = 0; at < m_writtenRows.clipCount(); ++at) {
         WrittenRows::Clip& clip = m_writtenRows.clips[size_t(at)];
         clips.nuInstance();
@@ -266,9 +269,10 @@ void FCPXMLParser::writeHeldClips()
         if (clips.pk() != expected) {
             m_importStore->markFailed(
                 QStringLiteral("a clip was stored under key %1 instead of %2").arg(clips.pk()).arg(expected));
-            return;
+            break;
         }
     }
+    clips.endAddingRows();
 }
 
 void FCPXMLParser::linkTopLevelClips(ClipRows& rows)
