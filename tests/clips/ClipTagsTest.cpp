@@ -272,15 +272,23 @@ TEST_F(ClipTagsTest, RowsWrittenThroughOwnStatementsAreStoredAsASaveStoresThem)
     };
     // Files of their own, as the import's: their keys do not meet the
     // store's. One writes each row at once, one four rows to a statement,
-    // so some rows go in together and the last ones wait for a look-up.
-    const auto ownFile = [](const char* name, int rowsPerStatement) {
+    // so some rows go in together and the last ones wait for a look-up,
+    // and one does the same with its statements of four rows on a thread
+    // of their own.
+    const auto ownFile = [](const char* name, int rowsPerStatement, bool apart) {
         auto own = VellActiveRecord::makeWithDatabasePath<ClipTags>(QDir(VellDAO::defaultDataFolder()).filePath(QLatin1String(name)));
+        // As the import's writer, which asks nothing of the table between
+        // rows, so they can wait.
+        own->followCreateDatesInMemory();
         own->writeThroughOwnStatements(5000, rowsPerStatement);
+        if (apart)
+            own->writeManyRowsApart();
         return own;
     };
-    const std::unique_ptr<ClipTags> own[] = {ownFile("own.zud", 1), ownFile("together.zud", 4)};
-    ClipTags* writers[] = {app.tags.get(), own[0].get(), own[1].get()};
-    constexpr int kWriters = 3;
+    const std::unique_ptr<ClipTags> own[] = {ownFile("own.zud", 1, false), ownFile("together.zud", 4, false),
+                                             ownFile("apart.zud", 4, true)};
+    ClipTags* writers[] = {app.tags.get(), own[0].get(), own[1].get(), own[2].get()};
+    constexpr int kWriters = 4;
     const int rowCount = int(std::size(rows));
     std::vector<std::array<qint64, kWriters>> saved(rowCount);
     for (int at = 0; at < kWriters; ++at) {
@@ -292,8 +300,8 @@ TEST_F(ClipTagsTest, RowsWrittenThroughOwnStatementsAreStoredAsASaveStoresThem)
     for (int row = 0; row < rowCount; ++row) {
         SCOPED_TRACE(rows[row].name);
         EXPECT_GT(saved[row][0], 0);
-        EXPECT_EQ(saved[row][1], 5000 + row);
-        EXPECT_EQ(saved[row][2], 5000 + row);
+        for (int at = 1; at < kWriters; ++at)
+            EXPECT_EQ(saved[row][at], 5000 + row);
         QStringList cells[kWriters];
         for (int at = 0; at < kWriters; ++at) {
             for (const QString& column : ClipTags::columnNames()) {
@@ -305,9 +313,28 @@ TEST_F(ClipTagsTest, RowsWrittenThroughOwnStatementsAreStoredAsASaveStoresThem)
                 cells[at] << column + QLatin1Char(' ') + writers[at]->myDao()->theResults().value(0).toString();
             }
         }
-        EXPECT_EQ(cells[1], cells[0]);
-        EXPECT_EQ(cells[2], cells[0]);
+        for (int at = 1; at < kWriters; ++at)
+            EXPECT_EQ(cells[at], cells[0]);
     }
     for (const auto& writer : own)
         EXPECT_TRUE(writer->ownStatementFailure().isEmpty());
+}
+
+TEST_F(ClipTagsTest, AStatementOfManyRowsThatFailsApartIsReportedByItsWriter)
+{
+    auto own = VellActiveRecord::makeWithDatabasePath<ClipTags>(QDir(VellDAO::defaultDataFolder()).filePath(QStringLiteral("refusing.zud")));
+    // As the import's writer: nothing asked of the table between rows.
+    own->followCreateDatesInMemory();
+    own->writeThroughOwnStatements(1, 4);
+    own->writeManyRowsApart();
+    ASSERT_TRUE(own->doQuery(QStringLiteral("CREATE TRIGGER `refuse` BEFORE INSERT ON `clip_tags` WHEN NEW.`contents` = 'refused' "
+                                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    // Two statements of four rows, the second refused, and one row waiting.
+    for (const char* contents : {"a", "b", "c", "d", "e", "refused", "g", "h", "i"})
+        addTag(*own, "marker", "t", 7, QString::fromLatin1(contents));
+    EXPECT_TRUE(own->writeWaitingRows());
+    EXPECT_TRUE(own->ownStatementFailure().contains(QLatin1String("disk full"))) << own->ownStatementFailure().toStdString();
+    EXPECT_EQ(own->contentsForTagName(QStringLiteral("marker")),
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                           QStringLiteral("i")}));
 }
