@@ -5,13 +5,45 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
-StoredValue::StoredValue(const VellDAO& dao, sqlite3_stmt* statement, int column)
-    : m_dao(dao)
-    , m_statement(statement)
-    , m_column(column)
-    , m_type(sqlite3_column_type(statement, column))
+StoredValue::StoredValue(const VellDAO&, sqlite3_stmt* statement, int column)
+    : m_type(sqlite3_column_type(statement, column))
 {
+    switch (m_type) {
+    case SQLITE_INTEGER:
+        m_integer = sqlite3_column_int64(statement, column);
+        break;
+    case SQLITE_FLOAT:
+        m_real = sqlite3_column_double(statement, column);
+        break;
+    case SQLITE_TEXT:
+        m_bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        m_size = sqlite3_column_bytes(statement, column);
+        break;
+    case SQLITE_BLOB:
+        m_bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        m_size = sqlite3_column_bytes(statement, column);
+        break;
+    default:
+        break;
+    }
+}
+
+// As VellDAO::valueOfColumn makes it.
+QVariant StoredValue::variant() const
+{
+    switch (m_type) {
+    case SQLITE_INTEGER:
+        return QVariant(m_integer);
+    case SQLITE_FLOAT:
+        return QVariant(m_real);
+    case SQLITE_TEXT:
+    case SQLITE_BLOB:
+        return QVariant(VellDAO::textOfColumnBytes(m_bytes, m_size));
+    default:
+        return QVariant(VellDAO::textOfColumnBytes(nullptr, 0));
+    }
 }
 
 QString StoredValue::toString() const
@@ -20,8 +52,8 @@ QString StoredValue::toString() const
         return VellDAO::textOfColumnBytes(nullptr, 0);
     if (m_type != SQLITE_TEXT)
         return variant().toString();
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, m_column));
-    const int bytes = sqlite3_column_bytes(m_statement, m_column);
+    const char* text = m_bytes;
+    const int bytes = m_size;
     // Most stored texts are plain ASCII without a zero byte, which read the
     // same as Latin-1; any other goes through the general decoding.
     for (int i = 0; i < bytes; ++i) {
@@ -35,22 +67,59 @@ QString StoredValue::toString() const
 qint64 StoredValue::toLongLong() const
 {
     if (m_type == SQLITE_INTEGER)
-        return sqlite3_column_int64(m_statement, m_column);
+        return m_integer;
     return m_type == SQLITE_NULL ? 0 : variant().toLongLong();
 }
 
 double StoredValue::toDouble() const
 {
     if (m_type == SQLITE_FLOAT)
-        return sqlite3_column_double(m_statement, m_column);
+        return m_real;
     if (m_type == SQLITE_INTEGER)
-        return double(sqlite3_column_int64(m_statement, m_column));
+        return double(m_integer);
     return m_type == SQLITE_NULL ? 0.0 : variant().toDouble();
 }
 
 float StoredValue::toFloat() const
 {
     return m_type == SQLITE_NULL ? 0.0f : variant().toFloat();
+}
+
+qsizetype KeptRows::append(sqlite3_stmt* statement, int first)
+{
+    const qsizetype row = qsizetype(m_cells.size()) / std::max(m_columns, 1);
+    for (int column = first; column < first + m_columns; ++column) {
+        Cell cell;
+        cell.type = sqlite3_column_type(statement, column);
+        if (cell.type == SQLITE_INTEGER) {
+            cell.integer = sqlite3_column_int64(statement, column);
+        } else if (cell.type == SQLITE_FLOAT) {
+            const double real = sqlite3_column_double(statement, column);
+            std::memcpy(&cell.integer, &real, sizeof real);
+        } else if (cell.type == SQLITE_TEXT || cell.type == SQLITE_BLOB) {
+            const void* bytes = cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(statement, column))
+                                                         : sqlite3_column_blob(statement, column);
+            cell.size = sqlite3_column_bytes(statement, column);
+            cell.integer = qint64(m_bytes.size());
+            if (bytes && cell.size > 0)
+                m_bytes.insert(m_bytes.end(), static_cast<const char*>(bytes), static_cast<const char*>(bytes) + cell.size);
+            else
+                cell.integer = -1;
+        }
+        m_cells.push_back(cell);
+    }
+    return row;
+}
+
+StoredValue KeptRows::at(qsizetype row, int column) const
+{
+    const Cell& cell = m_cells[size_t(row * m_columns + column)];
+    double real = 0;
+    if (cell.type == SQLITE_FLOAT)
+        std::memcpy(&real, &cell.integer, sizeof real);
+    const bool hasBytes = cell.type == SQLITE_TEXT || cell.type == SQLITE_BLOB;
+    const char* bytes = hasBytes && cell.integer >= 0 ? m_bytes.data() + cell.integer : nullptr;
+    return StoredValue(cell.type, hasBytes ? 0 : cell.integer, real, bytes, cell.size);
 }
 
 StatementRowValues::StatementRowValues(const VellDAO& dao, sqlite3_stmt* statement)
@@ -67,17 +136,34 @@ bool HeldAnswers::isCurrent() const
     return !m_stamp || m_record.myDao()->readStamp() == m_stamp;
 }
 
+const VellDAO& HeldAnswers::dao() const
+{
+    return *m_record.myDao();
+}
+
+bool HeldAnswers::keepsReadStamp()
+{
+    // Reads leave the stamp as it was; the first fill sets it.
+    const std::optional<VellDAO::ReadStamp> now = m_record.myDao()->readStamp();
+    if (!now || (m_stamp && *now != *m_stamp))
+        return false;
+    m_stamp = now;
+    return true;
+}
+
 std::optional<QVariantList> HeldAnswers::rowsToKeep(const QString& sql)
 {
     if (!m_record.doQueryAndFetchResultsAs(sql, ResultRowsAsArrays))
         return std::nullopt;
     QVariantList rows = std::exchange(m_record.myDao()->theResults(), QVariantList());
-    // Reads leave the stamp as it was; the first fill sets it.
-    const std::optional<VellDAO::ReadStamp> now = m_record.myDao()->readStamp();
-    if (!now || (m_stamp && *now != *m_stamp))
+    if (!keepsReadStamp())
         return std::nullopt;
-    m_stamp = now;
     return rows;
+}
+
+bool HeldAnswers::stepRowsToKeep(const QString& sql, const std::function<void(sqlite3_stmt*)>& row)
+{
+    return m_record.myDao()->stepRowsOfQuery(sql, row) && keepsReadStamp();
 }
 
 QHash<qint64, QList<qint64>> HeldAnswers::integerListsByFirstColumn(const QVariantList& rows)

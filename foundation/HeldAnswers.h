@@ -31,23 +31,63 @@ class VellActiveRecord;
 // One column of a statement's current row, converted as the variant that
 // VellDAO::valueOfColumn makes of it would convert (toString, toLongLong,
 // toDouble, toFloat), without making the variant where the stored type
-// makes the conversion plain.
+// makes the conversion plain. A text or blob is read where it lies: the value
+// is good while the row is current (or its KeptRows lives).
 class StoredValue
 {
 public:
     StoredValue(const VellDAO& dao, sqlite3_stmt* statement, int column);
+    // A value as SQLite gave it: its type, its number, or its bytes.
+    StoredValue(int type, qint64 integer, double real, const char* bytes, int size)
+        : m_type(type)
+        , m_size(size)
+        , m_integer(integer)
+        , m_real(real)
+        , m_bytes(bytes)
+    {
+    }
     QString toString() const;
     qint64 toLongLong() const;
     double toDouble() const;
     float toFloat() const;
 
 private:
-    QVariant variant() const { return m_dao.valueOfColumn(m_statement, m_column); }
+    QVariant variant() const;
 
-    const VellDAO& m_dao;
-    sqlite3_stmt* m_statement;
-    int m_column;
     int m_type;
+    int m_size = 0;
+    qint64 m_integer = 0;
+    double m_real = 0;
+    const char* m_bytes = nullptr;
+};
+
+// Rows of a statement kept as SQLite gave their values (a number as itself, a
+// text or a blob as its bytes, all texts in one buffer), to be read as
+// StoredValues later: a few columns of every row of a table held compactly,
+// each converted only when it is asked for.
+class KeptRows
+{
+public:
+    KeptRows() = default;
+    explicit KeptRows(int columns)
+        : m_columns(columns)
+    {
+    }
+    // Keeps the statement's current row, its columns from `first` on; answers
+    // the kept row's place.
+    qsizetype append(sqlite3_stmt* statement, int first);
+    StoredValue at(qsizetype row, int column) const;
+    int columnCount() const { return m_columns; }
+
+private:
+    struct Cell {
+        int type = 0;
+        int size = 0;
+        qint64 integer = 0; // an integer, a real's bits, or the bytes' place
+    };
+    int m_columns = 0;
+    std::vector<Cell> m_cells;
+    std::vector<char> m_bytes;
 };
 
 // The current row of a statement read as a row of a record's results (for
@@ -89,6 +129,23 @@ public:
             if (!rows)
                 return nullptr;
             slot = shape(*rows);
+        }
+        return &*slot;
+    }
+
+    // As answer, for a shape that steps through the statement's rows itself
+    // (step(answer, statement) once per row, reading the current row's
+    // columns), so that no row is made into variants first.
+    template <class Answer, class Step>
+    const Answer* steppedAnswer(std::optional<Answer>& slot, const QString& sql, Step step)
+    {
+        if (!isCurrent())
+            return nullptr;
+        if (!slot) {
+            Answer made{};
+            if (!stepRowsToKeep(sql, [&](sqlite3_stmt* statement) { step(made, statement); }))
+                return nullptr;
+            slot = std::move(made);
         }
         return &*slot;
     }
@@ -141,8 +198,14 @@ public:
     // run. False when the statement fails or finds no row.
     bool readRowOfKey(const QByteArray& sql, qint64 key, const std::function<void(sqlite3_stmt*)>& row);
 
+    const VellDAO& dao() const;
+
 private:
     std::optional<QVariantList> rowsToKeep(const QString& sql);
+    bool stepRowsToKeep(const QString& sql, const std::function<void(sqlite3_stmt*)>& row);
+    // Whether rows read just now may be kept: read in the same state of the
+    // file as those kept before; the first read sets that state.
+    bool keepsReadStamp();
 
     struct KeptStatement {
         QByteArray sql;
