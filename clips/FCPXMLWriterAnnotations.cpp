@@ -176,11 +176,11 @@ xmlNodePtr FCPXMLWriter::addNewChildNodeNamedWithOrderedAttributesToParentNode(
     thread_local std::string utf8;
     for (const OrderedAttribute& attribute : attributes) {
         if (asXmlUtf8(attribute.value, utf8)) {
-            xmlNewProp(node, BAD_CAST attribute.name, BAD_CAST utf8.c_str());
+            appendTextAttribute(node, attribute.name, utf8);
             continue;
         }
         const QByteArray value = xmlSafeString(attribute.value).toUtf8();
-        xmlNewProp(node, BAD_CAST attribute.name, BAD_CAST value.constData());
+        appendTextAttribute(node, attribute.name, std::string_view(value.constData(), size_t(value.size())));
     }
     placeNewElement(node, QString(), parent);
     return node;
