@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-StoredValue::StoredValue(const VellDAO&, sqlite3_stmt* statement, int column)
+StoredValue::StoredValue(sqlite3_stmt* statement, int column)
     : m_type(sqlite3_column_type(statement, column))
 {
     switch (m_type) {
@@ -122,6 +122,14 @@ StoredValue KeptRows::at(qsizetype row, int column) const
     return StoredValue(cell.type, hasBytes ? 0 : cell.integer, real, bytes, cell.size);
 }
 
+void KeptRowsByKey::append(sqlite3_stmt* statement)
+{
+    if (rows.columnCount() == 0 && rowOfKey.isEmpty())
+        rows = KeptRows(std::max(sqlite3_column_count(statement) - 1, 0));
+    const qint64 key = StoredValue(statement, 0).toLongLong();
+    rowOfKey.insert(key, rows.append(statement, 1));
+}
+
 StatementRowValues::StatementRowValues(const VellDAO& dao, sqlite3_stmt* statement)
     : m_dao(dao)
     , m_statement(statement)
@@ -134,11 +142,6 @@ HeldAnswers::~HeldAnswers() = default;
 bool HeldAnswers::isCurrent() const
 {
     return !m_stamp || m_record.myDao()->readStamp() == m_stamp;
-}
-
-const VellDAO& HeldAnswers::dao() const
-{
-    return *m_record.myDao();
 }
 
 bool HeldAnswers::keepsReadStamp()
@@ -159,6 +162,11 @@ std::optional<QVariantList> HeldAnswers::rowsToKeep(const QString& sql)
     if (!keepsReadStamp())
         return std::nullopt;
     return rows;
+}
+
+const KeptRowsByKey* HeldAnswers::rowsByKey(std::optional<KeptRowsByKey>& slot, const QString& sql)
+{
+    return steppedAnswer(slot, sql, [](KeptRowsByKey& kept, sqlite3_stmt* statement) { kept.append(statement); });
 }
 
 bool HeldAnswers::stepRowsToKeep(const QString& sql, const std::function<void(sqlite3_stmt*)>& row)

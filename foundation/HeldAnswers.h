@@ -36,7 +36,11 @@ class VellActiveRecord;
 class StoredValue
 {
 public:
-    StoredValue(const VellDAO& dao, sqlite3_stmt* statement, int column);
+    StoredValue(sqlite3_stmt* statement, int column);
+    StoredValue(const VellDAO&, sqlite3_stmt* statement, int column)
+        : StoredValue(statement, column)
+    {
+    }
     // A value as SQLite gave it: its type, its number, or its bytes.
     StoredValue(int type, qint64 integer, double real, const char* bytes, int size)
         : m_type(type)
@@ -105,6 +109,16 @@ private:
     qsizetype m_size;
 };
 
+// Kept rows found by their key, the integer in the statement's first column.
+struct KeptRowsByKey {
+    QHash<qint64, qsizetype> rowOfKey;
+    KeptRows rows;
+
+    // Keeps the statement's current row under its key: its columns after
+    // the key.
+    void append(sqlite3_stmt* statement);
+};
+
 class HeldAnswers
 {
 public:
@@ -149,6 +163,9 @@ public:
         }
         return &*slot;
     }
+
+    // Every row of sql kept by its key (see KeptRowsByKey), read once.
+    const KeptRowsByKey* rowsByKey(std::optional<KeptRowsByKey>& slot, const QString& sql);
 
     bool isCurrent() const;
 
@@ -197,8 +214,6 @@ public:
     // making the row into variants, for a read asked once per row of a long
     // run. False when the statement fails or finds no row.
     bool readRowOfKey(const QByteArray& sql, qint64 key, const std::function<void(sqlite3_stmt*)>& row);
-
-    const VellDAO& dao() const;
 
 private:
     std::optional<QVariantList> rowsToKeep(const QString& sql);

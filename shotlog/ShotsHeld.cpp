@@ -51,21 +51,16 @@ struct Shots::Held {
 
     static NoteLists noteListsFrom(const QVariantList& rows);
 
-    // The columns asked for of every take, read with one pass over the
-    // table and kept as stored; a take's row is made of them when asked for.
-    struct TakeRows {
-        QHash<qint64, qsizetype> rowOfKey;
-        KeptRows rows;
-    };
-
     HeldAnswers answers;
     // Whether the table's columns are those of columns(), in that order.
     std::optional<bool> currentLayout;
     // The columns of takes asked for last, and their statements.
     QList<int> rowColumns;
     QByteArray rowOfKey;
+    // The columns asked for of every take, read with one pass over the
+    // table and kept as stored; a take's row is made of them when asked for.
     QString everyRow;
-    std::optional<TakeRows> takeRows;
+    std::optional<KeptRowsByKey> takeRows;
     std::optional<QHash<qint64, qint64>> markerNoteCounts;
     QHash<QString, std::optional<NoteLists>> noteListsByCondition;
 };
@@ -200,13 +195,7 @@ std::optional<ShotRow> Shots::heldRowForShotID(qint64 shotID, const QList<int>& 
     // for, even where only half the takes are asked for; while the answers
     // are not good (outside a transaction, or after a write) each take is
     // read by its key.
-    const auto keep = [&](Held::TakeRows& kept, sqlite3_stmt* statement) {
-        if (kept.rows.columnCount() != columnPlaces.size())
-            kept.rows = KeptRows(int(columnPlaces.size()));
-        const qint64 key = StoredValue(held.answers.dao(), statement, 0).toLongLong();
-        kept.rowOfKey.insert(key, kept.rows.append(statement, 1));
-    };
-    if (const Held::TakeRows* kept = held.answers.steppedAnswer(held.takeRows, held.everyRow, keep)) {
+    if (const KeptRowsByKey* kept = held.answers.rowsByKey(held.takeRows, held.everyRow)) {
         const auto found = kept->rowOfKey.constFind(shotID);
         if (found == kept->rowOfKey.cend())
             return std::nullopt;
