@@ -31,7 +31,7 @@ StoredValue::StoredValue(sqlite3_stmt* statement, int column)
 }
 
 // As VellDAO::valueOfColumn makes it.
-QVariant StoredValue::variant() const
+QVariant StoredValue::toVariant() const
 {
     switch (m_type) {
     case SQLITE_INTEGER:
@@ -51,7 +51,7 @@ QString StoredValue::toString() const
     if (m_type == SQLITE_NULL)
         return VellDAO::textOfColumnBytes(nullptr, 0);
     if (m_type != SQLITE_TEXT)
-        return variant().toString();
+        return toVariant().toString();
     const char* text = m_bytes;
     const int bytes = m_size;
     // Most stored texts are plain ASCII without a zero byte, which read the
@@ -68,7 +68,7 @@ qint64 StoredValue::toLongLong() const
 {
     if (m_type == SQLITE_INTEGER)
         return m_integer;
-    return m_type == SQLITE_NULL ? 0 : variant().toLongLong();
+    return m_type == SQLITE_NULL ? 0 : toVariant().toLongLong();
 }
 
 double StoredValue::toDouble() const
@@ -77,12 +77,12 @@ double StoredValue::toDouble() const
         return m_real;
     if (m_type == SQLITE_INTEGER)
         return double(m_integer);
-    return m_type == SQLITE_NULL ? 0.0 : variant().toDouble();
+    return m_type == SQLITE_NULL ? 0.0 : toVariant().toDouble();
 }
 
 float StoredValue::toFloat() const
 {
-    return m_type == SQLITE_NULL ? 0.0f : variant().toFloat();
+    return m_type == SQLITE_NULL ? 0.0f : toVariant().toFloat();
 }
 
 qsizetype KeptRows::append(sqlite3_stmt* statement, int first)

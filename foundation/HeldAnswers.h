@@ -54,9 +54,10 @@ public:
     qint64 toLongLong() const;
     double toDouble() const;
     float toFloat() const;
+    // The variant itself.
+    QVariant toVariant() const;
 
 private:
-    QVariant variant() const;
 
     int m_type;
     int m_size = 0;

@@ -59,14 +59,13 @@ std::optional<QStringList> ShotNotes::heldKeywordNotesForShotID(qint64 shotID)
     Held* held = heldAnswers();
     if (!held)
         return std::nullopt;
-    const auto texts = [](const QVariantList& rows) {
-        return HeldAnswers::listsByFirstColumn<QString>(rows,
-                                                        [](const QVariantList& row) { return row.value(1).toString(); });
+    const auto addText = [](QHash<qint64, QList<QString>>& byTake, sqlite3_stmt* statement) {
+        byTake[StoredValue(statement, 0).toLongLong()].append(StoredValue(statement, 1).toString());
     };
     const QString sql = QStringLiteral("SELECT `history_id`, `note` FROM `%1` WHERE typeof(`history_id`) = 'integer' "
                                        "AND `note` <> '' AND `kind` = 'keywords' ORDER BY `history_id`, `pk` ASC")
                             .arg(myTableName());
-    const QHash<qint64, QList<QString>>* byTake = held->answers.answer(held->keywordNotesByTake, sql, texts);
+    const QHash<qint64, QList<QString>>* byTake = held->answers.steppedAnswer(held->keywordNotesByTake, sql, addText);
     if (!byTake) {
         m_held.reset();
         return std::nullopt;

@@ -47,9 +47,13 @@ struct Shots::Held {
     struct NoteLists {
         QHash<qint64, QList<qint64>> byTake;
         QSet<qint64> tied;
-    };
+        // The take and moment of the row read last.
+        std::optional<qint64> take;
+        QVariant moment;
 
-    static NoteLists noteListsFrom(const QVariantList& rows);
+        // Adds a row of take, note and moment.
+        void addRow(sqlite3_stmt* statement);
+    };
 
     HeldAnswers answers;
     // Whether the table's columns are those of columns(), in that order.
@@ -65,22 +69,15 @@ struct Shots::Held {
     QHash<QString, std::optional<NoteLists>> noteListsByCondition;
 };
 
-Shots::Held::NoteLists Shots::Held::noteListsFrom(const QVariantList& rows)
+void Shots::Held::NoteLists::addRow(sqlite3_stmt* statement)
 {
-    // Rows of take, note and moment, by take.
-    NoteLists lists;
-    qint64 take = 0;
-    QVariant moment;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QVariantList row = rows.at(i).toList();
-        const qint64 rowTake = row.value(0).toLongLong();
-        if (i > 0 && rowTake == take && mayTie(row.value(2), moment))
-            lists.tied.insert(take);
-        take = rowTake;
-        moment = row.value(2);
-        lists.byTake[take] << row.value(1).toLongLong();
-    }
-    return lists;
+    const qint64 rowTake = StoredValue(statement, 0).toLongLong();
+    QVariant rowMoment = StoredValue(statement, 2).toVariant();
+    if (take == rowTake && mayTie(rowMoment, moment))
+        tied.insert(rowTake);
+    take = rowTake;
+    moment = std::move(rowMoment);
+    byTake[rowTake] << StoredValue(statement, 1).toLongLong();
 }
 
 bool Shots::holdAnswersForReading()
@@ -119,7 +116,8 @@ std::optional<QList<qint64>> Shots::heldNoteIDsForShotIDWhere(qint64 shotID, con
                                            "WHERE typeof(`history_id`) = 'integer'%1 "
                                            "ORDER BY `history_id`, `dateCreated` ASC, `pk`")
                                 .arg(extra);
-        if (!held->answers.answer(lists, sql, Held::noteListsFrom)) {
+        const auto addRow = [](Held::NoteLists& made, sqlite3_stmt* statement) { made.addRow(statement); };
+        if (!held->answers.steppedAnswer(lists, sql, addRow)) {
             m_held.reset();
             return std::nullopt;
         }
@@ -136,16 +134,13 @@ std::optional<qint64> Shots::heldMarkerNoteCount(qint64 shotID)
         return std::nullopt;
     // Counted here from one pass over the table: grouping in the statement
     // walks the take index and looks up every note's row from it.
-    const auto counts = [](const QVariantList& rows) {
-        QHash<qint64, qint64> byTake;
-        for (const QVariant& result : rows)
-            ++byTake[result.toList().value(0).toLongLong()];
-        return byTake;
+    const auto count = [](QHash<qint64, qint64>& byTake, sqlite3_stmt* statement) {
+        ++byTake[StoredValue(statement, 0).toLongLong()];
     };
     const QString sql = QStringLiteral("SELECT `history_id` FROM `shotnotes` "
                                        "WHERE typeof(`history_id`) = 'integer' AND `timecode` <> '' AND "
                                        "`timecode` <> 'keywords' AND `timecode` <> 'mixer'");
-    const QHash<qint64, qint64>* byTake = held->answers.answer(held->markerNoteCounts, sql, counts);
+    const QHash<qint64, qint64>* byTake = held->answers.steppedAnswer(held->markerNoteCounts, sql, count);
     if (!byTake) {
         m_held.reset();
         return std::nullopt;
