@@ -17,13 +17,20 @@ struct ShotNotes::Held {
                                      "WHERE `pk` = ? LIMIT 1")
                           .arg(record.myTableName())
                           .toUtf8())
+        , everyMarker(QStringLiteral("SELECT `pk`, `history_id`, `timecode`, `note`, `timecodeOut` FROM `%1`")
+                          .arg(record.myTableName()))
     {
     }
     HeldAnswers answers;
     // The statement that opening a note runs.
     const QByteArray rowOfKey;
-    // The same for the values a marker is written from.
+    // The same for the values a marker is written from, and those values
+    // of every note, read in one pass over the table while the answers are
+    // good: an export writes a marker for most notes, and a pass reads the
+    // table in its order where a look-up for each note goes all over it.
     const QByteArray markerOfKey;
+    const QString everyMarker;
+    std::optional<KeptRowsByKey> markerRows;
     // Whether the table's columns are those of columnNames(), in that order.
     std::optional<bool> currentLayout;
     std::optional<QHash<qint64, QList<QString>>> keywordNotesByTake;
@@ -109,13 +116,21 @@ std::optional<ShotNoteRow> ShotNotes::heldMarkerRowForNoteID(qint64 pk)
     if (!*held.currentLayout)
         return std::nullopt;
     std::optional<ShotNoteRow> row;
-    held.answers.readRowOfKey(held.markerOfKey, pk, [&](sqlite3_stmt* statement) {
-        const StatementRowValues values(*myDao(), statement);
+    const auto read = [&row](const auto& value) {
         row.emplace();
-        row->history_id = values.at(0).toLongLong();
-        row->timecode = values.at(1).toString();
-        row->note = values.at(2).toString();
-        row->timecodeOut = values.at(3).toString();
+        row->history_id = value(0).toLongLong();
+        row->timecode = value(1).toString();
+        row->note = value(2).toString();
+        row->timecodeOut = value(3).toString();
+    };
+    if (const KeptRowsByKey* kept = held.answers.rowsByKey(held.markerRows, held.everyMarker)) {
+        const auto found = kept->rowOfKey.constFind(pk);
+        if (found != kept->rowOfKey.cend())
+            read([&](int column) { return kept->rows.at(*found, column); });
+        return row;
+    }
+    held.answers.readRowOfKey(held.markerOfKey, pk, [&](sqlite3_stmt* statement) {
+        read([statement](int column) { return StoredValue(statement, column); });
     });
     return row;
 }
