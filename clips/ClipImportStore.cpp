@@ -8,6 +8,7 @@
 #include "VellDAO.h"
 
 #include "Log.h"
+#include "SqliteHandles.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,21 @@ void removeDatabaseFile(const QString& path)
 {
     for (const char* suffix : kCompanionSuffixes)
         QFile::remove(path + QLatin1String(suffix));
+}
+
+// The store's file made empty in the write-ahead log mode its records open
+// it in, without waiting for the disk: a new file switched to that mode
+// would otherwise be written through a rollback journal synced to disk,
+// for a file that is thrown away unless the whole read succeeds.
+bool makeEmptyScratchFile(const QString& path)
+{
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const ConnectionPtr connection(raw);
+    return rc == SQLITE_OK
+        && sqlite3_exec(connection.get(), "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr)
+        == SQLITE_OK;
 }
 
 struct CopiedTable {
@@ -157,6 +173,10 @@ std::unique_ptr<ClipImportStore> ClipImportStore::createBeside(Clips& store, QSt
     const QString path =
         dir.filePath(fileNamePrefix() + QUuid::createUuid().toString(QUuid::Id128).left(16) + QStringLiteral(".zud"));
     std::unique_ptr<ClipImportStore> importStore(new ClipImportStore(path));
+    if (!makeEmptyScratchFile(path)) {
+        *error = QStringLiteral("The file %1 cannot be made.").arg(path);
+        return nullptr;
+    }
     importStore->m_clips = VellActiveRecord::makeWithDatabasePath<Clips>(path);
     importStore->m_formats = VellActiveRecord::makeWithDatabasePath<ClipFormats>(path);
     importStore->m_tags = VellActiveRecord::makeWithDatabasePath<ClipTags>(path);
@@ -193,8 +213,9 @@ std::unique_ptr<ClipImportStore> ClipImportStore::createBeside(Clips& store, QSt
 // It starts empty, so its rollback journal in memory stays small.
 void ClipImportStore::useScratchFileSettings()
 {
-    m_clips->doQuery(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    // In this order, leaving the log waits for no disk either.
     m_clips->doQuery(QStringLiteral("PRAGMA synchronous=OFF"));
+    m_clips->doQuery(QStringLiteral("PRAGMA journal_mode=MEMORY"));
     // Room for the pages a read of thousands of clips touches, so they are
     // written once at the end rather than spilled and read back meanwhile.
     m_clips->doQuery(QStringLiteral("PRAGMA cache_size=%1").arg(kCacheKibibytes));
