@@ -302,9 +302,19 @@ ClipTags& ClipImportStore::tags()
     return *m_tags;
 }
 
+// Asked after every element of the document: the texts are made only once
+// something has failed.
 bool ClipImportStore::hasFailed() const
 {
-    return !failureMessage().isEmpty();
+    if (!m_failure.isEmpty() || (m_clips && m_clips->hasOwnStatementFailed())
+        || (m_tags && m_tags->hasOwnStatementFailed()))
+        return true;
+    const VellActiveRecord* records[] = {m_clips.get(), m_formats.get(), m_tags.get()};
+    for (const VellActiveRecord* record : records) {
+        if (record && record->myDao()->failedStatementCount() > 0)
+            return !failureMessage().isEmpty();
+    }
+    return false;
 }
 
 void ClipImportStore::markFailed(const QString& message)

@@ -241,6 +241,7 @@ void RowInserter::writeFullStatement(VellActiveRecord& record)
         const std::lock_guard guard(m_apartFailureMutex);
         if (m_apartFailure.isEmpty())
             m_apartFailure = m_manyStatement->firstFailure();
+        m_apartFailed = true;
     });
     m_waiting = SpelledValues();
 }
@@ -306,6 +307,15 @@ QString RowInserter::firstFailure() const
         return m_manyStatement->firstFailure();
     const std::lock_guard guard(m_apartFailureMutex);
     return m_apartFailure;
+}
+
+bool RowInserter::hasFailed() const
+{
+    if (m_statement.hasFailed())
+        return true;
+    if (!m_manyStatement)
+        return false;
+    return m_apart ? m_apartFailed.load() : m_manyStatement->hasFailed();
 }
 
 void addIndexes(VellActiveRecord& record, const QString& table, const QStringList& columns)

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QVariantList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -77,6 +78,7 @@ public:
     bool run(VellActiveRecord& record, const SpelledValues& values, qsizetype first, qsizetype count);
     // The reason the first run that failed gave; empty while none has.
     QString firstFailure() const { return m_firstFailure; }
+    bool hasFailed() const { return !m_firstFailure.isEmpty(); }
     // Logs a failure found before running, and keeps it when it is the first.
     void noteFailure(const QString& message);
 
@@ -123,6 +125,8 @@ public:
     bool changeWaitingRow(qint64 key, qsizetype column, const QVariant& value);
     bool hasWaitingRows() const { return !m_waiting.isEmpty(); }
     QString firstFailure() const;
+    // Whether firstFailure() names one, without making its text.
+    bool hasFailed() const;
     // From now on, statements of rowsPerStatement rows run on a thread of
     // their own, the record's connection shared under its lock.
     void writeFullStatementsApart();
@@ -144,6 +148,7 @@ private:
     // its thread, and its first failure kept here for the writer to read.
     mutable std::mutex m_apartFailureMutex;
     QString m_apartFailure;
+    std::atomic<bool> m_apartFailed{false};
     // Last, so its thread ends before anything it uses goes.
     std::unique_ptr<SerialWorker> m_apart;
 };

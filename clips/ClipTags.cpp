@@ -194,6 +194,11 @@ bool ClipTags::writeWaitingRows()
     return !m_own || m_own->insert.writeWaitingRows(*this);
 }
 
+bool ClipTags::hasOwnStatementFailed() const
+{
+    return m_own && (m_own->insert.hasFailed() || m_own->parentUpdate.hasFailed());
+}
+
 QString ClipTags::ownStatementFailure() const
 {
     if (!m_own)

@@ -104,6 +104,7 @@ public:
     // Writes the new rows still waiting; answers whether all went in.
     bool writeWaitingRows();
     QString ownStatementFailure() const;
+    bool hasOwnStatementFailed() const;
     // Moves a row under another parent; nothing else of it changes.
     void saveParentForRecordWithID(const QString& parentType, qint64 parentID, qint64 pk);
     // The same for a new row that still waits to be written, which then goes

@@ -299,6 +299,11 @@ bool Clips::endAddingRows()
     return !m_inserter || m_inserter->writeWaitingRows(*this);
 }
 
+bool Clips::hasOwnStatementFailed() const
+{
+    return m_inserter && m_inserter->hasFailed();
+}
+
 QString Clips::ownStatementFailure() const
 {
     return m_inserter ? m_inserter->firstFailure() : QString();

@@ -66,6 +66,7 @@ public:
     void beginAddingRows();
     bool endAddingRows();
     QString ownStatementFailure() const;
+    bool hasOwnStatementFailed() const;
     void deleteRecordWithID(qint64 pk) override;
 
     double firstValidFps();
