@@ -328,6 +328,31 @@ TEST_F(ReaderTest, StoresTheElementsTheWriterGivesBack)
     EXPECT_EQ(app.formats->fpsForFormatIDstr(QStringLiteral("r1")), 25.0);
 }
 
+TEST_F(ReaderTest, ReplacingTheStoreKeepsItWholeAndItsIndexesInOneOrder)
+{
+    const auto indexes = [this] {
+        QStringList names;
+        for (const QVariant& row : rows(QStringLiteral("SELECT `name` FROM `sqlite_master` WHERE `type` = 'index' "
+                                                       "AND `tbl_name` LIKE 'clip%' ORDER BY `rowid`")))
+            names << row.toList().value(0).toString();
+        return names;
+    };
+    seedEarlierImport();
+    QStringList afterFirst;
+    for (const char* import : {"over the earlier import", "over its own rows"}) {
+        SCOPED_TRACE(import);
+        ASSERT_EQ(importDocument(fcpxml("1.9", kOneClipBody)).actions, (QStringList{kReload, kComplete}));
+        // Every index answers as its table does, those filled by the copy too.
+        EXPECT_EQ(rows(QStringLiteral("PRAGMA integrity_check")).value(0).toList().value(0).toString(),
+                  QStringLiteral("ok"));
+        if (afterFirst.isEmpty())
+            afterFirst = indexes();
+        else
+            EXPECT_EQ(indexes(), afterFirst);
+    }
+    EXPECT_FALSE(afterFirst.isEmpty());
+}
+
 TEST_F(ReaderTest, AnAssetWithoutItsFileIsDatedByTheImportAndNamedByItsSource)
 {
     const double before = static_cast<double>(QDateTime::currentSecsSinceEpoch()) - 1;
