@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 
+class HeldMatchTable;
 class TakeSpans;
 class TimedNoteSpans;
 
@@ -228,6 +229,8 @@ private:
     // The note matches of a type by their note's stored text; nothing when
     // they cannot be held.
     const QHash<QByteArray, QList<KeywordMatchData>>* heldKeywordMatches(Held& held, qint64 matchType);
+    // Every match row, typed, while held; nothing when it cannot be held.
+    const HeldMatchTable* heldTable(Held& held);
 
     struct MatchRow {
         double startDate = 0;

@@ -20,6 +20,7 @@
 #include "ClipLogMatches.h"
 
 #include "HeldAnswers.h"
+#include "HeldMatchTable.h"
 #include "LocalizedStrings.h"
 #include "VellDAO.h"
 
@@ -126,6 +127,9 @@ struct ClipLogMatches::Held {
     {
     }
     HeldAnswers answers;
+    // Read on the first question; nothing when it cannot be held.
+    bool tableRead = false;
+    std::optional<HeldMatchTable> table;
     std::optional<QHash<qint64, QList<qint64>>> shotsByClip;
     std::optional<QHash<qint64, QList<qint64>>> notesByClip;
     // By match type.
@@ -149,15 +153,26 @@ QString distinctByClipSql(const char* column)
         .arg(QLatin1String(column));
 }
 
-// The held answer in slot, as HeldAnswers::answer gives it, with its
-// statement made only when it is first read: the per-clip and per-match
-// questions are asked once for every clip or match.
-template <class Answer, class MakeSql, class Shape>
-const Answer* heldAnswer(HeldAnswers& answers, std::optional<Answer>& slot, MakeSql makeSql, Shape shape)
+// The held answer in slot: made from the held table when there is one,
+// else as HeldAnswers::answer gives it, with its statement made only when it
+// is first read: the per-clip and per-match questions are asked once for
+// every clip or match.
+template <class Answer, class TableOf, class FromTable, class MakeSql, class Shape>
+const Answer* heldAnswer(HeldAnswers& answers, std::optional<Answer>& slot, TableOf tableOf, FromTable fromTable,
+                         MakeSql makeSql, Shape shape)
 {
     if (slot && answers.isCurrent())
         return &*slot;
+    if (const HeldMatchTable* table = tableOf()) {
+        slot = fromTable(*table);
+        return &*slot;
+    }
     return answers.answer(slot, makeSql(), shape);
+}
+
+bool isUtf8(const QVariantList& rows)
+{
+    return rows.size() == 1 && rows.first().toList().value(0).toString() == QLatin1String("UTF-8");
 }
 
 // The people of a match, at most this many.
@@ -206,6 +221,25 @@ ClipLogMatches::Held* ClipLogMatches::heldAnswers()
     return HeldAnswers::whileCurrent(m_held);
 }
 
+// The table is read in the state of the file the held answers were read in:
+// the encoding's answer, read through them, ties them to that state first.
+// Only a file keeping its text as UTF-8 keeps the bytes a statement's text has.
+const HeldMatchTable* ClipLogMatches::heldTable(Held& held)
+{
+    if (!held.tableRead) {
+        const bool* utf8 = held.answers.answer(held.textIsUtf8, QStringLiteral("PRAGMA encoding"), isUtf8);
+        if (!utf8)
+            return nullptr;
+        held.tableRead = true;
+        const std::optional<VellDAO::ReadStamp> before = myDao()->readStamp();
+        if (*utf8)
+            held.table = HeldMatchTable::read(*myDao());
+        if (!before || myDao()->readStamp() != before)
+            held.table.reset();
+    }
+    return held.table && held.answers.isCurrent() ? &*held.table : nullptr;
+}
+
 QList<qint64> ClipLogMatches::idsForQuery(const QString& sql, const QVariantList& values)
 {
     if (values.isEmpty())
@@ -243,11 +277,19 @@ QList<qint64> ClipLogMatches::allClipIDs()
 
 QList<qint64> ClipLogMatches::clipIDsForShotsNotNotes()
 {
+    if (Held* held = heldAnswers()) {
+        if (const HeldMatchTable* table = heldTable(*held))
+            return table->clipsWithRowsOf(HeldMatchTable::Column::Shot);
+    }
     return idsForQuery(clipsWithRowsSql(QStringLiteral("`shot_id` != 0 AND `note_id` = 0")));
 }
 
 QList<qint64> ClipLogMatches::clipIDsForNotesNotShots()
 {
+    if (Held* held = heldAnswers()) {
+        if (const HeldMatchTable* table = heldTable(*held))
+            return table->clipsWithRowsOf(HeldMatchTable::Column::Note);
+    }
     return idsForQuery(clipsWithRowsSql(QStringLiteral("`note_id` != 0 AND `shot_id` = 0")));
 }
 
@@ -265,8 +307,9 @@ QList<qint64> ClipLogMatches::shotIDsForClipID(qint64 clipID)
 {
     if (Held* held = heldAnswers()) {
         if (const auto* lists = heldAnswer(
-                held->answers, held->shotsByClip, [] { return distinctByClipSql("shot_id"); },
-                HeldAnswers::integerListsByFirstColumn))
+                held->answers, held->shotsByClip, [&] { return heldTable(*held); },
+                [](const HeldMatchTable& table) { return table.distinctByClip(HeldMatchTable::Column::Shot, {}); },
+                [] { return distinctByClipSql("shot_id"); }, HeldAnswers::integerListsByFirstColumn))
             return lists->value(clipID);
         m_held.reset();
     }
@@ -277,8 +320,9 @@ QList<qint64> ClipLogMatches::noteIDsForClipID(qint64 clipID)
 {
     if (Held* held = heldAnswers()) {
         if (const auto* lists = heldAnswer(
-                held->answers, held->notesByClip, [] { return distinctByClipSql("note_id"); },
-                HeldAnswers::integerListsByFirstColumn))
+                held->answers, held->notesByClip, [&] { return heldTable(*held); },
+                [](const HeldMatchTable& table) { return table.distinctByClip(HeldMatchTable::Column::Note, {}); },
+                [] { return distinctByClipSql("note_id"); }, HeldAnswers::integerListsByFirstColumn))
             return lists->value(clipID);
         m_held.reset();
     }
@@ -295,7 +339,11 @@ QList<qint64> ClipLogMatches::noteIDsForClipIDMatchType(qint64 clipID, qint64 ma
                                   "ORDER BY `clip_id`, MIN(`startDate`), `note_id`")
                 .arg(number(matchType));
         };
-        if (const auto* byClip = heldAnswer(held->answers, held->typedNotesByClip[matchType], sql,
+        const auto fromTable = [matchType](const HeldMatchTable& table) {
+            return table.distinctByClip(HeldMatchTable::Column::Note, matchType);
+        };
+        if (const auto* byClip = heldAnswer(held->answers, held->typedNotesByClip[matchType],
+                                            [&] { return heldTable(*held); }, fromTable, sql,
                                             HeldAnswers::integerListsByFirstColumn))
             return byClip->value(clipID);
         m_held.reset();
@@ -313,11 +361,15 @@ QList<NoteMatchData> ClipLogMatches::noteDataForClipID(qint64 clipID)
                                      stringAt(values, 4)};
             });
         };
-        const QString sql = QStringLiteral(
-            "SELECT m.`clip_id`, m.`startDate`, m.`endDate`, m.`matchType`, n.`note` FROM `clip_log_matches` m "
-            "JOIN `shotnotes` n ON n.`pk` = m.`note_id` WHERE typeof(m.`clip_id`) = 'integer' AND m.`note_id` != 0 "
-            "ORDER BY m.`clip_id`, m.`matchType`, m.`startDate`, m.`pk`");
-        if (const auto* byClip = held->answers.answer(held->noteDataByClip, sql, shape))
+        const auto sql = [] {
+            return QStringLiteral(
+                "SELECT m.`clip_id`, m.`startDate`, m.`endDate`, m.`matchType`, n.`note` FROM `clip_log_matches` m "
+                "JOIN `shotnotes` n ON n.`pk` = m.`note_id` WHERE typeof(m.`clip_id`) = 'integer' AND "
+                "m.`note_id` != 0 ORDER BY m.`clip_id`, m.`matchType`, m.`startDate`, m.`pk`");
+        };
+        if (const auto* byClip = heldAnswer(
+                held->answers, held->noteDataByClip, [&] { return heldTable(*held); },
+                [](const HeldMatchTable& table) { return table.noteDataByClip(); }, sql, shape))
             return byClip->value(clipID);
         m_held.reset();
     }
@@ -349,6 +401,10 @@ QStringList ClipLogMatches::noteTextForMatchedClipID(qint64 clipID)
 
 QStringList ClipLogMatches::keywordsForNoteTypeSubClipsMinimum(qint64 matchType, qint64 minimum)
 {
+    if (Held* held = heldAnswers()) {
+        if (const HeldMatchTable* table = heldTable(*held))
+            return table->keywordGroups(matchType, minimum);
+    }
     return textsForQuery(keywordGroupsSql(matchType, minimum));
 }
 
@@ -398,9 +454,6 @@ QList<KeywordMatchData> ClipLogMatches::matchDataForNoteTypeKeyword(qint64 match
 // its text as UTF-8 keeps the bytes the statement's text has.
 const QHash<QByteArray, QList<KeywordMatchData>>* ClipLogMatches::heldKeywordMatches(Held& held, qint64 matchType)
 {
-    const auto isUtf8 = [](const QVariantList& rows) {
-        return rows.size() == 1 && rows.first().toList().value(0).toString() == QLatin1String("UTF-8");
-    };
     const bool* utf8 = held.answers.answer(held.textIsUtf8, QStringLiteral("PRAGMA encoding"), isUtf8);
     if (!utf8 || !*utf8)
         return nullptr;
@@ -417,7 +470,9 @@ const QHash<QByteArray, QList<KeywordMatchData>>* ClipLogMatches::heldKeywordMat
         return noteMatchesSql(QStringLiteral("hex(n.`note`), ") + kKeywordMatchColumns, matchType,
                               QStringLiteral("typeof(n.`note`) = 'text'"));
     };
-    return heldAnswer(held.answers, held.keywordMatchesByType[matchType], sql, byNote);
+    const auto fromTable = [matchType](const HeldMatchTable& table) { return table.keywordMatchesByNote(matchType); };
+    return heldAnswer(held.answers, held.keywordMatchesByType[matchType], [&] { return heldTable(held); }, fromTable,
+                      sql, byNote);
 }
 
 // ---------------------------------------------------------------------------
@@ -459,8 +514,10 @@ QList<PersonMatchData> ClipLogMatches::matchDataForNoteTypePersonName(qint64 mat
 QList<PersonTitleData> ClipLogMatches::personTitleDataForMatchID(qint64 matchID)
 {
     if (Held* held = heldAnswers()) {
-        if (const auto* byMatch = heldAnswer(
-                held->answers, held->peopleByMatch, [] { return peopleByMatchSql(QString()); }, peopleByMatch))
+        const auto fromTable = [](const HeldMatchTable& table) { return table.peopleByMatch({}, kPeoplePerMatch); };
+        if (const auto* byMatch =
+                heldAnswer(held->answers, held->peopleByMatch, [&] { return heldTable(*held); }, fromTable,
+                           [] { return peopleByMatchSql(QString()); }, peopleByMatch))
             return byMatch->value(matchID);
         m_held.reset();
     }
@@ -489,7 +546,11 @@ QList<PersonTitleData> ClipLogMatches::personTitleDataForMatchIDMatchType(qint64
         const auto sql = [matchType] {
             return peopleByMatchSql(QStringLiteral(" AND a.`matchType` = '%1'").arg(number(matchType)));
         };
-        if (const auto* byMatch = heldAnswer(held->answers, held->peopleByTypedMatch[matchType], sql, peopleByMatch))
+        const auto fromTable = [matchType](const HeldMatchTable& table) {
+            return table.peopleByMatch(matchType, kPeoplePerMatch);
+        };
+        if (const auto* byMatch = heldAnswer(held->answers, held->peopleByTypedMatch[matchType],
+                                             [&] { return heldTable(*held); }, fromTable, sql, peopleByMatch))
             return byMatch->value(matchID);
     }
     return personTitleDataForMatchID(matchID);

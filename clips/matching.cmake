@@ -5,6 +5,7 @@ target_sources(clips PRIVATE
   ClipLogMatchesRebuild.cpp
   ClipLogMatchesExport.cpp
   HeldLogAnswers.cpp
+  HeldMatchTable.cpp
   TimedNoteSpans.cpp
 )
 target_link_libraries(clips PUBLIC shotlog)

@@ -1,5 +1,6 @@
 #include "ClipLogMatches.h"
 
+#include "HeldMatchTable.h"
 #include "LocalizedStrings.h"
 #include "MatchingFixture.h"
 
@@ -307,6 +308,122 @@ TEST_F(ClipLogMatchesExportTest, KeywordMatchDataAndPeopleOfATypeAreThePlainAnsw
     EXPECT_TRUE(app.matches->holdsAnswersForReading());
     app.matches->releaseAnswersForReading();
     app.matches->endReadSnapshot();
+}
+
+// Every per-clip and per-match question answers the same while answers are
+// held, whether the table can be held whole (texts and numbers only) or not:
+// starts that tie, a take on a clip twice, equal texts of two notes, texts
+// that sort by their bytes, a note that is gone, people that touch a match
+// at either end, come twice or are more than ten.
+TEST_F(ClipLogMatchesExportTest, HeldAnswersAreThePlainAnswers)
+{
+    const qint64 a = addClipAt(100);
+    const qint64 b = addClipAt(200);
+    const qint64 c = addClipAt(300);
+    const qint64 first = addTake({});
+    const qint64 second = addTake({});
+    addMatch(a, second, 0, 0, 0, 10);
+    addMatch(a, first, 0, 0, 0, 10);
+    addMatch(b, second, 0, 0, 5, 6);
+    addMatch(b, first, 0, 0, 8, 9);
+    addMatch(b, first, 0, 0, 3, 4);
+    addNoteMatch(a, 1, "Kitchen", 2, 3);
+    addNoteMatch(b, 1, "Kitchen", 2, 3);
+    addNoteMatch(b, 1, "kitchen", 1, 2);
+    addNoteMatch(a, 1, "Caf\u00e9", 4, 5);
+    addNoteMatch(a, 1, "Cafe", 4, 5);
+    addNoteMatch(a, 1, "", 6, 7);
+    addNoteMatch(c, 3, "Kitchen", 0, 1);
+    addMatch(a, 0, 99999, 1, 1, 2); // its note is gone
+    addNoteMatch(a, 7, "Bang", 3, 3);
+    addNoteMatch(a, 2, "Dee", 0, 2);   // ends where Kitchen starts
+    addNoteMatch(a, 2, "Ana", 0, 1);
+    addNoteMatch(a, 2, "Ben", 3, 9);   // starts where Kitchen ends
+    addNoteMatch(a, 2, "Ana", 1, 20);  // Ana twice
+    const char* names[] = {"Lia", "Kai", "Jon", "Ida", "Hal", "Gus", "Fay", "Eve", "Dan", "Cy", "Bo", "Al"};
+    for (int i = 0; i < 12; ++i)
+        addNoteMatch(c, 2, QString::fromLatin1(names[i]), i < 4 ? 0 : i / 2, 30);
+    const qint64 hall = addNoteMatch(c, 1, "Hall", 2, 8);
+
+    // Each match with its type, as the sequences ask for its people.
+    QList<qint64> matchIDs;
+    QList<qint64> matchTypes;
+    for (const QVariant& id : values(QStringLiteral("SELECT `pk` FROM `clip_log_matches` ORDER BY `pk`")))
+        matchIDs << id.toLongLong();
+    for (const QVariant& type : values(QStringLiteral("SELECT `matchType` FROM `clip_log_matches` ORDER BY `pk`")))
+        matchTypes << type.toLongLong();
+    const auto answers = [&] {
+        QStringList lines;
+        const auto ids = [](const QList<qint64>& list) {
+            QStringList texts;
+            for (qint64 id : list)
+                texts << QString::number(id);
+            return texts.join(QLatin1Char(','));
+        };
+        lines << ids(app.matches->clipIDsForShotsNotNotes()) << ids(app.matches->clipIDsForNotesNotShots());
+        for (qint64 clip : {a, b, c, qint64(999)}) {
+            lines << ids(app.matches->shotIDsForClipID(clip)) << ids(app.matches->noteIDsForClipID(clip));
+            for (qint64 type : {1, 2, 3, 7})
+                lines << ids(app.matches->noteIDsForClipIDMatchType(clip, type));
+            for (const NoteMatchData& note : app.matches->noteDataForClipID(clip))
+                lines << QStringLiteral("%1 %2-%3 %4").arg(note.matchType).arg((note.startDate - kTen) / 60).arg((note.endDate - kTen) / 60).arg(note.note);
+        }
+        for (qint64 type : {1, 3})
+            for (qint64 minimum : {0, 2})
+                lines << app.matches->keywordsForNoteTypeSubClipsMinimum(type, minimum).join(QLatin1Char('|'));
+        for (const char* text : {"Kitchen", "kitchen", "Caf\u00e9", "", "Hall", "None"}) {
+            const QString keyword = QString::fromUtf8(text);
+            for (const KeywordMatchData& match : app.matches->matchDataForNoteTypeKeyword(1, keyword))
+                lines << QStringLiteral("%1: %2 %3 %4-%5 %6")
+                             .arg(keyword).arg(match.matchID).arg(match.clip_id)
+                             .arg((match.startDate - kTen) / 60).arg((match.endDate - kTen) / 60).arg(match.note);
+        }
+        for (qsizetype i = 0; i < matchIDs.size(); ++i) {
+            const qint64 match = matchIDs[i];
+            for (const PersonTitleData& person : app.matches->personTitleDataForMatchID(match))
+                lines << QStringLiteral("%1 %2@%3").arg(match).arg(person.personName).arg((person.personStartDate - kTen) / 60);
+            for (const PersonTitleData& person : app.matches->personTitleDataForMatchIDMatchType(match, matchTypes[i]))
+                lines << QStringLiteral("%1 typed %2@%3").arg(match).arg(person.personName).arg((person.personStartDate - kTen) / 60);
+        }
+        return lines;
+    };
+    const QStringList plain = answers();
+
+    const qint64 lastNote = values(QStringLiteral("SELECT MAX(`note_id`) FROM `clip_log_matches` WHERE "
+                                                  "`note_id` < 99999")).value(0).toLongLong();
+    struct Case {
+        const char* name;
+        QString change;
+        QString undo;
+        bool held;
+    };
+    const Case cases[] = {
+        {"texts and numbers", QStringLiteral("SELECT 1"), QStringLiteral("SELECT 1"), true},
+        {"a date that is null",
+         QStringLiteral("UPDATE `clip_log_matches` SET `endDate` = NULL WHERE `pk` = %1").arg(matchIDs.last()),
+         QStringLiteral("UPDATE `clip_log_matches` SET `endDate` = %1 WHERE `pk` = %2")
+             .arg(MatchingTest::sqlNumber(minute(8))).arg(matchIDs.last()),
+         false},
+        {"a note that is a blob",
+         QStringLiteral("UPDATE `shotnotes` SET `note` = CAST(`note` AS BLOB) WHERE `pk` = %1").arg(lastNote),
+         QStringLiteral("UPDATE `shotnotes` SET `note` = CAST(`note` AS TEXT) WHERE `pk` = %1").arg(lastNote), false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        exec(row.change);
+        const QStringList expected = answers();
+        ASSERT_TRUE(app.matches->beginReadSnapshot());
+        EXPECT_EQ(HeldMatchTable::read(*app.matches->myDao()).has_value(), row.held);
+        ASSERT_TRUE(app.matches->holdAnswersForReading());
+        EXPECT_EQ(answers().join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+        EXPECT_TRUE(app.matches->holdsAnswersForReading());
+        app.matches->releaseAnswersForReading();
+        app.matches->endReadSnapshot();
+        exec(row.undo);
+    }
+    EXPECT_EQ(answers(), plain);
+    EXPECT_EQ(app.matches->personTitleDataForMatchID(hall).size(), 10);
+    EXPECT_EQ(app.matches->shotIDsForClipID(b), (QList<qint64>{0, first, second}));
 }
 
 } // namespace
