@@ -37,19 +37,28 @@ std::optional<HeldMatchTable> HeldMatchTable::read(VellDAO& dao)
         || !typed)
         return std::nullopt;
 
+    // The notes named are read in one pass over the notes, which costs less
+    // than looking each one up; only they are kept, and only their types count.
+    std::vector<qint64> named;
+    named.reserve(rows.size());
+    for (const Row& row : rows)
+        named.push_back(row.noteID);
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
     QHash<qint64, Note> notes;
-    const auto noteRead = [&typed, &notes, &dao](sqlite3_stmt* statement) {
-        typed = typed && sqlite3_column_type(statement, 1) == SQLITE_TEXT;
+    notes.reserve(qsizetype(named.size()));
+    const auto noteRead = [&typed, &notes, &named, &dao](sqlite3_stmt* statement) {
+        const qint64 pk = sqlite3_column_int64(statement, 0);
+        if (!typed || !std::binary_search(named.cbegin(), named.cend(), pk))
+            return;
+        typed = sqlite3_column_type(statement, 1) == SQLITE_TEXT;
         if (!typed)
             return;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
         const QByteArray bytes(text, sqlite3_column_bytes(statement, 1));
-        notes.insert(sqlite3_column_int64(statement, 0), {bytes, StoredValue(dao, statement, 1).toString()});
+        notes.insert(pk, {bytes, StoredValue(dao, statement, 1).toString()});
     };
-    if (!dao.stepRowsOfQuery(QStringLiteral("SELECT `pk`, `note` FROM `shotnotes` WHERE `pk` IN "
-                                            "(SELECT `note_id` FROM `clip_log_matches`)"),
-                             noteRead)
-        || !typed)
+    if (!dao.stepRowsOfQuery(QStringLiteral("SELECT `pk`, `note` FROM `shotnotes`"), noteRead) || !typed)
         return std::nullopt;
     return HeldMatchTable(std::move(rows), std::move(notes));
 }
