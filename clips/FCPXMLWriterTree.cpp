@@ -9,6 +9,9 @@
 
 #include <libxml/xpath.h>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 xmlChar* xml(const QByteArray& bytes)
@@ -55,6 +58,17 @@ xmlNodePtr FCPXMLWriter::newElementNamed(const QString& name)
 {
     if (!m_doc)
         m_doc.reset(xmlNewDoc(BAD_CAST "1.0"));
+    // Element names are short ASCII: their UTF-8 is their characters, made
+    // without a byte array of their own.
+    std::array<char, 64> ascii;
+    if (name.size() < qsizetype(ascii.size())) {
+        const auto plain = [](QChar c) { return c.unicode() > 0 && c.unicode() < 0x80; };
+        if (std::all_of(name.cbegin(), name.cend(), plain)) {
+            std::transform(name.cbegin(), name.cend(), ascii.begin(), [](QChar c) { return char(c.unicode()); });
+            ascii[size_t(name.size())] = 0;
+            return xmlNewDocNode(m_doc.get(), nullptr, BAD_CAST ascii.data(), nullptr);
+        }
+    }
     const QByteArray tag = name.toUtf8();
     return xmlNewDocNode(m_doc.get(), nullptr, xml(tag), nullptr);
 }
