@@ -65,18 +65,68 @@ xmlNodePtr childNamed(xmlNodePtr node, const char* name)
     return nullptr;
 }
 
-// A time text, which is ASCII without control characters, goes to the
-// element as its bytes; replaceAttributeInNode gives any other text.
+// A time text, which is short ASCII without control characters, goes to
+// the element as its bytes; replaceAttributeInNode gives any other text.
 void setTimeAttribute(const char* name, const QString& time, xmlNodePtr node)
 {
-    const bool plain =
-        std::all_of(time.cbegin(), time.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+    std::array<char, 64> bytes;
+    const bool plain = time.size() <= qsizetype(bytes.size()) && std::all_of(time.cbegin(), time.cend(), [](QChar c) {
+                           return c.unicode() >= 0x20 && c.unicode() < 0x7F;
+                       });
     if (!plain) {
         FCPXMLWriter::replaceAttributeInNode(QString::fromLatin1(name), time, node);
         return;
     }
-    const QByteArray bytes = time.toLatin1();
-    FCPXMLWriter::setTextAttribute(node, name, std::string_view(bytes.constData(), size_t(bytes.size())));
+    std::transform(time.cbegin(), time.cend(), bytes.begin(), [](QChar c) { return char(c.unicode()); });
+    FCPXMLWriter::setTextAttribute(node, name, std::string_view(bytes.data(), size_t(time.size())));
+}
+
+// The parts of a time text in the form the writer spells times on a time
+// base, "numerator/denominators" of plain digits; nothing for any other.
+struct TimeFraction {
+    qint64 numerator = 0;
+    qint64 denominator = 0;
+};
+
+std::optional<TimeFraction> plainTimeFraction(const QString& text)
+{
+    // Eighteen digits always fit.
+    constexpr qsizetype kMostDigits = 18;
+    TimeFraction fraction;
+    qsizetype at = 0;
+    const auto readDigits = [&text, &at](qint64& value) {
+        const qsizetype begin = at;
+        for (; at < text.size() && at - begin < kMostDigits; ++at) {
+            const char16_t c = text.at(at).unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            value = value * 10 + (c - u'0');
+        }
+        return at > begin;
+    };
+    if (!readDigits(fraction.numerator) || at == text.size() || text.at(at++) != QLatin1Char('/')
+        || !readDigits(fraction.denominator) || at + 1 != text.size() || text.at(at) != QLatin1Char('s')
+        || fraction.denominator == 0)
+        return std::nullopt;
+    return fraction;
+}
+
+// secondsFromFcpxTimeStr, read straight from the digits for the writer's own
+// form: its quotient of the reduced parts is that of the parts themselves,
+// as both are exact and divided with one rounding.
+double secondsOfTime(const QString& text)
+{
+    if (const std::optional<TimeFraction> fraction = plainTimeFraction(text))
+        return static_cast<double>(static_cast<long double>(fraction->numerator)
+                                   / static_cast<long double>(fraction->denominator));
+    return FCPXMLWriter::secondsFromFcpxTimeStr(text);
+}
+
+qint64 numeratorOfTime(const QString& text)
+{
+    if (const std::optional<TimeFraction> fraction = plainTimeFraction(text))
+        return fraction->numerator;
+    return FCPXMLWriter::numeratorFromFcpxTimeStr(text);
 }
 
 // A time on a time base, "numerator/denominators", as FCPXMLTime::fractionText
@@ -144,9 +194,9 @@ MediaRange mediaRangeForNode(xmlNodePtr node, double startTC, bool hasAsset, dou
         return {startTC, 0};
     MediaRange range;
     const auto offset = FCPXMLWriter::stringForAttributeNameInNode(QStringLiteral("offset"), media.first());
-    range.start = offset ? FCPXMLWriter::secondsFromFcpxTimeStr(*offset) : 0;
+    range.start = offset ? secondsOfTime(*offset) : 0;
     const auto duration = FCPXMLWriter::stringForAttributeNameInNode(QStringLiteral("duration"), media.first());
-    range.end = duration ? range.start + FCPXMLWriter::secondsFromFcpxTimeStr(*duration) : 0;
+    range.end = duration ? range.start + secondsOfTime(*duration) : 0;
     return range;
 }
 
@@ -256,9 +306,9 @@ FCPXMLWriter::SequenceClip* FCPXMLWriter::sequenceClipForClipID(qint64 clipID)
         const QStringList asset = attributesOfOpenElementRow(
             *tags, {QLatin1StringView("start"), QLatin1StringView("duration"), QLatin1StringView("audioRate")});
         clip.hasAsset = true;
-        clip.assetStart = secondsFromFcpxTimeStr(asset.at(0));
+        clip.assetStart = secondsOfTime(asset.at(0));
         const QString& duration = asset.at(1);
-        clip.assetEnd = duration.isEmpty() ? 0 : clip.assetStart + secondsFromFcpxTimeStr(duration);
+        clip.assetEnd = duration.isEmpty() ? 0 : clip.assetStart + secondsOfTime(duration);
         clip.assetAudioRate = asset.at(2);
     }
     if (ClipLogMatches* matches = myApp()->myClipLogMatches())
@@ -422,7 +472,7 @@ FCPXMLWriter::SubclipTiming FCPXMLWriter::subclipTimingFor(double stretchStart, 
     timing.duration = fcpxStringForSecondsFPSDropFrame(timing.length, fps, dropFrame);
     // Whole frames can still reach past the media's last frame.
     if (mediaEnd > 0 && fps > 0
-        && secondsFromFcpxTimeStr(timing.start) + secondsFromFcpxTimeStr(timing.duration) > mediaEnd) {
+        && secondsOfTime(timing.start) + secondsOfTime(timing.duration) > mediaEnd) {
         timing.length = std::max(0.0, timing.length - 1.0 / fps);
         timing.duration = fcpxStringForSecondsFPSDropFrame(timing.length, fps, dropFrame);
     }
@@ -498,7 +548,7 @@ public:
         std::array<char, 48> offset;
         FCPXMLWriter::setTextAttribute(clip, "offset", fractionText(m_offset, m_timeBase, offset));
         setTimeAttribute("duration", timing.duration, clip);
-        m_offset += FCPXMLWriter::numeratorFromFcpxTimeStr(timing.duration);
+        m_offset += numeratorOfTime(timing.duration);
 
         if (std::fabs(facts->fps - m_rate) > kSameRate)
             m_writer.insertConformRateToClipNode(FCPXMLWriter::conformRateStringForFPS(facts->fps), clip);
