@@ -9,7 +9,6 @@
 
 #include <libxml/xpath.h>
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -27,6 +26,23 @@ QString fromXml(const xmlChar* text)
 QString nodeName(xmlNodePtr node)
 {
     return node ? fromXml(node->name) : QString();
+}
+
+// The text's characters as bytes ending in a zero, when it fits and has only
+// printable ASCII (which XML carries as it is, and UTF-8 spells as itself).
+template <size_t Size>
+bool asPrintableAscii(const QString& text, std::array<char, Size>& bytes)
+{
+    if (text.size() >= qsizetype(Size))
+        return false;
+    char* at = bytes.data();
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F)
+            return false;
+        *at++ = char(c.unicode());
+    }
+    *at = 0;
+    return true;
 }
 
 } // namespace
@@ -58,17 +74,10 @@ xmlNodePtr FCPXMLWriter::newElementNamed(const QString& name)
 {
     if (!m_doc)
         m_doc.reset(xmlNewDoc(BAD_CAST "1.0"));
-    // Element names are short ASCII: their UTF-8 is their characters, made
-    // without a byte array of their own.
+    // Element names are short ASCII, made without a byte array of their own.
     std::array<char, 64> ascii;
-    if (name.size() < qsizetype(ascii.size())) {
-        const auto plain = [](QChar c) { return c.unicode() > 0 && c.unicode() < 0x80; };
-        if (std::all_of(name.cbegin(), name.cend(), plain)) {
-            std::transform(name.cbegin(), name.cend(), ascii.begin(), [](QChar c) { return char(c.unicode()); });
-            ascii[size_t(name.size())] = 0;
-            return xmlNewDocNode(m_doc.get(), nullptr, BAD_CAST ascii.data(), nullptr);
-        }
-    }
+    if (asPrintableAscii(name, ascii))
+        return xmlNewDocNode(m_doc.get(), nullptr, BAD_CAST ascii.data(), nullptr);
     const QByteArray tag = name.toUtf8();
     return xmlNewDocNode(m_doc.get(), nullptr, xml(tag), nullptr);
 }
@@ -87,6 +96,16 @@ void FCPXMLWriter::addAttributeToNode(const QString& name, const QString& value,
 {
     if (!node || name.isEmpty())
         return;
+    // Short printable ASCII, which nearly every name and value is, is its
+    // own safe text and UTF-8; it goes in from buffers on the stack.
+    std::array<char, 64> plainKey;
+    std::array<char, 128> plainValue;
+    if (asPrintableAscii(name, plainKey) && asPrintableAscii(value, plainValue)
+        && !name.startsWith(QLatin1String("xml"))) {
+        if (!xmlHasProp(node, BAD_CAST plainKey.data()))
+            appendTextAttribute(node, plainKey.data(), std::string_view(plainValue.data(), size_t(value.size())));
+        return;
+    }
     const QByteArray key = xmlSafeString(name).toUtf8();
     if (xmlHasProp(node, xml(key)))
         return;
