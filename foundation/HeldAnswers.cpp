@@ -85,41 +85,83 @@ float StoredValue::toFloat() const
     return m_type == SQLITE_NULL ? 0.0f : toVariant().toFloat();
 }
 
+namespace {
+
+// A length in seven-bit groups, lowest first.
+void appendLength(std::vector<char>& bytes, quint32 length)
+{
+    while (length >= 0x80) {
+        bytes.push_back(char(0x80 | (length & 0x7F)));
+        length >>= 7;
+    }
+    bytes.push_back(char(length));
+}
+
+quint32 lengthAt(const char*& at)
+{
+    quint32 length = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*at++);
+        length |= quint32(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return length;
+    }
+}
+
+template <class Number>
+void appendNumber(std::vector<char>& bytes, Number number)
+{
+    const auto* first = reinterpret_cast<const char*>(&number);
+    bytes.insert(bytes.end(), first, first + sizeof number);
+}
+
+template <class Number>
+Number numberAt(const char*& at)
+{
+    Number number;
+    std::memcpy(&number, at, sizeof number);
+    at += sizeof number;
+    return number;
+}
+
+} // namespace
+
 qsizetype KeptRows::append(sqlite3_stmt* statement, int first)
 {
-    const qsizetype row = qsizetype(m_cells.size()) / std::max(m_columns, 1);
+    const auto row = qsizetype(m_bytes.size());
     for (int column = first; column < first + m_columns; ++column) {
-        Cell cell;
-        cell.type = sqlite3_column_type(statement, column);
-        if (cell.type == SQLITE_INTEGER) {
-            cell.integer = sqlite3_column_int64(statement, column);
-        } else if (cell.type == SQLITE_FLOAT) {
-            const double real = sqlite3_column_double(statement, column);
-            std::memcpy(&cell.integer, &real, sizeof real);
-        } else if (cell.type == SQLITE_TEXT || cell.type == SQLITE_BLOB) {
-            const void* bytes = cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(statement, column))
-                                                         : sqlite3_column_blob(statement, column);
-            cell.size = sqlite3_column_bytes(statement, column);
-            cell.integer = qint64(m_bytes.size());
-            if (bytes && cell.size > 0)
-                m_bytes.insert(m_bytes.end(), static_cast<const char*>(bytes), static_cast<const char*>(bytes) + cell.size);
-            else
-                cell.integer = -1;
+        const int type = sqlite3_column_type(statement, column);
+        m_bytes.push_back(char(type));
+        if (type == SQLITE_INTEGER) {
+            appendNumber(m_bytes, qint64(sqlite3_column_int64(statement, column)));
+        } else if (type == SQLITE_FLOAT) {
+            appendNumber(m_bytes, sqlite3_column_double(statement, column));
+        } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            const void* bytes = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(statement, column))
+                                                    : sqlite3_column_blob(statement, column);
+            const int size = bytes ? sqlite3_column_bytes(statement, column) : 0;
+            appendLength(m_bytes, quint32(std::max(size, 0)));
+            if (size > 0)
+                m_bytes.insert(m_bytes.end(), static_cast<const char*>(bytes), static_cast<const char*>(bytes) + size);
         }
-        m_cells.push_back(cell);
     }
     return row;
 }
 
-StoredValue KeptRows::at(qsizetype row, int column) const
+StoredValue KeptRows::valueAt(const char*& at)
 {
-    const Cell& cell = m_cells[size_t(row * m_columns + column)];
-    double real = 0;
-    if (cell.type == SQLITE_FLOAT)
-        std::memcpy(&real, &cell.integer, sizeof real);
-    const bool hasBytes = cell.type == SQLITE_TEXT || cell.type == SQLITE_BLOB;
-    const char* bytes = hasBytes && cell.integer >= 0 ? m_bytes.data() + cell.integer : nullptr;
-    return StoredValue(cell.type, hasBytes ? 0 : cell.integer, real, bytes, cell.size);
+    const int type = static_cast<unsigned char>(*at++);
+    if (type == SQLITE_INTEGER)
+        return StoredValue(type, numberAt<qint64>(at), 0, nullptr, 0);
+    if (type == SQLITE_FLOAT)
+        return StoredValue(type, 0, numberAt<double>(at), nullptr, 0);
+    if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+        const auto size = int(lengthAt(at));
+        const char* bytes = size > 0 ? at : nullptr;
+        at += size;
+        return StoredValue(type, 0, 0, bytes, size);
+    }
+    return StoredValue(type, 0, 0, nullptr, 0);
 }
 
 void KeptRowsByKey::append(sqlite3_stmt* statement)

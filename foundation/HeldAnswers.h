@@ -67,9 +67,11 @@ private:
 };
 
 // Rows of a statement kept as SQLite gave their values (a number as itself, a
-// text or a blob as its bytes, all texts in one buffer), to be read as
-// StoredValues later: a few columns of every row of a table held compactly,
-// each converted only when it is asked for.
+// text or a blob as its bytes), to be read as StoredValues later: a few
+// columns of every row of a table held compactly, each converted only when
+// its row is asked for. The values lie one after the other in one buffer, each
+// behind a byte of its type, a text behind its length: most kept values are
+// empty texts and NULLs, of a byte each.
 class KeptRows
 {
 public:
@@ -81,17 +83,22 @@ public:
     // Keeps the statement's current row, its columns from `first` on; answers
     // the kept row's place.
     qsizetype append(sqlite3_stmt* statement, int first);
-    StoredValue at(qsizetype row, int column) const;
+    // Calls read(column, value) for each value of the row at that place, in
+    // column order.
+    template <class Read>
+    void readRow(qsizetype row, Read read) const
+    {
+        const char* at = m_bytes.data() + row;
+        for (int column = 0; column < m_columns; ++column)
+            read(column, valueAt(at));
+    }
     int columnCount() const { return m_columns; }
 
 private:
-    struct Cell {
-        int type = 0;
-        int size = 0;
-        qint64 integer = 0; // an integer, a real's bits, or the bytes' place
-    };
+    // The value at `at`, which it moves past.
+    static StoredValue valueAt(const char*& at);
+
     int m_columns = 0;
-    std::vector<Cell> m_cells;
     std::vector<char> m_bytes;
 };
 

@@ -116,21 +116,29 @@ std::optional<ShotNoteRow> ShotNotes::heldMarkerRowForNoteID(qint64 pk)
     if (!*held.currentLayout)
         return std::nullopt;
     std::optional<ShotNoteRow> row;
-    const auto read = [&row](const auto& value) {
-        row.emplace();
-        row->history_id = value(0).toLongLong();
-        row->timecode = value(1).toString();
-        row->note = value(2).toString();
-        row->timecodeOut = value(3).toString();
+    // The values in the order the statements name them.
+    const auto read = [&row](int column, const StoredValue& value) {
+        if (column == 0)
+            row->history_id = value.toLongLong();
+        else if (column == 1)
+            row->timecode = value.toString();
+        else if (column == 2)
+            row->note = value.toString();
+        else
+            row->timecodeOut = value.toString();
     };
     if (const KeptRowsByKey* kept = held.answers.rowsByKey(held.markerRows, held.everyMarker)) {
         const auto found = kept->rowOfKey.constFind(pk);
-        if (found != kept->rowOfKey.cend())
-            read([&](int column) { return kept->rows.at(*found, column); });
+        if (found != kept->rowOfKey.cend()) {
+            row.emplace();
+            kept->rows.readRow(*found, read);
+        }
         return row;
     }
     held.answers.readRowOfKey(held.markerOfKey, pk, [&](sqlite3_stmt* statement) {
-        read([statement](int column) { return StoredValue(statement, column); });
+        row.emplace();
+        for (int column = 0; column < 4; ++column)
+            read(column, StoredValue(statement, column));
     });
     return row;
 }

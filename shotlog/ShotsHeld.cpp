@@ -195,8 +195,9 @@ std::optional<ShotRow> Shots::heldRowForShotID(qint64 shotID, const QList<int>& 
         if (found == kept->rowOfKey.cend())
             return std::nullopt;
         ShotRow row;
-        for (qsizetype i = 0; i < columnPlaces.size(); ++i)
-            all[size_t(columnPlaces.at(i))].read(row, kept->rows.at(*found, int(i)));
+        kept->rows.readRow(*found, [&](int column, const StoredValue& value) {
+            all[size_t(columnPlaces.at(column))].read(row, value);
+        });
         row.scene = sceneWithoutBlanks(row.scene);
         return row;
     }

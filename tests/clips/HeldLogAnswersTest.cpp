@@ -297,8 +297,8 @@ QStringList noteValues(const ShotNoteRow& row)
 
 // A take or note read without opening it, while answers are held, is the
 // row opening it loads, for values stored as another type than their
-// column's, NULL, blobs, texts that are not plain ASCII or hold a NUL, and
-// a scene with blanks around it.
+// column's, NULL, blobs, texts that are not plain ASCII or hold a NUL, long
+// texts, and a scene with blanks around it.
 TEST_F(HeldLogAnswersTest, HeldRowsAreTheRowsOpeningLoads)
 {
     const char* const awkward[] = {
@@ -307,6 +307,8 @@ TEST_F(HeldLogAnswersTest, HeldRowsAreTheRowsOpeningLoads)
         "`soundRating` = 2.7, `dateCreated` = '12.5', `dropFrame` = NULL, `circledTake` = 'yes', "
         "`attitudePitch` = 0.1, `attitudeRoll` = 3, `project_id` = NULL, `userBits` = ''",
         "`scene` = NULL, `take` = -7, `geoLatitude` = '1e400', `duration` = X'3132', `shotIndicators` = 9.99",
+        // Texts of lengths that take more than one byte to keep.
+        "`title` = hex(zeroblob(100)), `geoAddress` = hex(zeroblob(10000)), `roll` = zeroblob(300)",
     };
     QList<qint64> takes;
     for (const char* values : awkward) {
