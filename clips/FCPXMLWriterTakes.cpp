@@ -40,6 +40,23 @@ QString attributeOf(const char* name, xmlNodePtr node)
     return FCPXMLWriter::stringForAttributeNameInNode(QString::fromLatin1(name), node).value_or(QString());
 }
 
+// Whether the element's attribute of that name holds that text, as reading
+// it with xmlGetProp and comparing would tell: compared where it lies when
+// it is one text, as libxml2 reads it then.
+bool attributeHoldsText(xmlNodePtr element, const char* name, const char* text)
+{
+    const xmlAttrPtr attribute = xmlHasProp(element, BAD_CAST name);
+    if (!attribute)
+        return false;
+    const xmlNodePtr value = attribute->type == XML_ATTRIBUTE_NODE ? attribute->children : nullptr;
+    if (value && !value->next && (value->type == XML_TEXT_NODE || value->type == XML_CDATA_SECTION_NODE))
+        return xmlStrEqual(value->content, BAD_CAST text);
+    xmlChar* stored = xmlGetProp(element, BAD_CAST name);
+    const bool same = stored && xmlStrEqual(stored, BAD_CAST text);
+    xmlFree(stored);
+    return same;
+}
+
 } // namespace
 
 void FCPXMLWriter::addClipPassesToEventNode(xmlNodePtr event)
@@ -276,14 +293,9 @@ void FCPXMLWriter::addTakeMetadataValueToNode(const char* key, const QString& va
         return;
     for (xmlNodePtr n = xmlFirstElementChild(metadata); n;) {
         const xmlNodePtr next = xmlNextElementSibling(n);
-        if (xmlStrEqual(n->name, BAD_CAST "md")) {
-            xmlChar* stored = xmlGetProp(n, BAD_CAST "key");
-            const bool sameKey = stored && xmlStrEqual(stored, BAD_CAST key);
-            xmlFree(stored);
-            if (sameKey) {
-                xmlUnlinkNode(n);
-                adopt(n);
-            }
+        if (xmlStrEqual(n->name, BAD_CAST "md") && attributeHoldsText(n, "key", key)) {
+            xmlUnlinkNode(n);
+            adopt(n);
         }
         n = next;
     }
