@@ -14,6 +14,10 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <sqlite3.h>
+
+#include <string_view>
+
 namespace {
 
 // Whether two values of an ORDER BY column may compare equal in SQLite. The
@@ -31,6 +35,17 @@ bool mayTie(const QVariant& a, const QVariant& b)
     if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong)
         return a.toLongLong() == b.toLongLong();
     return a.toDouble() == b.toDouble();
+}
+
+// Whether texts of the column compare equal in SQL only when their bytes
+// are equal: its collation is BINARY.
+bool comparesByBytes(sqlite3* db, const char* table, const char* column)
+{
+    const char* collation = nullptr;
+    return db
+           && sqlite3_table_column_metadata(db, nullptr, table, column, nullptr, &collation, nullptr, nullptr, nullptr)
+                  == SQLITE_OK
+           && collation && std::string_view(collation) == "BINARY";
 }
 
 } // namespace
@@ -134,13 +149,38 @@ std::optional<qint64> Shots::heldMarkerNoteCount(qint64 shotID)
         return std::nullopt;
     // Counted here from one pass over the table: grouping in the statement
     // walks the take index and looks up every note's row from it.
-    const auto count = [](QHash<qint64, qint64>& byTake, sqlite3_stmt* statement) {
-        ++byTake[StoredValue(statement, 0).toLongLong()];
-    };
-    const QString sql = QStringLiteral("SELECT `history_id` FROM `shotnotes` "
-                                       "WHERE typeof(`history_id`) = 'integer' AND `timecode` <> '' AND "
-                                       "`timecode` <> 'keywords' AND `timecode` <> 'mixer'");
-    const QHash<qint64, qint64>* byTake = held->answers.steppedAnswer(held->markerNoteCounts, sql, count);
+    const QHash<qint64, qint64>* byTake = nullptr;
+    if (comparesByBytes(myDao()->handle(), "shotnotes", "timecode")) {
+        // The condition worked out from each note's take and timecode costs
+        // less than SQLite's comparisons: a text compares equal byte for
+        // byte only, NULL never meets the condition, and a number or a blob
+        // differs from every text.
+        const auto countIfMarker = [](QHash<qint64, qint64>& notes, sqlite3_stmt* statement) {
+            if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER)
+                return;
+            const int type = sqlite3_column_type(statement, 1);
+            if (type == SQLITE_NULL)
+                return;
+            if (type == SQLITE_TEXT) {
+                const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)),
+                                            size_t(sqlite3_column_bytes(statement, 1)));
+                if (text.empty() || text == "keywords" || text == "mixer")
+                    return;
+            }
+            ++notes[sqlite3_column_int64(statement, 0)];
+        };
+        byTake = held->answers.steppedAnswer(
+            held->markerNoteCounts, QStringLiteral("SELECT `history_id`, `timecode` FROM `shotnotes`"), countIfMarker);
+    } else {
+        const auto count = [](QHash<qint64, qint64>& notes, sqlite3_stmt* statement) {
+            ++notes[StoredValue(statement, 0).toLongLong()];
+        };
+        byTake = held->answers.steppedAnswer(held->markerNoteCounts,
+                                             QStringLiteral("SELECT `history_id` FROM `shotnotes` "
+                                                            "WHERE typeof(`history_id`) = 'integer' AND `timecode` <> '' "
+                                                            "AND `timecode` <> 'keywords' AND `timecode` <> 'mixer'"),
+                                             count);
+    }
     if (!byTake) {
         m_held.reset();
         return std::nullopt;

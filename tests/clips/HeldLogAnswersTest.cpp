@@ -98,6 +98,15 @@ protected:
         addTakeNote(3200, two, "camera", "second", "20", "mixer");
         addTakeNote(3300, two, "keywords", "Pan", "30");
         addTakeNote(3400, "'abc'", "text", "lost", "5");
+        // Take three's timecodes that only some comparisons tell apart: a
+        // kind word's bytes as a blob, a kind word in capitals, NULL.
+        const QString three = QString::number(takeThree);
+        addTakeNote(3500, three, "text", "number", "1", "12");
+        addTakeNote(3600, three, "text", "blob", "2");
+        addTakeNote(3700, three, "text", "capitals", "3", "Keywords");
+        addTakeNote(3800, three, "text", "null", "4");
+        exec("UPDATE `shotnotes` SET `timecode` = CAST('keywords' AS BLOB) WHERE `pk` = 3600");
+        exec("UPDATE `shotnotes` SET `timecode` = NULL WHERE `pk` = 3800");
     }
 
     // Every answer the export may ask of these rows, as readable lines.
