@@ -63,7 +63,7 @@ bool isIntegerValue(const QVariant& value)
 } // namespace
 
 BoundStatement::BoundStatement(const QString& sql)
-    : m_sql(sql.toUtf8())
+    : m_statement(sql.toUtf8().toStdString())
 {
 }
 
@@ -84,26 +84,18 @@ QString BoundStatement::insertSql(const QString& table, const QStringList& colum
 
 void BoundStatement::noteFailure(const QString& message)
 {
-    VELL_LOG(QStringLiteral("'%1' failed: %2").arg(QString::fromUtf8(m_sql), message));
+    VELL_LOG(QStringLiteral("'%1' failed: %2").arg(QString::fromStdString(m_statement.sql()), message));
     if (m_firstFailure.isEmpty())
         m_firstFailure = message.isEmpty() ? QStringLiteral("a row could not be written") : message;
 }
 
-bool BoundStatement::prepare(VellActiveRecord& record)
+sqlite3_stmt* BoundStatement::compiled(VellActiveRecord& record)
 {
-    m_statement.reset();
-    m_connection = record.myDao()->handle();
-    sqlite3_stmt* statement = nullptr;
-    const int rc = m_connection
-        ? sqlite3_prepare_v2(m_connection, m_sql.constData(), int(m_sql.size()), &statement, nullptr)
-        : SQLITE_MISUSE;
-    m_statement.reset(statement);
-    if (rc == SQLITE_OK && m_statement)
-        return true;
-    noteFailure(m_connection ? record.myDao()->lastErrorMessage() : QStringLiteral("the file is not open"));
-    m_statement.reset();
-    m_connection = nullptr;
-    return false;
+    sqlite3* db = record.myDao()->handle();
+    if (sqlite3_stmt* statement = m_statement.on(db))
+        return statement;
+    noteFailure(db ? record.myDao()->lastErrorMessage() : QStringLiteral("the file is not open"));
+    return nullptr;
 }
 
 bool BoundStatement::run(VellActiveRecord& record, const QVariantList& values)
@@ -117,9 +109,9 @@ bool BoundStatement::run(VellActiveRecord& record, const QVariantList& values)
 bool BoundStatement::run(VellActiveRecord& record, const SpelledValues& values, qsizetype first, qsizetype count)
 {
     const auto lock = record.myDao()->lock();
-    if ((!m_statement || m_connection != record.myDao()->handle()) && !prepare(record))
+    sqlite3_stmt* statement = compiled(record);
+    if (!statement)
         return false;
-    sqlite3_stmt* statement = m_statement.get();
     if (sqlite3_bind_parameter_count(statement) != count) {
         noteFailure(QStringLiteral("%1 values for %2 parameters").arg(count).arg(sqlite3_bind_parameter_count(statement)));
         return false;

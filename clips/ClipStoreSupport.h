@@ -83,13 +83,11 @@ public:
     void noteFailure(const QString& message);
 
 private:
-    bool prepare(VellActiveRecord& record);
+    // Compiled on the record's connection, anew after it opened its file
+    // again; nullptr, with the failure noted, when it does not compile.
+    sqlite3_stmt* compiled(VellActiveRecord& record);
 
-    QByteArray m_sql;
-    StatementPtr m_statement;
-    // The connection it was compiled on: a record that opened its file
-    // again needs it compiled anew.
-    sqlite3* m_connection = nullptr;
+    KeptStatement m_statement;
     QString m_firstFailure;
 };
 

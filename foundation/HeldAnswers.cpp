@@ -270,36 +270,26 @@ bool HeldAnswers::open(qint64 pk)
     return true;
 }
 
-HeldAnswers::KeptStatement* HeldAnswers::keptStatement(const QByteArray& sql)
+sqlite3_stmt* HeldAnswers::keptStatement(const QByteArray& sql)
 {
     sqlite3* db = m_record.myDao()->handle();
     if (!db)
         return nullptr;
+    const std::string_view text(sql.constData(), std::size_t(sql.size()));
     auto kept = std::find_if(m_statements.begin(), m_statements.end(),
-                             [sql](const KeptStatement& statement) { return statement.sql == sql; });
-    if (kept != m_statements.end() && kept->connection == db)
-        return &*kept;
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK
-        || !raw) {
-        sqlite3_finalize(raw);
-        return nullptr;
-    }
+                             [text](const KeptStatement& statement) { return statement.sql() == text; });
     if (kept == m_statements.end())
-        kept = m_statements.insert(m_statements.end(), KeptStatement{sql, nullptr, nullptr});
-    kept->connection = db;
-    kept->statement.reset(raw);
-    return &*kept;
+        kept = m_statements.emplace(m_statements.end(), text, SQLITE_PREPARE_PERSISTENT);
+    return kept->on(db);
 }
 
 bool HeldAnswers::readRowOfKey(const QByteArray& sql, qint64 key, const std::function<void(sqlite3_stmt*)>& row)
 {
     VellDAO& dao = *m_record.myDao();
     const auto lock = dao.lock();
-    KeptStatement* kept = keptStatement(sql);
-    if (!kept)
+    sqlite3_stmt* statement = keptStatement(sql);
+    if (!statement)
         return false;
-    sqlite3_stmt* statement = kept->statement.get();
     sqlite3_reset(statement);
     if (sqlite3_bind_int64(statement, 1, key) != SQLITE_OK)
         return false;

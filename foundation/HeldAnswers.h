@@ -230,12 +230,9 @@ private:
     // file as those kept before; the first read sets that state.
     bool keepsReadStamp();
 
-    struct KeptStatement {
-        QByteArray sql;
-        const sqlite3* connection = nullptr;
-        StatementPtr statement;
-    };
-    KeptStatement* keptStatement(const QByteArray& sql);
+    // The statement of this text on the record's connection, compiled there
+    // once.
+    sqlite3_stmt* keptStatement(const QByteArray& sql);
     std::vector<KeptStatement> m_statements;
 
     VellActiveRecord& m_record;
