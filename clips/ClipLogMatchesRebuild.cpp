@@ -79,11 +79,10 @@ struct ClipForMatching {
 QHash<qint64, ClipForMatching> clipsForMatching(Clips& clips)
 {
     QHash<qint64, ClipForMatching> found;
-    const VellDAO& dao = *clips.myDao();
     clips.myDao()->stepRowsOfQuery(QStringLiteral("SELECT `pk`, `matchDate`, `startTC`, `duration`, "
                                                   "`multicamType`, `mediaFilename` FROM `clips`"),
                                    [&](sqlite3_stmt* statement) {
-                                       const auto value = [&](int column) { return StoredValue(dao, statement, column); };
+                                       const auto value = [&](int column) { return StoredValue(statement, column); };
                                        found.insert(value(0).toLongLong(),
                                                     {value(1).toDouble(), value(2).toDouble(), value(3).toDouble(),
                                                      value(4).toLongLong(), value(5).toString()});

@@ -47,7 +47,7 @@ std::optional<HeldMatchTable> HeldMatchTable::read(VellDAO& dao)
     named.erase(std::unique(named.begin(), named.end()), named.end());
     QHash<qint64, Note> notes;
     notes.reserve(qsizetype(named.size()));
-    const auto noteRead = [&typed, &notes, &named, &dao](sqlite3_stmt* statement) {
+    const auto noteRead = [&typed, &notes, &named](sqlite3_stmt* statement) {
         const qint64 pk = sqlite3_column_int64(statement, 0);
         if (!typed || !std::binary_search(named.cbegin(), named.cend(), pk))
             return;
@@ -56,7 +56,7 @@ std::optional<HeldMatchTable> HeldMatchTable::read(VellDAO& dao)
             return;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
         const QByteArray bytes(text, sqlite3_column_bytes(statement, 1));
-        notes.insert(pk, {bytes, StoredValue(dao, statement, 1).toString()});
+        notes.insert(pk, {bytes, StoredValue(statement, 1).toString()});
     };
     if (!dao.stepRowsOfQuery(QStringLiteral("SELECT `pk`, `note` FROM `shotnotes`"), noteRead) || !typed)
         return std::nullopt;

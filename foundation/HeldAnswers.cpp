@@ -172,9 +172,8 @@ void KeptRowsByKey::append(sqlite3_stmt* statement)
     rowOfKey.insert(key, rows.append(statement, 1));
 }
 
-StatementRowValues::StatementRowValues(const VellDAO& dao, sqlite3_stmt* statement)
-    : m_dao(dao)
-    , m_statement(statement)
+StatementRowValues::StatementRowValues(sqlite3_stmt* statement)
+    : m_statement(statement)
     , m_size(sqlite3_column_count(statement))
 {
 }

@@ -37,10 +37,6 @@ class StoredValue
 {
 public:
     StoredValue(sqlite3_stmt* statement, int column);
-    StoredValue(const VellDAO&, sqlite3_stmt* statement, int column)
-        : StoredValue(statement, column)
-    {
-    }
     // A value as SQLite gave it: its type, its number, or its bytes.
     StoredValue(int type, qint64 integer, double real, const char* bytes, int size)
         : m_type(type)
@@ -107,12 +103,11 @@ private:
 class StatementRowValues
 {
 public:
-    StatementRowValues(const VellDAO& dao, sqlite3_stmt* statement);
+    explicit StatementRowValues(sqlite3_stmt* statement);
     qsizetype size() const { return m_size; }
-    StoredValue at(qsizetype column) const { return StoredValue(m_dao, m_statement, int(column)); }
+    StoredValue at(qsizetype column) const { return StoredValue(m_statement, int(column)); }
 
 private:
-    const VellDAO& m_dao;
     sqlite3_stmt* m_statement;
     qsizetype m_size;
 };

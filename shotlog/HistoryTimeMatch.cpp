@@ -68,7 +68,7 @@ std::optional<QList<ShotTimeSpanRow>> History::timeMatchShotsWithProjectID(qint6
     // A take without a start meets no clip; an empty end reads as 0, as its
     // value would.
     const auto readRow = [&](sqlite3_stmt* statement) {
-        rows.append({sqlite3_column_int64(statement, 0), StoredValue(*myDao(), statement, 1).toString(),
+        rows.append({sqlite3_column_int64(statement, 0), StoredValue(statement, 1).toString(),
                      sqlite3_column_double(statement, 2), sqlite3_column_double(statement, 3)});
     };
     if (!HistoryQuerySupport::stepTimeMatchRows(

@@ -86,7 +86,7 @@ std::optional<ShotNoteRow> ShotNotes::heldRowForNoteID(qint64 pk)
         return std::nullopt;
     std::optional<ShotNoteRow> row;
     m_held->answers.readRowOfKey(m_held->rowOfKey, pk, [&](sqlite3_stmt* statement) {
-        const StatementRowValues values(*myDao(), statement);
+        const StatementRowValues values(statement);
         // A narrower row keeps values of the reset record in its missing
         // columns; opening the note gives those.
         if (values.size() < kColumnCount)

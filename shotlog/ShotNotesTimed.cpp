@@ -88,7 +88,7 @@ std::optional<QList<TimedNoteMatchRow>> ShotNotes::tolvaneNotesWithProjectID(qin
     // A note without a start or an end never meets a clip.
     const auto readRow = [&](sqlite3_stmt* statement) {
         rows.append({sqlite3_column_int64(statement, 0), sqlite3_column_double(statement, 1),
-                     sqlite3_column_double(statement, 2), StoredValue(*myDao(), statement, 3).toString()});
+                     sqlite3_column_double(statement, 2), StoredValue(statement, 3).toString()});
     };
     if (!HistoryQuerySupport::stepTimeMatchRows(
             *this,

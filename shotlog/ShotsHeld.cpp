@@ -245,7 +245,7 @@ std::optional<ShotRow> Shots::heldRowForShotID(qint64 shotID, const QList<int>& 
     held.answers.readRowOfKey(held.rowOfKey, shotID, [&](sqlite3_stmt* statement) {
         row.emplace();
         for (qsizetype i = 0; i < columnPlaces.size(); ++i)
-            all[size_t(columnPlaces.at(i))].read(*row, StoredValue(*myDao(), statement, int(i)));
+            all[size_t(columnPlaces.at(i))].read(*row, StoredValue(statement, int(i)));
         row->scene = sceneWithoutBlanks(row->scene);
     });
     return row;
