@@ -464,14 +464,9 @@ void FCPXMLWriter::addResourcesToRoot(xmlNodePtr root)
         addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("resources"), {}, QString(), root);
     startWrittenElement(resources);
     ClipTags* tags = myApp()->myClipTags();
-    if (tags) {
-        // Media of multicam clips hang off their clip; all of them, in import order.
-        for (const QVariant& id : tags->tagIDsForTagName(QStringLiteral("media"))) {
-            tags->openWithIntegerID(id.toLongLong());
-            if (tags->parent_type() == QLatin1String(ClipTags::kMediaRole))
-                writeFinishedNode(addNewNodesForClipTagIDToParentNode(id.toLongLong(), resources));
-        }
-    }
+    // Media of multicam clips hang off their clip; all of them, in import order.
+    if (tags)
+        writeResourceRowsOfRole(tags->tagIDsForTagName(QStringLiteral("media")), ClipTags::kMediaRole, resources);
 
     if (ClipFormats* formats = myApp()->myClipFormats()) {
         for (const QVariant& id : formats->allRecordIDs()) {
@@ -493,14 +488,8 @@ void FCPXMLWriter::addResourcesToRoot(xmlNodePtr root)
         }
     }
 
-    if (tags) {
-        for (const QVariant& id : tags->tagIDsForTagName(QStringLiteral("asset"))) {
-            tags->openWithIntegerID(id.toLongLong());
-            if (tags->parent_type() != QLatin1String(ClipTags::kAssetRole))
-                continue;
-            writeFinishedNode(addNewNodesForClipTagIDToParentNode(id.toLongLong(), resources));
-        }
-    }
+    if (tags)
+        writeResourceRowsOfRole(tags->tagIDsForTagName(QStringLiteral("asset")), ClipTags::kAssetRole, resources);
 
     writeFinishedNode(addNewChildNodeNamedWithAttribsDictContentsToParentNode(
         QStringLiteral("effect"),

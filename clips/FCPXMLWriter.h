@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -323,8 +324,50 @@ public:
     // sequence.
     struct SequenceClip;
     SequenceClip* sequenceClipForClipID(qint64 clipID);
-    // The clip's element as the event shows it (nodeForClipID).
+    // The clip's element as the event shows it (nodeForClipID); while the
+    // export writes as it builds, an element in the common form is made
+    // without its row's own attributes, which writeSequenceNodeTo adds.
     xmlNodePtr newSequenceNodeForClip(SequenceClip& clip);
+    // Writes that element, with everything below it, and frees it.
+    void writeSequenceNodeTo(XMLTreeStream& stream, xmlNodePtr node, const SequenceClip& clip);
+
+    // An element row's own attributes in written order, as plain values,
+    // for an element whose start tag the writer spells itself.
+    struct KeptAttributes {
+        struct Place {
+            quint32 nameAt = 0;
+            quint32 nameSize = 0;
+            quint32 valueAt = 0;
+            quint32 valueSize = 0;
+            // Whether the value is written as it is, without escapes.
+            bool plain = false;
+        };
+        // Each name and value followed by a NUL.
+        std::string bytes;
+        std::vector<Place> places;
+        std::string_view name(const Place& place) const { return {bytes.data() + place.nameAt, place.nameSize}; }
+        std::string_view value(const Place& place) const { return {bytes.data() + place.valueAt, place.valueSize}; }
+    };
+    // The written order of each set of attribute names, as arrayForAttribsDict
+    // gives it, worked out once per set.
+    struct RowTextOrders {
+        QHash<QByteArray, std::vector<int>> byNames;
+        std::string names;
+        // pairs: in name order, each name once, as readStoredAttributes gives them.
+        const std::vector<int>& orderOf(const std::vector<StoredAttribute>& pairs);
+    };
+    // Whether the element rows' text can be spelt here as the stream spells
+    // their nodes: only while an export writes as it builds.
+    bool writesRowsAsText() const;
+    // The attributes of the row open in tags, when it is in the form whose
+    // text is spelt here (held, attributes that readStoredAttributes takes,
+    // no contents); false otherwise.
+    static bool keepAttributesOfOpenRow(const ClipTags& tags, KeptAttributes& kept, RowTextOrders& orders);
+    // Writes an element made without its kept attributes: its start tag has
+    // them in their place, each with the value set on the element where it
+    // has one, then the element's own attributes in their order; its
+    // children follow as the stream writes them. Then frees it.
+    void writeElementWithKeptAttributesTo(XMLTreeStream& stream, xmlNodePtr element, const KeptAttributes& kept);
 
 protected:
     // The sequence events that follow the clip event, each kind when its
@@ -383,6 +426,17 @@ private:
     void addResourcesToRoot(xmlNodePtr root);
     xmlNodePtr addNodeForClipTagIDToParentNode(qint64 tagID, xmlNodePtr parent);
     void mediaRepNodeForAssetTagID(qint64 assetTagID, const QString& uid, xmlNodePtr asset);
+    // The media-rep row placed first inside an asset of that uid: the one it
+    // names, else the one read inside it; 0 for none.
+    static qint64 mediaRepIDForAssetUid(qint64 assetTagID, const QString& uid);
+    // Writes each element row of the role, with the rows below it, under the
+    // resources being written, as addNewNodesForClipTagIDToParentNode makes
+    // them; rows of other roles are passed over.
+    void writeResourceRowsOfRole(const QVariantList& tagIDs, const char* role, xmlNodePtr resources);
+    // The text the stream writes at level for those nodes of the row, when
+    // every row below it is in the common form; false otherwise, with text
+    // left part made.
+    bool appendElementRowsAsText(qint64 tagID, int level, std::string& text, RowTextOrders& orders);
     void addKeywordCollectionsToEventNode(xmlNodePtr event);
     QString startOffsetForClip(qint64 clipID);
     // The new document is written beside the old output (a sibling file, or

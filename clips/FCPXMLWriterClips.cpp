@@ -226,11 +226,7 @@ xmlNodePtr FCPXMLWriter::addNodeForClipTagIDToParentNode(qint64 tagID, xmlNodePt
 // none keeps the one that was read inside it, so no asset loses its source.
 void FCPXMLWriter::mediaRepNodeForAssetTagID(qint64 assetTagID, const QString& uid, xmlNodePtr asset)
 {
-    ClipTags* tags = myApp()->myClipTags();
-    const QString role = QString::fromLatin1(ClipTags::kClipChildRole);
-    qint64 repID = uid.isEmpty() ? 0 : tags->idForTagParentTypeContents(QStringLiteral("media-rep"), role, uid);
-    if (repID <= 0)
-        repID = tags->mediaRepIDInsideAssetTagID(assetTagID);
+    const qint64 repID = mediaRepIDForAssetUid(assetTagID, uid);
     if (repID <= 0)
         return;
     xmlNodePtr rep = addNewNodesForClipTagIDToParentNode(repID, nullptr);
@@ -241,6 +237,14 @@ void FCPXMLWriter::mediaRepNodeForAssetTagID(qint64 assetTagID, const QString& u
         xmlAddPrevSibling(asset->children, rep);
     else
         xmlAddChild(asset, rep);
+}
+
+qint64 FCPXMLWriter::mediaRepIDForAssetUid(qint64 assetTagID, const QString& uid)
+{
+    ClipTags* tags = myApp()->myClipTags();
+    const QString role = QString::fromLatin1(ClipTags::kClipChildRole);
+    const qint64 repID = uid.isEmpty() ? 0 : tags->idForTagParentTypeContents(QStringLiteral("media-rep"), role, uid);
+    return repID > 0 ? repID : tags->mediaRepIDInsideAssetTagID(assetTagID);
 }
 
 // The start timecode counted in whole frames at the clip's rate: the same

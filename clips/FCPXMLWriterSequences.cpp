@@ -240,11 +240,16 @@ struct FCPXMLWriter::SequenceClip {
     double mediaStart = 0;
     double mediaEnd = 0;
     bool adjusted = false;
+    // Of an element whose start tag is spelt here: its row's own attributes,
+    // which its placements are made without.
+    bool attributesAsked = false;
+    std::optional<KeptAttributes> elementAttributes;
 };
 
 struct FCPXMLWriter::SequenceClips {
     // Node-based, so an answer stays where it is while others are added.
     std::unordered_map<qint64, std::optional<SequenceClip>> byClip;
+    RowTextOrders orders;
 };
 
 // Keeps the clips for as long as it lives, unless an outer scope keeps them
@@ -324,8 +329,29 @@ xmlNodePtr FCPXMLWriter::newSequenceNodeForClip(SequenceClip& clip)
 {
     if (clip.multicam)
         return nodeForClipID(clip.clipID);
-    xmlNodePtr node = placedClipElement(addNewNodesForClipTagIDToParentNode(clip.elementRowID, nullptr),
-                                        clip.startOffset);
+    ClipTags* tags = myApp()->myClipTags();
+    if (!clip.attributesAsked && tags && m_sequenceClips && writesRowsAsText()) {
+        clip.attributesAsked = true;
+        KeptAttributes kept;
+        tags->openWithIntegerID(clip.elementRowID);
+        // An asset's element would also take its media representation.
+        if (tags->pk() == clip.elementRowID && tags->tag_name() != QLatin1String("asset")
+            && keepAttributesOfOpenRow(*tags, kept, m_sequenceClips->orders))
+            clip.elementAttributes = std::move(kept);
+    }
+    xmlNodePtr node = nullptr;
+    if (clip.elementAttributes) {
+        // The element and the rows below it, but for its own attributes.
+        tags->openWithIntegerID(clip.elementRowID);
+        node = newElementNamed(tags->tag_name());
+        placeNewElement(node, QString(), nullptr);
+        for (const QVariant& child :
+             tags->tagIDsForParentIDParentType(clip.elementRowID, QString::fromLatin1(ClipTags::kNestedRole)))
+            addNewNodesForClipTagIDToParentNode(child.toLongLong(), node);
+    } else {
+        node = addNewNodesForClipTagIDToParentNode(clip.elementRowID, nullptr);
+    }
+    node = placedClipElement(node, clip.startOffset);
     if (!node || clip.hasElement)
         return node;
     clip.hasElement = true;
@@ -334,6 +360,14 @@ xmlNodePtr FCPXMLWriter::newSequenceNodeForClip(SequenceClip& clip)
     clip.mediaEnd = media.end;
     clip.adjusted = hasAdjustments(node);
     return node;
+}
+
+void FCPXMLWriter::writeSequenceNodeTo(XMLTreeStream& stream, xmlNodePtr node, const SequenceClip& clip)
+{
+    if (clip.elementAttributes && !clip.multicam)
+        writeElementWithKeptAttributesTo(stream, node, *clip.elementAttributes);
+    else
+        writeFinishedNodeTo(stream, node);
 }
 
 // ---- Which sequence events an export appends ----
@@ -572,7 +606,7 @@ public:
             m_writer.removeIllegalNodesFromClipNode(clip);
         m_writer.moveMetadataToEndOfClipNode(clip);
         if (m_spineStream)
-            m_writer.writeFinishedNodeTo(*m_spineStream, clip);
+            m_writer.writeSequenceNodeTo(*m_spineStream, clip, *facts);
     }
 
     void finish()

@@ -3,6 +3,7 @@ target_sources(clips PRIVATE
   FCPXMLWriter.cpp
   FCPXMLWriterClips.cpp
   FCPXMLWriterElementRows.cpp
+  FCPXMLWriterRowText.cpp
   FCPXMLWriterAnnotations.cpp
   FCPXMLWriterTakes.cpp
   FCPXMLWriterTakeKeywords.cpp

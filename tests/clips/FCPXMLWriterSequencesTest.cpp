@@ -4,6 +4,8 @@
 
 #include "SequencesFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 // ---- Subclip timing ----
@@ -403,6 +405,95 @@ TEST_F(FCPXMLWriterSequencesTest, ListTitlesOfTheProjectNameTheEvents)
     const auto doc = exportAndRead();
     EXPECT_EQ(sequenceEvents(*doc), QStringList({QStringLiteral("Day1-Doings"), QStringLiteral("Day1-Places"),
                                                  QStringLiteral("Day1-People")}));
+}
+
+// libxml2's own writing, indented, of the tree it reads from the bytes
+// (the indentation's white space left out of the reading).
+QByteArray rewrittenByLibxml(const QByteArray& bytes)
+{
+    xmlDocPtr doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+    if (!doc)
+        return QByteArray();
+    xmlChar* text = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(doc, &text, &size, "UTF-8", 1);
+    const QByteArray rewritten(reinterpret_cast<const char*>(text), size);
+    xmlFree(text);
+    xmlFreeDoc(doc);
+    return rewritten;
+}
+
+QStringList attributeNamesOf(xmlNodePtr node)
+{
+    QStringList names;
+    for (xmlAttrPtr attribute = node ? node->properties : nullptr; attribute; attribute = attribute->next)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(attribute->name));
+    return names;
+}
+
+// Resources and subclips go out from their rows' stored text, not as nodes:
+// the bytes are still the ones libxml2 writes for the same tree, escapes,
+// empty elements, text and all, and a subclip's attributes come in the order
+// of its clip's own element. The second document's texts need escaping,
+// reach beyond ASCII or are empty, one row's text is not in the common form
+// and a clip element has children.
+TEST_F(FCPXMLWriterSequencesTest, ElementsWrittenFromTheirRowsAreWhatLibxmlWrites)
+{
+    const QByteArray awkward =
+        "<resources>"
+        "<format id=\"f25\" name=\"FFVideoFormat1080p25\" frameDuration=\"100/2500s\" width=\"1920\" height=\"1080\"/>"
+        "<asset id=\"a1\" name=\"Caf\xC3\xA9 &amp; &lt;Bar&gt;\" uid=\"U1\" start=\"36000s\" duration=\"60s\" "
+        "format=\"f25\" hasVideo=\"1\" note=\"\">"
+        "<media-rep kind=\"original-media\" sig=\"U1\" src=\"file:///x/A%20001.mov\"/>"
+        "<metadata><md key=\"com.example.a\" value=\"a &gt; b &amp; c\"/><md key=\"com.example.b\" value=\"\"/></metadata>"
+        "</asset>"
+        "<asset id=\"a2\" name=\"Quote &quot;here&quot;\" start=\"36100s\" duration=\"60s\" format=\"f25\" hasVideo=\"1\">"
+        "<media-rep kind=\"original-media\" src=\"file:///x/A002.mov\"/></asset>"
+        "</resources>"
+        "<library><event name=\"Day 1\">"
+        "<asset-clip ref=\"a1\" name=\"Caf\xC3\xA9 &amp; &lt;Bar&gt;\" start=\"36000s\" duration=\"60s\" format=\"f25\" "
+        "tcFormat=\"NDF\"><metadata><md key=\"com.example.c\" value=\"&lt;c&gt;\"/></metadata></asset-clip>"
+        "<asset-clip ref=\"a2\" name=\"Quote &quot;here&quot;\" start=\"36100s\" duration=\"60s\" format=\"f25\" "
+        "tcFormat=\"NDF\"/>"
+        "</event></library>";
+    const QList<TimedNote> awkwardNotes = {
+        {"tolvane_L", QStringLiteral("Pier & <Dock>"), 36010, 36020},
+        {"tolvane_L", QStringLiteral("Pier & <Dock>"), 36110, 36120},
+        {"tolvane_P", QStringLiteral("Ana"), 36005, 36030},
+        {"tolvane_M", QStringLiteral("Gull"), 36112, 36113},
+    };
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QList<TimedNote> notes;
+    };
+    const Case cases[] = {{"multicam and three rates", kDocument, kNotes}, {"awkward texts", awkward, awkwardNotes}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        full.deleteAllClipData();
+        for (const char* table : {"shots", "shotnotes", "projects", "clip_log_matches"})
+            ASSERT_TRUE(full.matches->doQuery(QStringLiteral("DELETE FROM `%1`").arg(QLatin1String(table))));
+        ASSERT_TRUE(importDocument(fcpxml("1.9", c.body)).actions.contains(QStringLiteral("fcpxmlParseComplete")));
+        importLogAndMatch(c.notes);
+        FCPXMLWriter writer;
+        const QString path = exportDocument(writer);
+        const QByteArray written = readAllOf(path);
+        const QList<QByteArray> lines = written.split('\n');
+        const QList<QByteArray> libxmlLines = rewrittenByLibxml(written).split('\n');
+        for (qsizetype i = 0; i < std::max(lines.size(), libxmlLines.size()); ++i) {
+            ASSERT_EQ(lines.value(i).toStdString(), libxmlLines.value(i).toStdString()) << "line " << i + 1;
+        }
+
+        const WrittenDocument doc(path);
+        const QList<xmlNodePtr> subclips = doc.all(QStringLiteral("//spine/asset-clip"));
+        ASSERT_FALSE(subclips.isEmpty());
+        for (xmlNodePtr subclip : subclips) {
+            xmlNodePtr own = doc.first(QStringLiteral("/fcpxml/library/event/asset-clip[@ref='%1']")
+                                           .arg(WrittenDocument::attribute(subclip, "ref")));
+            EXPECT_EQ(attributeNamesOf(subclip), attributeNamesOf(own));
+        }
+    }
 }
 
 } // namespace
