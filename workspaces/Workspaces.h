@@ -402,6 +402,10 @@ private:
     // answers false and the cause when it copied nothing.
     bool copyAttachedRecordsForTableUUIDfieldWhere(const QString& table, const QString& uuidField,
                                                   const QString& condition, QString* cause);
+    // Runs `insert` (up to its FROM) over the rows of the attached table
+    // that `where` chooses, chosen before any is added; answers false and the
+    // failure when it could not.
+    bool copyChosenRowsByRowID(const QString& insert, const QString& table, const QString& where, QString& failure);
     // Why the attached companion log cannot be imported; empty when it can.
     QString problemOfAttachedLog(const QString& fileName);
     QString damageOfAttachedLog(const QString& fileName, const QString& firstProblem);

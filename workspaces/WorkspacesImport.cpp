@@ -416,20 +416,54 @@ bool Workspaces::copyAttachedRecordsForTableUUIDfieldWhere(const QString& table,
     // A row repeated inside the file (the same take twice) comes once: the
     // first by the file's key, whose pk is its row id.
     const QString identity = ownIdentifierOfTable(table);
-    if (!identity.isEmpty() && fileColumns.contains(identity)) {
+    const bool firstOfEachKey = !identity.isEmpty() && fileColumns.contains(identity);
+    if (firstOfEachKey) {
         where += QStringLiteral(" AND f.rowid IN (SELECT MIN(d.rowid) FROM `%1`.`%2` AS d GROUP BY d.`%3`)")
                      .arg(kAlias, table, identity);
     }
-    if (!skipsDuplicateGuard(table, uuidField))
+    const bool guarded = !skipsDuplicateGuard(table, uuidField);
+    if (guarded)
         where += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.`%2` = f.`%2`)").arg(table, uuidField);
-    if (!doQuery(QStringLiteral("INSERT INTO `main`.`%1` (%2) SELECT %3 FROM `%4`.`%1` AS f %5")
-                     .arg(table, insertList.join(QStringLiteral(", ")), selectList.join(QStringLiteral(", ")), kAlias,
-                          where))) {
+    const QString insert = QStringLiteral("INSERT INTO `main`.`%1` (%2) SELECT %3 FROM ")
+                               .arg(table, insertList.join(QStringLiteral(", ")), selectList.join(QStringLiteral(", ")));
+    QString failure;
+    const bool copied = firstOfEachKey && guarded
+        ? copyChosenRowsByRowID(insert, table, where, failure)
+        : doQuery(insert + QStringLiteral("`%1`.`%2` AS f %3").arg(kAlias, table, where));
+    if (!copied) {
         if (cause)
-            *cause = myDao()->lastErrorMessage();
+            *cause = failure.isEmpty() ? myDao()->lastErrorMessage() : failure;
         return false;
     }
     return true;
+}
+
+// A copy whose condition reads the table it fills makes the database
+// first hold every chosen row, each with all its columns, in a table of
+// its own. Choosing the rows' ids first, and then copying the rows by id
+// in the file's order, holds only the ids: the rows and their order are
+// the same, as the condition is still answered before a row is added.
+bool Workspaces::copyChosenRowsByRowID(const QString& insert, const QString& table, const QString& where,
+                                       QString& failure)
+{
+    const QString ids = QStringLiteral("`temp`.`chosen_import_rows`");
+    const bool copied = doQuery(QStringLiteral("DROP TABLE IF EXISTS %1").arg(ids))
+        && doQuery(QStringLiteral("CREATE TEMP TABLE `chosen_import_rows` (`id` INTEGER PRIMARY KEY)"))
+        && doQuery(QStringLiteral("INSERT INTO %1 (`id`) SELECT f.rowid FROM `%2`.`%3` AS f %4")
+                       .arg(ids, kAlias, table, where))
+        && doQuery(insert
+                   + QStringLiteral("%1 AS c CROSS JOIN `%2`.`%3` AS f ON f.rowid = c.`id` ORDER BY c.`id`")
+                         .arg(ids, kAlias, table));
+    if (!copied) {
+        // The failure is the one to report, not that of the clean-up.
+        failure = myDao()->lastErrorMessage();
+        doQuery(QStringLiteral("DROP TABLE IF EXISTS %1").arg(ids));
+        return false;
+    }
+    if (doQuery(QStringLiteral("DROP TABLE %1").arg(ids)))
+        return true;
+    failure = myDao()->lastErrorMessage();
+    return false;
 }
 
 void Workspaces::updateProjectIDinTableNamed(const QString& table)
