@@ -19,6 +19,7 @@
 #include "ShotNotes.h"
 #include "StandardFolders.h"
 #include "VividodiPrefs.h"
+#include "XMLLeafElements.h"
 #include "XMLTreeStream.h"
 
 #include <QCollator>

@@ -31,6 +31,7 @@ class ClipTags;
 class History;
 class QCollator;
 class QFile;
+class XMLLeafElements;
 class XMLTreeStream;
 struct ShotRow;
 
@@ -394,11 +395,30 @@ private:
         // set is made.
         QStringList keywordsWritten;
     };
+    // A clip element's places in whole frames of its rate, the same for
+    // every take's keywords and markers on it: its timecode, timeline start
+    // and media start, and its own start and duration attributes.
+    struct ClipFrames {
+        QString rateName;
+        qint64 clipTimecode = 0;
+        qint64 timelineStart = 0;
+        qint64 mediaStart = 0;
+        std::optional<qint64> start;
+        std::optional<qint64> duration;
+    };
+    ClipFrames clipFramesFor(xmlNodePtr clipNode, double clipTimecode, double timelineStart, double mediaStart,
+                             double fps, bool dropFrame);
+    // addMarkersFor... with the clip's frames worked out; the markers' own
+    // range starts at mediaStart.
+    void addMarkersForNoteIDsToClipNodeOfFrames(const QList<qint64>& noteIDs, xmlNodePtr clipNode,
+                                                const ClipFrames& frames, double fps, bool dropFrame,
+                                                OutsideRange outsideRange);
     // addKeywordRangesForClipIDToParentNode for a clip whose timing the
     // caller has worked out already.
-    void addKeywordRangesForClipIDToClipNodeOfRange(qint64 clipID, xmlNodePtr clipNode, const ClipRange& range);
+    void addKeywordRangesForClipIDToClipNodeOfRange(qint64 clipID, xmlNodePtr clipNode, const ClipRange& range,
+                                                    const ClipFrames& frames);
     void addKeywordRangesOfRowsToClipNode(const QList<NoteMatchData>& rows, xmlNodePtr clipNode,
-                                          const ClipRange& range);
+                                          const ClipRange& range, const ClipFrames& frames);
     // The clip's own element (a clip, else an asset-clip) rebuilt without a
     // parent; nothing when the clip has none.
     xmlNodePtr clipElementForClipID(qint64 clipID);
@@ -414,7 +434,7 @@ private:
     // Whether a take's camera values go on the clip.
     enum class TakeMetadataUse { Write, Skip };
     void addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range,
-                                           TakeMetadataUse metadataUse);
+                                           const ClipFrames& frames, TakeMetadataUse metadataUse);
     QList<TakeMedia> takeMediaForShotIDs(const QList<qint64>& shotIDs);
     // As addMetadataNodeForKeyValueToParentNode for a key of the take's own
     // (ASCII, no attributes but key and value), in written order directly.
@@ -473,6 +493,10 @@ private:
     std::shared_ptr<SequenceClips> m_sequenceClips;
     // Set while an export writes its document out as it is built.
     std::unique_ptr<XMLTreeStream> m_stream;
+    // Set while the event's clips are written out one by one: their
+    // keywords, markers and metadata values are made as held leaves.
+    std::unique_ptr<XMLLeafElements> m_leafElements;
+    class ClipLeavesScope;
     QString m_outputError;
     // A set: every element of the document passes through it once, so a
     // list searched at each step would make the export quadratic.

@@ -18,12 +18,14 @@
 #include "LocalTimeCache.h"
 #include "ShotNotes.h"
 #include "VellUtilsTimecode.h"
+#include "XMLLeafElements.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QTime>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -84,6 +86,26 @@ bool asXmlUtf8(const QString& text, std::string& bytes)
     }
     bytes.resize(size_t(out - bytes.data()));
     return true;
+}
+
+// The element as a held leaf, its values spelt in UTF-8 as
+// appendTextAttribute would be given them.
+xmlNodePtr newLeafElement(XMLLeafElements& leaves, xmlDocPtr doc, const char* name,
+                          std::initializer_list<FCPXMLWriter::OrderedAttribute> attributes)
+{
+    thread_local std::array<std::string, XMLLeafElements::kMostAttributes> utf8;
+    std::array<XMLLeafElements::Attribute, XMLLeafElements::kMostAttributes> held;
+    int count = 0;
+    for (const FCPXMLWriter::OrderedAttribute& attribute : attributes) {
+        std::string& bytes = utf8[size_t(count)];
+        if (!asXmlUtf8(attribute.value, bytes)) {
+            const QByteArray safe = FCPXMLWriter::xmlSafeString(attribute.value).toUtf8();
+            bytes.assign(safe.constData(), size_t(safe.size()));
+        }
+        held[size_t(count)] = {attribute.name, bytes};
+        ++count;
+    }
+    return leaves.newElement(doc, name, held.data(), count);
 }
 
 // "M" and the marker's number in at least three digits, then the text.
@@ -172,6 +194,11 @@ xmlNodePtr FCPXMLWriter::addNewChildNodeNamedWithOrderedAttributesToParentNode(
 {
     if (!m_doc)
         m_doc.reset(xmlNewDoc(BAD_CAST "1.0"));
+    if (m_leafElements && attributes.size() <= size_t(XMLLeafElements::kMostAttributes)) {
+        xmlNodePtr leaf = newLeafElement(*m_leafElements, m_doc.get(), name, attributes);
+        placeNewElement(leaf, QString(), parent);
+        return leaf;
+    }
     xmlNodePtr node = xmlNewDocNode(m_doc.get(), nullptr, BAD_CAST name, nullptr);
     thread_local std::string utf8;
     for (const OrderedAttribute& attribute : attributes) {
@@ -244,34 +271,49 @@ void FCPXMLWriter::addKeywordRangesForClipIDToParentNode(qint64 clipID, xmlNodeP
     range.clipTimecode = clips->startTC();
     range.timelineStart = timelineStartForClipNodeClipIDClipTimecode(clipNode, clipID, range.clipTimecode);
     range.mediaStart = mediaStartForClipNodeClipIDClipTimecode(clipNode, clipID, range.clipTimecode);
-    addKeywordRangesOfRowsToClipNode(rows, clipNode, range);
+    addKeywordRangesOfRowsToClipNode(rows, clipNode, range,
+                                     clipFramesFor(clipNode, range.clipTimecode, range.timelineStart,
+                                                   range.mediaStart, range.fps, range.dropFrame));
 }
 
 void FCPXMLWriter::addKeywordRangesForClipIDToClipNodeOfRange(qint64 clipID, xmlNodePtr clipNode,
-                                                               const ClipRange& range)
+                                                               const ClipRange& range, const ClipFrames& frames)
 {
     ClipLogMatches* matches = myApp()->myClipLogMatches();
     if (clipID <= 0 || !clipNode || !matches)
         return;
     const QList<NoteMatchData> rows = matches->noteDataForClipID(clipID);
     if (!rows.isEmpty())
-        addKeywordRangesOfRowsToClipNode(rows, clipNode, range);
+        addKeywordRangesOfRowsToClipNode(rows, clipNode, range, frames);
+}
+
+FCPXMLWriter::ClipFrames FCPXMLWriter::clipFramesFor(xmlNodePtr clipNode, double clipTimecode, double timelineStart,
+                                                     double mediaStart, double fps, bool dropFrame)
+{
+    ClipFrames frames;
+    frames.rateName = fcpxRateNameForFPSDropFrame(fps, dropFrame);
+    frames.clipTimecode = framesForSecondsFPSDropFrame(clipTimecode, fps, dropFrame);
+    frames.timelineStart = framesForSecondsFPSDropFrame(timelineStart, fps, dropFrame);
+    frames.mediaStart = framesForSecondsFPSDropFrame(mediaStart, fps, dropFrame);
+    if (const auto start = stringForAttributeNameInNode(QStringLiteral("start"), clipNode))
+        frames.start = framesForSecondsFPSDropFrame(secondsFromFcpxTimeStr(*start), fps, dropFrame);
+    if (const auto duration = stringForAttributeNameInNode(QStringLiteral("duration"), clipNode))
+        frames.duration = framesForSecondsFPSDropFrame(secondsFromFcpxTimeStr(*duration), fps, dropFrame);
+    return frames;
 }
 
 void FCPXMLWriter::addKeywordRangesOfRowsToClipNode(const QList<NoteMatchData>& rows, xmlNodePtr clipNode,
-                                                    const ClipRange& range)
+                                                    const ClipRange& range, const ClipFrames& frames)
 {
     const double fps = range.fps;
     const bool dropFrame = range.dropFrame;
-    const QString rateName = fcpxRateNameForFPSDropFrame(fps, dropFrame);
-    const qint64 clipTimecodeFrames = framesForSecondsFPSDropFrame(range.clipTimecode, fps, dropFrame);
-    const qint64 rangeStart = framesForSecondsFPSDropFrame(range.timelineStart, fps, dropFrame);
+    const QString& rateName = frames.rateName;
+    const qint64 clipTimecodeFrames = frames.clipTimecode;
+    const qint64 rangeStart = frames.timelineStart;
     // A logged moment lands where the media shows it: a trimmed asset-clip
     // starts later than its media, but still counts in the media's time.
-    const qint64 mediaStart = framesForSecondsFPSDropFrame(range.mediaStart, fps, dropFrame);
-    qint64 rangeEnd = kNoEnd;
-    if (const auto duration = stringForAttributeNameInNode(QStringLiteral("duration"), clipNode))
-        rangeEnd = rangeStart + framesForSecondsFPSDropFrame(secondsFromFcpxTimeStr(*duration), fps, dropFrame);
+    const qint64 mediaStart = frames.mediaStart;
+    const qint64 rangeEnd = frames.duration ? rangeStart + *frames.duration : kNoEnd;
 
     for (const NoteMatchData& row : rows) {
         ++m_exportedVividodiCount;
@@ -334,19 +376,24 @@ void FCPXMLWriter::addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSD
     const QList<qint64>& noteIDs, xmlNodePtr clipNode, double clipTimecode, double timelineStart, double fps,
     bool dropFrame, OutsideRange outsideRange)
 {
+    if (!clipNode || !myApp()->myShotNotes())
+        return;
+    addMarkersForNoteIDsToClipNodeOfFrames(
+        noteIDs, clipNode, clipFramesFor(clipNode, clipTimecode, timelineStart, timelineStart, fps, dropFrame), fps,
+        dropFrame, outsideRange);
+}
+
+void FCPXMLWriter::addMarkersForNoteIDsToClipNodeOfFrames(const QList<qint64>& noteIDs, xmlNodePtr clipNode,
+                                                          const ClipFrames& frames, double fps, bool dropFrame,
+                                                          OutsideRange outsideRange)
+{
     ShotNotes* notes = myApp()->myShotNotes();
     if (!clipNode || !notes)
         return;
-    const QString rateName = fcpxRateNameForFPSDropFrame(fps, dropFrame);
-    const qint64 clipTimecodeFrames = framesForSecondsFPSDropFrame(clipTimecode, fps, dropFrame);
-    const qint64 timelineStartFrames = framesForSecondsFPSDropFrame(timelineStart, fps, dropFrame);
-    qint64 rangeStart = timelineStartFrames;
-    if (const auto start = stringForAttributeNameInNode(QStringLiteral("start"), clipNode))
-        rangeStart = framesForSecondsFPSDropFrame(secondsFromFcpxTimeStr(*start), fps, dropFrame);
-    qint64 rangeEnd = kNoEnd;
-    if (const auto duration = stringForAttributeNameInNode(QStringLiteral("duration"), clipNode))
-        rangeEnd = rangeStart + framesForSecondsFPSDropFrame(secondsFromFcpxTimeStr(*duration), fps, dropFrame);
-    const qint64 shift = timelineStartFrames - clipTimecodeFrames;
+    const QString& rateName = frames.rateName;
+    const qint64 rangeStart = frames.start.value_or(frames.mediaStart);
+    const qint64 rangeEnd = frames.duration ? rangeStart + *frames.duration : kNoEnd;
+    const qint64 shift = frames.mediaStart - frames.clipTimecode;
     TakeRates takeRates([this](qint64 takeID) { return keptTakeRow(takeID); });
 
     for (const qint64 noteID : noteIDs) {

@@ -9,11 +9,14 @@
 #include "ClipLogMatches.h"
 #include "Clips.h"
 #include "History.h"
+#include "XMLLeafElements.h"
 
 #include <QSet>
 
 #include <array>
 #include <iterator>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -45,6 +48,8 @@ QString attributeOf(const char* name, xmlNodePtr node)
 // it is one text, as libxml2 reads it then.
 bool attributeHoldsText(xmlNodePtr element, const char* name, const char* text)
 {
+    if (const std::optional<std::string_view> held = XMLLeafElements::attributeOf(element, name))
+        return *held == text;
     const xmlAttrPtr attribute = xmlHasProp(element, BAD_CAST name);
     if (!attribute)
         return false;
@@ -59,15 +64,44 @@ bool attributeHoldsText(xmlNodePtr element, const char* name, const char* text)
 
 } // namespace
 
+// While the clips are written out one by one, the keywords, markers and
+// metadata values of a clip are held leaves (XMLLeafElements) instead of
+// libxml2 attributes, let go once the clip is written.
+class FCPXMLWriter::ClipLeavesScope
+{
+public:
+    explicit ClipLeavesScope(FCPXMLWriter& writer)
+        : m_writer(writer)
+    {
+        if (m_writer.m_stream)
+            m_writer.m_leafElements = std::make_unique<XMLLeafElements>();
+    }
+    ~ClipLeavesScope() { m_writer.m_leafElements.reset(); }
+    ClipLeavesScope(const ClipLeavesScope&) = delete;
+    ClipLeavesScope& operator=(const ClipLeavesScope&) = delete;
+
+    // Every element of the clip written last is written or freed.
+    void clipWritten()
+    {
+        m_writer.freeCutNodesWhileWriting();
+        if (m_writer.m_leafElements)
+            m_writer.m_leafElements->clear();
+    }
+
+private:
+    FCPXMLWriter& m_writer;
+};
+
 void FCPXMLWriter::addClipPassesToEventNode(xmlNodePtr event)
 {
+    ClipLeavesScope leaves(*this);
     // Each clip's elements are finished once added, and written out then.
-    const auto addAll = [this, event](const QList<xmlNodePtr>& nodes) {
+    const auto addAll = [this, event, &leaves](const QList<xmlNodePtr>& nodes) {
         for (xmlNodePtr node : nodes)
             addChildNodeToParentNode(node, event);
         for (xmlNodePtr node : nodes)
             writeFinishedNode(node);
-        freeCutNodesWhileWriting();
+        leaves.clipWritten();
     };
     ClipLogMatches* matches = myApp()->myClipLogMatches();
     if (!matches) {
@@ -97,7 +131,7 @@ void FCPXMLWriter::addClipPassesToEventNode(xmlNodePtr event)
             moveMetadataToEndOfClipNode(clip);
             writeFinishedNode(clip);
         }
-        freeCutNodesWhileWriting();
+        leaves.clipWritten();
     }
     for (const qint64 clipID : matches->clipIDsForUnmatchedClips())
         addAll(nodesForClipID(clipID));
@@ -173,12 +207,16 @@ QList<xmlNodePtr> FCPXMLWriter::takePassNodesForClipID(qint64 clipID)
                         fps,
                         dropFrame,
                         {}};
+        if (shotIDs.isEmpty())
+            continue;
+        const ClipFrames frames =
+            clipFramesFor(node, range.clipTimecode, range.timelineStart, range.mediaStart, fps, dropFrame);
         for (qsizetype i = 0; i < shotIDs.size(); ++i) {
             addTakeKeywordsToClipNode(shotIDs.at(i), node, range);
             // The timed notes belong to the clip, not to a take: once.
             if (i == 0)
-                addKeywordRangesForClipIDToClipNodeOfRange(clipID, node, range);
-            addTakeNotesAndMetadataToClipNode(shotIDs.at(i), node, range,
+                addKeywordRangesForClipIDToClipNodeOfRange(clipID, node, range, frames);
+            addTakeNotesAndMetadataToClipNode(shotIDs.at(i), node, range, frames,
                                               ownTake < 0 || ownTake == i ? TakeMetadataUse::Write
                                                                           : TakeMetadataUse::Skip);
         }
@@ -242,7 +280,7 @@ void FCPXMLWriter::addTakeKeywordsToClipNode(qint64 shotID, xmlNodePtr clipNode,
 }
 
 void FCPXMLWriter::addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range,
-                                                     TakeMetadataUse metadataUse)
+                                                     const ClipFrames& frames, TakeMetadataUse metadataUse)
 {
     History* history = myApp()->myHistory();
     if (!history)
@@ -266,9 +304,9 @@ void FCPXMLWriter::addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr c
             metadataValues[i] = take.*kTakeMetadata[i].field;
     }
 
-    addMarkersForNoteIDsToParentNodeClipTimecodeTimelineStartFPSDropFrameSkipOutsideRange(
-        history->noteRecordsForHistoryIDWhere(shotID, QString::fromLatin1(kMarkerNoteCondition)), clipNode,
-        range.clipTimecode, range.mediaStart, range.fps, range.dropFrame, OutsideRange::Keep);
+    addMarkersForNoteIDsToClipNodeOfFrames(
+        history->noteRecordsForHistoryIDWhere(shotID, QString::fromLatin1(kMarkerNoteCondition)), clipNode, frames,
+        range.fps, range.dropFrame, OutsideRange::Keep);
 
     xmlNodePtr metadata = findNodeNamedInNode(QStringLiteral("metadata"), clipNode);
     if (metadata) {

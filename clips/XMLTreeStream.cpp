@@ -1,5 +1,7 @@
 #include "XMLTreeStream.h"
 
+#include "XMLLeafElements.h"
+
 #include <libxml/encoding.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlsave.h>
@@ -67,10 +69,10 @@ std::uint64_t mayNeedEscape(std::uint64_t word)
         | hasByte(word, '>');
 }
 
-void appendEscaped(std::string& out, const xmlChar* text, const Entities& entities)
+void appendEscaped(std::string& out, const xmlChar* text, std::size_t size, const Entities& entities)
 {
     const xmlChar* at = text;
-    const xmlChar* const end = text + std::strlen(reinterpret_cast<const char*>(text));
+    const xmlChar* const end = text + size;
     const xmlChar* run = text;
     while (at < end) {
         if (end - at >= 8) {
@@ -91,6 +93,11 @@ void appendEscaped(std::string& out, const xmlChar* text, const Entities& entiti
         ++at;
     }
     out.append(reinterpret_cast<const char*>(run), std::size_t(end - run));
+}
+
+void appendEscaped(std::string& out, const xmlChar* text, const Entities& entities)
+{
+    appendEscaped(out, text, std::strlen(reinterpret_cast<const char*>(text)), entities);
 }
 
 void appendIndent(std::string& out, int level)
@@ -131,6 +138,15 @@ bool appendStartTag(std::string& out, xmlNodePtr element)
                 appendEscaped(out, text->content, kAttributeEntities);
         }
         out.append(1, '"');
+    }
+    if (const XMLLeafElements::Held* held = XMLLeafElements::heldBy(element)) {
+        for (int i = 0; i < held->count; ++i) {
+            const XMLLeafElements::Attribute& attribute = held->attributes[i];
+            out.append(1, ' ').append(attribute.name).append("=\"");
+            appendEscaped(out, reinterpret_cast<const xmlChar*>(attribute.value.data()), attribute.value.size(),
+                          kAttributeEntities);
+            out.append(1, '"');
+        }
     }
     return true;
 }
@@ -286,6 +302,7 @@ std::string_view XMLTreeStream::emptyElementText(xmlNodePtr element, int level)
     m_element.clear();
     if (m_ownWriting && appendStartTag(m_element, element))
         return m_element.append("/>");
+    XMLLeafElements::giveAttributesBelow(element);
     xmlNodePtr shallow = xmlDocCopyNode(element, m_doc, 2);
     if (!shallow) {
         m_failed = true;
@@ -303,6 +320,7 @@ void XMLTreeStream::writeNode(xmlNodePtr node, int level)
     if (m_ownWriting && appendNode(m_pending, node, level))
         return;
     m_pending.resize(before);
+    XMLLeafElements::giveAttributesBelow(node);
     const std::string_view text = libxmlText(node, level);
     write(text.data(), static_cast<int>(text.size()));
 }

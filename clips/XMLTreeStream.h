@@ -10,7 +10,9 @@
 // here, as libxml2 writes them, straight into one buffer that goes to the
 // sink in large pieces; libxml2 itself writes anything else (namespaces,
 // other kinds of node, attributes outside the document), so such a tree
-// comes out the same, only slower.
+// comes out the same, only slower. Elements made by XMLLeafElements are
+// written with their held attributes after any of libxml2's (and given
+// those attributes first where libxml2 writes them).
 
 #include <libxml/tree.h>
 

@@ -10,5 +10,6 @@ target_sources(clips PRIVATE
   FCPXMLWriterTree.cpp
   FCPXMLWriterExported.cpp
   XMLTreeStream.cpp
+  XMLLeafElements.cpp
 )
 target_link_libraries(clips PUBLIC PkgConfig::LIBXML2)

@@ -1,10 +1,14 @@
 #include "XMLTreeStream.h"
 
+#include "XMLLeafElements.h"
+
 #include <libxml/tree.h>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -187,4 +191,68 @@ TEST(XMLTreeStream, AnEmptyRootAndAFailingSink)
     EXPECT_FALSE(failing.finish());
     EXPECT_TRUE(failing.failed());
     EXPECT_EQ(calls, 1);
+}
+
+// A held leaf comes out as the element with the same attributes made by
+// libxml2 would, whether the stream writes it or leaves it to libxml2 (under
+// an element with a namespace).
+TEST(XMLTreeStream, HeldLeavesAreWrittenAsLibxml2WritesTheirAttributes)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"plain", "M001: Boom dipped"},
+        {"empty", ""},
+        {"markup", "a < b > c & d"},
+        {"quotes", "\"quoted\" and 'single'"},
+        {"white space", "tab\there\nline\rreturn"},
+        {"entity-like", "&amp; &#38; &lt;"},
+        {"beyond ASCII", "\xe2\x9a\x91 Markers \xe2\x80\x9a Sz\xc3\xa8ne \xf0\x9f\x8e\xac"},
+        {"escape after a long plain run", "abcdefghijklmnopqrstuvwxyz0123456789<>\"&"},
+    };
+    for (const bool namespaced : {false, true}) {
+        for (const Case& row : cases) {
+            SCOPED_TRACE(std::string(row.name) + (namespaced ? " (libxml2 writes)" : ""));
+            // The same clip twice: its keyword made by libxml2 in one, held in the other.
+            const auto makeDocument = [namespaced](xmlNodePtr& clip) {
+                Doc doc(xmlNewDoc(BAD_CAST "1.0"));
+                xmlNodePtr root = element(nullptr, "fcpxml", {{"version", "1.13"}});
+                xmlDocSetRootElement(doc.get(), root);
+                clip = element(root, "asset-clip", {{"name", "A001"}});
+                if (namespaced)
+                    xmlSetNs(clip, xmlNewNs(clip, BAD_CAST "urn:x", BAD_CAST "x"));
+                return doc;
+            };
+            xmlNodePtr madeClip = nullptr;
+            Doc made = makeDocument(madeClip);
+            element(madeClip, "keyword", {{"start", "0s"}, {"value", row.value}});
+            element(madeClip, "note");
+            const std::string expected = wholeTreeText(made.get());
+
+            xmlNodePtr heldClip = nullptr;
+            Doc held = makeDocument(heldClip);
+            XMLLeafElements leaves;
+            const XMLLeafElements::Attribute attributes[] = {{"start", "0s"}, {"value", row.value}};
+            xmlNodePtr leaf = leaves.newElement(held.get(), "keyword", attributes, 2);
+            ASSERT_NE(leaf, nullptr);
+            EXPECT_EQ(XMLLeafElements::attributeOf(leaf, "value"), std::string_view(row.value));
+            EXPECT_EQ(XMLLeafElements::attributeOf(leaf, "duration"), std::nullopt);
+            xmlAddChild(heldClip, leaf);
+            element(heldClip, "note");
+            std::string streamed;
+            {
+                XMLTreeStream stream(held.get(), [&streamed](const char* bytes, int size) {
+                    streamed.append(bytes, static_cast<std::size_t>(size));
+                    return true;
+                });
+                xmlNodePtr root = xmlDocGetRootElement(held.get());
+                stream.openElement(root);
+                stream.writeChild(heldClip);
+                EXPECT_TRUE(stream.finish());
+            }
+            EXPECT_EQ(streamed, expected);
+        }
+    }
 }
