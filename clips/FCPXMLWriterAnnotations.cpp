@@ -26,12 +26,15 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
-#include <utility>
-#include <vector>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,6 +62,18 @@ qint64 framesOfMoment(double moment, double fps, bool dropFrame)
     return FCPXMLWriter::framesForSecondsFPSDropFrame(wallClockSecondsOfDay(moment), fps, dropFrame);
 }
 
+// Four UTF-16 units in a word hold printable ASCII alone when no unit has a
+// bit above the seventh and none lies below the space (a flag may be false
+// only above a unit that is flagged rightly).
+static_assert(std::endian::native == std::endian::little, "the first unit of a word is its lowest");
+bool isPrintableAsciiWord(std::uint64_t units)
+{
+    constexpr std::uint64_t kEachUnit = 0x0001000100010001ULL;
+    constexpr std::uint64_t kAboveAscii = 0xFF80FF80FF80FF80ULL;
+    constexpr std::uint64_t kSeventhBits = 0x0080008000800080ULL;
+    return !(units & kAboveAscii) && !((units - kEachUnit * 0x20) & ~units & kSeventhBits);
+}
+
 // Nearly every attribute value holds only characters XML carries as they
 // are, and none beyond the Basic Multilingual Plane: their UTF-8 is written
 // into `bytes`, kept from value to value, instead of into a copy of their
@@ -67,8 +82,21 @@ bool asXmlUtf8(const QString& text, std::string& bytes)
 {
     bytes.resize(size_t(text.size()) * 3);
     char* out = bytes.data();
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = units + text.size();
+    while (units < end) {
+        if (end - units >= 4) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, units, sizeof word);
+            if (isPrintableAsciiWord(word)) {
+                for (int i = 0; i < 4; ++i)
+                    out[i] = char(word >> (16 * i));
+                out += 4;
+                units += 4;
+                continue;
+            }
+        }
+        const char16_t unit = *units++;
         if (unit < 0x80) {
             if (unit < 0x20 && unit != 0x9 && unit != 0xA && unit != 0xD)
                 return false;
