@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -436,7 +437,10 @@ QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
     TakeContext context{
         take, *history, history->myProjects(), myApp()->myTextFields(), QString(), shotID, &known.labels,
         &known.dayTexts};
-    if (history->countMarkerNotesForShotID(shotID) > 0)
+    std::optional<qint64> markerNotes;
+    if (ShotNotes* notes = shotID > 0 ? myApp()->myShotNotes() : nullptr)
+        markerNotes = notes->heldMarkerNoteCountForShotID(shotID);
+    if ((markerNotes ? *markerNotes : history->countMarkerNotesForShotID(shotID)) > 0)
         context.markerText = kMarkerSymbol + QLatin1Char(' ') + localized("Markers");
 
     for (const KeywordCatalogue::Field& field : std::as_const(known.fields)) {

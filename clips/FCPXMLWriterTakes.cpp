@@ -9,6 +9,7 @@
 #include "ClipLogMatches.h"
 #include "Clips.h"
 #include "History.h"
+#include "ShotNotes.h"
 #include "XMLLeafElements.h"
 
 #include <QSet>
@@ -35,8 +36,6 @@ const TakeMetadata kTakeMetadata[] = {
     {"com.apple.proapps.studio.metadataLocation", &ShotRow::geoAddress},
 };
 
-// The condition is fixed text; it carries nothing from outside.
-const char* const kMarkerNoteCondition = "`note` != '' AND `kind` IN ('text', 'image', 'voice', 'mixer', 'camera')";
 
 QString attributeOf(const char* name, xmlNodePtr node)
 {
@@ -304,9 +303,13 @@ void FCPXMLWriter::addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr c
             metadataValues[i] = take.*kTakeMetadata[i].field;
     }
 
-    addMarkersForNoteIDsToClipNodeOfFrames(
-        history->noteRecordsForHistoryIDWhere(shotID, QString::fromLatin1(kMarkerNoteCondition)), clipNode, frames,
-        range.fps, range.dropFrame, OutsideRange::Keep);
+    // Held with the take's other notes where they are.
+    ShotNotes* notes = myApp()->myShotNotes();
+    std::optional<QList<qint64>> markerNotes = notes ? notes->heldMarkerNoteIDsForShotID(shotID) : std::nullopt;
+    if (!markerNotes)
+        markerNotes = history->noteRecordsForHistoryIDWhere(shotID, QString::fromLatin1(ShotNotes::kMarkerNoteCondition));
+    addMarkersForNoteIDsToClipNodeOfFrames(*markerNotes, clipNode, frames, range.fps, range.dropFrame,
+                                           OutsideRange::Keep);
 
     xmlNodePtr metadata = findNodeNamedInNode(QStringLiteral("metadata"), clipNode);
     if (metadata) {

@@ -185,6 +185,16 @@ bool HeldAnswers::isCurrent() const
     return !m_stamp || m_record.myDao()->readStamp() == m_stamp;
 }
 
+bool HeldAnswers::comparesByBytes(const char* table, const char* column) const
+{
+    sqlite3* db = m_record.myDao()->handle();
+    const char* collation = nullptr;
+    return db
+           && sqlite3_table_column_metadata(db, nullptr, table, column, nullptr, &collation, nullptr, nullptr, nullptr)
+                  == SQLITE_OK
+           && collation && std::strcmp(collation, "BINARY") == 0;
+}
+
 bool HeldAnswers::keepsReadStamp()
 {
     // Reads leave the stamp as it was; the first fill sets it.

@@ -172,6 +172,10 @@ public:
 
     bool isCurrent() const;
 
+    // Whether texts of the table's column compare equal in SQL only when
+    // their bytes are equal: its collation is BINARY.
+    bool comparesByBytes(const char* table, const char* column) const;
+
     // A record's held answers (a struct with a HeldAnswers `answers`) while
     // they are good; forgets them when they are not.
     template <class Held>

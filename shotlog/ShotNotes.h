@@ -130,6 +130,18 @@ public:
     // timecode, note, timecodeOut) alone; the rest of the row is a new
     // note's.
     std::optional<ShotNoteRow> heldMarkerRowForNoteID(qint64 pk);
+    // The notes a take's markers are written from: those that meet this
+    // condition (SQL on the notes table).
+    static const char* const kMarkerNoteCondition;
+    // While held, from the same one reading of the table: the keys of a
+    // take's notes that meet kMarkerNoteCondition, in the order of their
+    // moments, as History::noteRecordsForHistoryIDWhere answers them; and
+    // the count of a take's notes with a start timecode, as
+    // Shots::countMarkerNotesForShotID answers it. Nothing when not held,
+    // for take 0, and where the order of two notes is left to the database
+    // (equal moments, moments that are not numbers).
+    std::optional<QList<qint64>> heldMarkerNoteIDsForShotID(qint64 shotID);
+    std::optional<qint64> heldMarkerNoteCountForShotID(qint64 shotID);
 
     // Fills a row from a stored row by place (value 0 is `pk`), as far as the
     // stored row reaches; the rest keep what the row holds. Values has
@@ -328,6 +340,8 @@ private:
     struct Held;
     // The held answers while they are good; forgets them when they are not.
     Held* heldAnswers();
+    struct HeldNotes;
+    const HeldNotes* heldNotes();
     std::optional<QStringList> heldKeywordNotesForShotID(qint64 shotID);
 
     ShotNoteRow m_row;

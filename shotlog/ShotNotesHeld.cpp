@@ -1,40 +1,214 @@
-// The per-take and per-note questions of an export answered from held rows:
-// a take's keyword notes, and single values of a note. The whole-table
-// statement is the per-take one with the take's key as the first ORDER BY
-// term instead of a bound condition; `history_id` = ? holds only for keys
-// stored as integers (the column's affinity makes the bound text a number),
-// so it keeps those rows alone.
+// The per-take and per-note questions of an export answered from held rows,
+// all from one reading of the notes table: a take's keyword notes, its
+// marker notes in the order of their moments, its count of notes with a
+// start timecode, and the values a marker is written from. Each per-take
+// statement's condition is worked out for every row of that reading;
+// `history_id` = ? holds only for keys stored as integers (the column's
+// affinity makes the bound text a number), so the per-take answers keep
+// those rows alone.
 
 #include "ShotNotes.h"
 
 #include "HeldAnswers.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+const char* const ShotNotes::kMarkerNoteCondition =
+    "`note` != '' AND `kind` IN ('text', 'image', 'voice', 'mixer', 'camera')";
+
+namespace {
+
+// The columns of the reading, in order; the conditions follow where SQLite
+// works them out.
+enum NoteColumn {
+    kKey,
+    kTake,
+    kTimecode,
+    kNote,
+    kTimecodeOut,
+    kMoment,
+    kKind,
+    kIsMarkerNote,
+    kIsKeywordNote,
+    kHasStartTimecode,
+};
+
+// The four marker values (take, timecode, note, timecodeOut) follow the key.
+constexpr int kMarkerValues = 4;
+
+// A value as the conditions compare it: NULL, a text of these bytes, or
+// another value (a number or a blob, which differs from every text).
+struct ComparedValue {
+    int type;
+    std::string_view text;
+
+    ComparedValue(sqlite3_stmt* statement, int column)
+        : type(sqlite3_column_type(statement, column))
+    {
+        if (type == SQLITE_TEXT)
+            text = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                    size_t(sqlite3_column_bytes(statement, column)));
+    }
+    bool is(std::string_view word) const { return type == SQLITE_TEXT && text == word; }
+    // <> '' as SQLite tells it where texts compare by their bytes: NULL never
+    // meets it.
+    bool isNotEmpty() const { return type != SQLITE_NULL && (type != SQLITE_TEXT || !text.empty()); }
+};
+
+// The per-take conditions of a row.
+struct NoteConditions {
+    bool markerNote = false;
+    bool keywordNote = false;
+    bool startTimecode = false;
+};
+
+// Worked out here, which costs less than SQLite's comparisons, where the
+// columns compare texts by their bytes (see ComparedValue); the words compared
+// with are no numbers, so no affinity turns them into one.
+NoteConditions conditionsOfRow(sqlite3_stmt* statement)
+{
+    if (sqlite3_column_count(statement) > kIsMarkerNote)
+        return {sqlite3_column_int64(statement, kIsMarkerNote) != 0,
+                sqlite3_column_int64(statement, kIsKeywordNote) != 0,
+                sqlite3_column_int64(statement, kHasStartTimecode) != 0};
+    NoteConditions conditions;
+    if (ComparedValue(statement, kNote).isNotEmpty()) {
+        const ComparedValue kind(statement, kKind);
+        conditions.markerNote = kind.is("text") || kind.is("image") || kind.is("voice") || kind.is("mixer")
+                                || kind.is("camera");
+        conditions.keywordNote = kind.is("keywords");
+    }
+    const ComparedValue timecode(statement, kTimecode);
+    conditions.startTimecode = timecode.isNotEmpty() && !timecode.is("keywords") && !timecode.is("mixer");
+    return conditions;
+}
+
+} // namespace
+
+// What the export asks of the notes, from one pass over the table: it
+// writes a marker for most notes, and a pass reads the table in its
+// order where a look-up for each note goes all over it.
+struct ShotNotes::HeldNotes {
+    KeptRowsByKey markerRows{QHash<qint64, qsizetype>(), KeptRows(kMarkerValues)};
+    QHash<qint64, QList<QString>> keywordNotesByTake;
+    QHash<qint64, qint64> markerCountsByTake;
+    // A take's marker notes by moment; the takes whose order the
+    // database decides are left out.
+    QHash<qint64, QList<qint64>> markerNotesByTake;
+    QHash<qint64, std::vector<std::pair<double, qint64>>> markerMoments;
+    QSet<qint64> orderedByDatabase;
+
+    void addRow(sqlite3_stmt* statement);
+    // Orders each take's marker notes once every row is read.
+    void orderMarkerNotes();
+};
+
 struct ShotNotes::Held {
     explicit Held(ShotNotes& record)
         : answers(record)
+        , tableName(record.myTableName().toUtf8())
         , rowOfKey(QStringLiteral("SELECT * FROM `%1` WHERE `pk` = ? LIMIT 1").arg(record.myTableName()).toUtf8())
         , markerOfKey(QStringLiteral("SELECT `history_id`, `timecode`, `note`, `timecodeOut` FROM `%1` "
                                      "WHERE `pk` = ? LIMIT 1")
                           .arg(record.myTableName())
                           .toUtf8())
-        , everyMarker(QStringLiteral("SELECT `pk`, `history_id`, `timecode`, `note`, `timecodeOut` FROM `%1`")
-                          .arg(record.myTableName()))
+        , everyNote(QStringLiteral("SELECT `pk`, `history_id`, `timecode`, `note`, `timecodeOut`, `dateCreated`, "
+                                   "`kind` FROM `%1` ORDER BY `pk`")
+                        .arg(record.myTableName()))
+        , everyNoteJudged(QStringLiteral("SELECT `pk`, `history_id`, `timecode`, `note`, `timecodeOut`, "
+                                         "`dateCreated`, `kind`, coalesce(%2, 0), "
+                                         "coalesce(`note` <> '' AND `kind` = 'keywords', 0), "
+                                         "coalesce(`timecode` <> '' AND `timecode` <> 'keywords' AND "
+                                         "`timecode` <> 'mixer', 0) FROM `%1` ORDER BY `pk`")
+                              .arg(record.myTableName(), QLatin1String(kMarkerNoteCondition)))
     {
     }
+
     HeldAnswers answers;
+    const QByteArray tableName;
     // The statement that opening a note runs.
     const QByteArray rowOfKey;
-    // The same for the values a marker is written from, and those values
-    // of every note, read in one pass over the table while the answers are
-    // good: an export writes a marker for most notes, and a pass reads the
-    // table in its order where a look-up for each note goes all over it.
+    // The same for the values a marker is written from, while the
+    // answers are not good.
     const QByteArray markerOfKey;
-    const QString everyMarker;
-    std::optional<KeptRowsByKey> markerRows;
+    // Every note with the conditions worked out here, or by SQLite where
+    // the columns compare texts otherwise.
+    const QString everyNote;
+    const QString everyNoteJudged;
+    std::optional<HeldNotes> notes;
+    bool notesUnread = false;
     // Whether the table's columns are those of columnNames(), in that order.
     std::optional<bool> currentLayout;
-    std::optional<QHash<qint64, QList<QString>>> keywordNotesByTake;
+
+    const HeldNotes* heldNotes();
 };
+
+void ShotNotes::HeldNotes::addRow(sqlite3_stmt* statement)
+{
+    const qint64 key = sqlite3_column_int64(statement, kKey);
+    markerRows.rowOfKey.insert(key, markerRows.rows.append(statement, kTake));
+    if (sqlite3_column_type(statement, kTake) != SQLITE_INTEGER)
+        return;
+    const qint64 take = sqlite3_column_int64(statement, kTake);
+    const NoteConditions conditions = conditionsOfRow(statement);
+    if (conditions.keywordNote)
+        keywordNotesByTake[take].append(StoredValue(statement, kNote).toString());
+    if (conditions.startTimecode)
+        ++markerCountsByTake[take];
+    if (!conditions.markerNote || orderedByDatabase.contains(take))
+        return;
+    // SQLite orders numbers by value; NULLs, texts and blobs (and a
+    // whole number beside a fraction) are left to it.
+    if (sqlite3_column_type(statement, kMoment) != SQLITE_FLOAT) {
+        orderedByDatabase.insert(take);
+        markerMoments.remove(take);
+        return;
+    }
+    markerMoments[take].emplace_back(sqlite3_column_double(statement, kMoment), key);
+}
+
+void ShotNotes::HeldNotes::orderMarkerNotes()
+{
+    for (auto moments = markerMoments.begin(); moments != markerMoments.end(); ++moments) {
+        std::vector<std::pair<double, qint64>>& notes = moments.value();
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto tie = std::adjacent_find(notes.begin(), notes.end(),
+                                            [](const auto& a, const auto& b) { return a.first == b.first; });
+        if (tie != notes.end()) {
+            orderedByDatabase.insert(moments.key());
+            continue;
+        }
+        QList<qint64>& ids = markerNotesByTake[moments.key()];
+        for (const auto& note : notes)
+            ids.append(note.second);
+    }
+    markerMoments.clear();
+}
+
+const ShotNotes::HeldNotes* ShotNotes::Held::heldNotes()
+{
+    // A table the statement cannot read (an older layout) is read no more.
+    if (notesUnread)
+        return nullptr;
+    if (notes)
+        return answers.isCurrent() ? &*notes : nullptr;
+    const char* table = tableName.constData();
+    const bool byBytes = answers.comparesByBytes(table, "note") && answers.comparesByBytes(table, "kind")
+                         && answers.comparesByBytes(table, "timecode");
+    const auto addRow = [](HeldNotes& made, sqlite3_stmt* statement) { made.addRow(statement); };
+    if (!answers.steppedAnswer(notes, byBytes ? everyNote : everyNoteJudged, addRow)) {
+        notesUnread = answers.isCurrent();
+        return nullptr;
+    }
+    notes->orderMarkerNotes();
+    return &*notes;
+}
 
 bool ShotNotes::holdAnswersForReading()
 {
@@ -61,23 +235,39 @@ QVariant ShotNotes::valueFromColumnForRecordWithID(const QString& column, qint64
     return VellActiveRecord::valueFromColumnForRecordWithID(column, pk);
 }
 
-std::optional<QStringList> ShotNotes::heldKeywordNotesForShotID(qint64 shotID)
+// The notes read once while they are good; the answers are let go when
+// they cannot be given (outside a transaction), as any held answer's are.
+const ShotNotes::HeldNotes* ShotNotes::heldNotes()
 {
     Held* held = heldAnswers();
-    if (!held)
-        return std::nullopt;
-    const auto addText = [](QHash<qint64, QList<QString>>& byTake, sqlite3_stmt* statement) {
-        byTake[StoredValue(statement, 0).toLongLong()].append(StoredValue(statement, 1).toString());
-    };
-    const QString sql = QStringLiteral("SELECT `history_id`, `note` FROM `%1` WHERE typeof(`history_id`) = 'integer' "
-                                       "AND `note` <> '' AND `kind` = 'keywords' ORDER BY `history_id`, `pk` ASC")
-                            .arg(myTableName());
-    const QHash<qint64, QList<QString>>* byTake = held->answers.steppedAnswer(held->keywordNotesByTake, sql, addText);
-    if (!byTake) {
+    const HeldNotes* notes = held ? held->heldNotes() : nullptr;
+    if (held && !notes)
         m_held.reset();
+    return notes;
+}
+
+std::optional<QStringList> ShotNotes::heldKeywordNotesForShotID(qint64 shotID)
+{
+    const HeldNotes* notes = heldNotes();
+    if (!notes)
         return std::nullopt;
-    }
-    return byTake->value(shotID);
+    return notes->keywordNotesByTake.value(shotID);
+}
+
+std::optional<QList<qint64>> ShotNotes::heldMarkerNoteIDsForShotID(qint64 shotID)
+{
+    const HeldNotes* notes = shotID != 0 ? heldNotes() : nullptr;
+    if (!notes || notes->orderedByDatabase.contains(shotID))
+        return std::nullopt;
+    return notes->markerNotesByTake.value(shotID);
+}
+
+std::optional<qint64> ShotNotes::heldMarkerNoteCountForShotID(qint64 shotID)
+{
+    const HeldNotes* notes = heldNotes();
+    if (!notes)
+        return std::nullopt;
+    return notes->markerCountsByTake.value(shotID, 0);
 }
 
 std::optional<ShotNoteRow> ShotNotes::heldRowForNoteID(qint64 pk)
@@ -127,11 +317,12 @@ std::optional<ShotNoteRow> ShotNotes::heldMarkerRowForNoteID(qint64 pk)
         else
             row->timecodeOut = value.toString();
     };
-    if (const KeptRowsByKey* kept = held.answers.rowsByKey(held.markerRows, held.everyMarker)) {
-        const auto found = kept->rowOfKey.constFind(pk);
-        if (found != kept->rowOfKey.cend()) {
+    if (const HeldNotes* notes = held.heldNotes()) {
+        const KeptRowsByKey& kept = notes->markerRows;
+        const auto found = kept.rowOfKey.constFind(pk);
+        if (found != kept.rowOfKey.cend()) {
             row.emplace();
-            kept->rows.readRow(*found, read);
+            kept.rows.readRow(*found, read);
         }
         return row;
     }

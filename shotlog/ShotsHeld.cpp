@@ -37,17 +37,6 @@ bool mayTie(const QVariant& a, const QVariant& b)
     return a.toDouble() == b.toDouble();
 }
 
-// Whether texts of the column compare equal in SQL only when their bytes
-// are equal: its collation is BINARY.
-bool comparesByBytes(sqlite3* db, const char* table, const char* column)
-{
-    const char* collation = nullptr;
-    return db
-           && sqlite3_table_column_metadata(db, nullptr, table, column, nullptr, &collation, nullptr, nullptr, nullptr)
-                  == SQLITE_OK
-           && collation && std::string_view(collation) == "BINARY";
-}
-
 } // namespace
 
 struct Shots::Held {
@@ -150,7 +139,7 @@ std::optional<qint64> Shots::heldMarkerNoteCount(qint64 shotID)
     // Counted here from one pass over the table: grouping in the statement
     // walks the take index and looks up every note's row from it.
     const QHash<qint64, qint64>* byTake = nullptr;
-    if (comparesByBytes(myDao()->handle(), "shotnotes", "timecode")) {
+    if (held->answers.comparesByBytes("shotnotes", "timecode")) {
         // The condition worked out from each note's take and timecode costs
         // less than SQLite's comparisons: a text compares equal byte for
         // byte only, NULL never meets the condition, and a number or a blob

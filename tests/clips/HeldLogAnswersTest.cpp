@@ -7,6 +7,7 @@
 
 #include "MatchingFixture.h"
 #include "Projects.h"
+#include "ShotNotes.h"
 
 #include <QStringList>
 
@@ -134,6 +135,13 @@ protected:
             lines << t + " all " + ids(app.history->noteRecordsForHistoryIDWhere(take, QString()));
             lines << t + " either " + ids(app.history->noteRecordsForHistoryIDWhere(take, "`kind` = 'voice' OR `kind` = 'camera'"));
             lines << t + " count " + QString::number(app.history->countMarkerNotesForShotID(take));
+            // As the export asks: held with the other notes, else as above.
+            lines << t + " held markers "
+                         + ids(app.notes->heldMarkerNoteIDsForShotID(take).value_or(
+                             app.history->noteRecordsForHistoryIDWhere(take, ShotNotes::kMarkerNoteCondition)));
+            lines << t + " held count "
+                         + QString::number(app.notes->heldMarkerNoteCountForShotID(take).value_or(
+                             app.history->countMarkerNotesForShotID(take)));
             lines << t + " keywords " + app.notes->keywordsNoteTextForShotID(take).join(QLatin1Char(','));
             app.history->openWithIntegerID(take);
             lines << t + " open " + QString::number(app.history->pk()) + " " + app.history->production() + " " +
@@ -194,6 +202,10 @@ TEST_F(HeldLogAnswersTest, HeldAnswersAreTheDatabaseAnswersTiesIncluded)
     {
         const HeldLogAnswers held(app.matches.get(), app.history.get(), app.notes.get());
         EXPECT_EQ(answers(), fromDatabase);
+        // Moments that tie or are no numbers leave the order to the database.
+        EXPECT_TRUE(app.notes->heldMarkerNoteIDsForShotID(takeTwo));
+        EXPECT_TRUE(app.notes->heldMarkerNoteIDsForShotID(takeThree));
+        EXPECT_FALSE(app.notes->heldMarkerNoteIDsForShotID(takeOne));
         // Nothing had to be asked of the database again.
         EXPECT_TRUE(app.matches->holdsAnswersForReading());
         EXPECT_TRUE(app.history->holdsAnswersForReading());
@@ -208,6 +220,34 @@ TEST_F(HeldLogAnswersTest, HeldAnswersAreTheDatabaseAnswersTiesIncluded)
     app.history->myProjects()->saveStringToTableFieldForRecordWithID("Renamed", "production", projectID);
     EXPECT_EQ(values(QStringLiteral("SELECT `production` FROM `projects` WHERE `pk` = %1").arg(projectID)),
               QVariantList{"Renamed"});
+}
+
+// Where the notes' texts compare in other ways than by their bytes, the
+// held answers still compare as the database does.
+TEST_F(HeldLogAnswersTest, HeldAnswersCompareTextsAsTheColumnsDo)
+{
+    writeRows();
+    QString create = ShotNotes::createTableStatement();
+    for (const char* column : {"timecode varchar(11)", "note text", "kind varchar(5)"})
+        create.replace(QLatin1String(column), QLatin1String(column) + QLatin1String(" COLLATE NOCASE"));
+    ASSERT_TRUE(create.contains(QLatin1String("kind varchar(5) COLLATE NOCASE")));
+    exec("ALTER TABLE `shotnotes` RENAME TO `shotnotes_bytes`");
+    exec(create);
+    exec("INSERT INTO `shotnotes` SELECT * FROM `shotnotes_bytes`");
+    exec("DROP TABLE `shotnotes_bytes`");
+    // A kind in capitals that only this collation takes for a marker note's.
+    addTakeNote(3900, QString::number(takeTwo), "TEXT", "loud", "40", "MIXER");
+    const QStringList fromDatabase = answers();
+    ASSERT_TRUE(fromDatabase.contains(QStringLiteral("%1 held count 1").arg(takeTwo)))
+        << fromDatabase.join('\n').toStdString();
+
+    beginSnapshots();
+    {
+        const HeldLogAnswers held(app.matches.get(), app.history.get(), app.notes.get());
+        EXPECT_EQ(answers(), fromDatabase);
+        EXPECT_TRUE(app.notes->heldMarkerNoteIDsForShotID(takeTwo));
+    }
+    endSnapshots();
 }
 
 TEST_F(HeldLogAnswersTest, AWriteOrNoTransactionSendsTheQuestionsToTheDatabase)
