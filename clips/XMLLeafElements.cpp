@@ -36,26 +36,46 @@ char* XMLLeafElements::allocate(std::size_t size, std::size_t alignment)
     }
 }
 
+const xmlChar* XMLLeafElements::dictionaryName(xmlDocPtr doc, const char* name)
+{
+    if (!doc || !doc->dict)
+        return nullptr;
+    if (m_namesDictionary != doc->dict) {
+        m_names.clear();
+        m_namesDictionary = doc->dict;
+    }
+    for (const DictionaryName& known : m_names) {
+        if (known.name == name)
+            return known.held;
+    }
+    const xmlChar* held = xmlDictLookup(doc->dict, BAD_CAST name, -1);
+    if (held)
+        m_names.push_back({name, held});
+    return held;
+}
+
 xmlNodePtr XMLLeafElements::newElement(xmlDocPtr doc, const char* name, const Attribute* attributes, int count)
 {
     if (count < 0 || count > kMostAttributes)
         return nullptr;
-    xmlNodePtr node = xmlNewDocNode(doc, nullptr, BAD_CAST name, nullptr);
+    // A name of the dictionary is the node's without a copy, and is not
+    // freed with it.
+    const xmlChar* held = dictionaryName(doc, name);
+    xmlNodePtr node = held ? xmlNewDocNodeEatName(doc, nullptr, const_cast<xmlChar*>(held), nullptr)
+                           : xmlNewDocNode(doc, nullptr, BAD_CAST name, nullptr);
     if (!node)
         return nullptr;
-    auto* held = reinterpret_cast<Held*>(allocate(sizeof(Held), alignof(Held)));
-    held->mark = &kMark;
-    held->count = count;
+    auto* values = reinterpret_cast<Held*>(allocate(sizeof(Held), alignof(Held)));
+    values->mark = &kMark;
+    values->count = count;
     for (int i = 0; i < count; ++i) {
-        const std::size_t nameSize = std::strlen(attributes[i].name);
         const std::string_view value = attributes[i].value;
-        char* bytes = allocate(nameSize + 1 + value.size(), 1);
-        std::memcpy(bytes, attributes[i].name, nameSize + 1);
-        if (!value.empty())
-            std::memcpy(bytes + nameSize + 1, value.data(), value.size());
-        held->attributes[i] = {bytes, std::string_view(bytes + nameSize + 1, value.size())};
+        char* bytes = value.empty() ? nullptr : allocate(value.size(), 1);
+        if (bytes)
+            std::memcpy(bytes, value.data(), value.size());
+        values->attributes[i] = {attributes[i].name, std::string_view(bytes, value.size())};
     }
-    node->_private = held;
+    node->_private = values;
     return node;
 }
 

@@ -41,8 +41,9 @@ public:
     XMLLeafElements& operator=(const XMLLeafElements&) = delete;
 
     // A new childless element of the document without a parent; names are
-    // plain ASCII, values UTF-8 with characters XML carries. Nothing for
-    // more than kMostAttributes.
+    // plain ASCII that lives as long as the elements (literals), values
+    // UTF-8 with characters XML carries. Nothing for more than
+    // kMostAttributes.
     xmlNodePtr newElement(xmlDocPtr doc, const char* name, const Attribute* attributes, int count);
     // Lets go of every value held; no element made here may be left.
     void clear();
@@ -57,6 +58,16 @@ public:
 
 private:
     char* allocate(std::size_t size, std::size_t alignment);
+
+    // The element names asked for, as the document's dictionary holds them:
+    // a leaf takes its name from there without a look-up each time.
+    struct DictionaryName {
+        const char* name;
+        const xmlChar* held;
+    };
+    const xmlChar* dictionaryName(xmlDocPtr doc, const char* name);
+    std::vector<DictionaryName> m_names;
+    xmlDictPtr m_namesDictionary = nullptr;
 
     std::vector<std::unique_ptr<char[]>> m_chunks;
     std::vector<std::size_t> m_chunkSizes;
