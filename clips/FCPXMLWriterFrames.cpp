@@ -3,6 +3,8 @@
 #include "FinalCutFormats.h"
 #include "VellUtils.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 // Seconds count as frames the way their timecode at the clip's rate does,
@@ -44,8 +46,32 @@ const NamedRate& namedRate(double fps, bool dropFrame)
 
 qint64 FCPXMLWriter::framesForSecondsFPSDropFrame(double seconds, double fps, bool dropFrame)
 {
-    return VellUtils::countFramesForRateStrDropFrameFromFields(
+    // A clip's places are counted from the same few moments (its start is
+    // its timeline start and, untrimmed, its media start too): the last few
+    // counts are kept.
+    struct Count {
+        quint64 seconds;
+        quint64 fps;
+        bool dropFrame;
+        qint64 frames;
+    };
+    constexpr size_t kKept = 4;
+    thread_local std::array<Count, kKept> kept{};
+    thread_local size_t keptCount = 0;
+    thread_local size_t next = 0;
+    const quint64 secondsBits = bitsOf(seconds);
+    const quint64 fpsBits = bitsOf(fps);
+    for (size_t i = 0; i < keptCount; ++i) {
+        const Count& count = kept[i];
+        if (count.seconds == secondsBits && count.fps == fpsBits && count.dropFrame == dropFrame)
+            return count.frames;
+    }
+    const qint64 frames = VellUtils::countFramesForRateStrDropFrameFromFields(
         namedRate(fps, dropFrame).name, dropFrame, VellUtils::timecodeFieldsForTimeFPSDropFrame(seconds, fps, dropFrame));
+    kept[next] = {secondsBits, fpsBits, dropFrame, frames};
+    next = (next + 1) % kKept;
+    keptCount = std::min(keptCount + 1, kKept);
+    return frames;
 }
 
 QString FCPXMLWriter::fcpxStringForSecondsFPSDropFrame(double seconds, double fps, bool dropFrame)
