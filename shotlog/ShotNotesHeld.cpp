@@ -239,9 +239,9 @@ QVariant ShotNotes::valueFromColumnForRecordWithID(const QString& column, qint64
 // they cannot be given (outside a transaction), as any held answer's are.
 const ShotNotes::HeldNotes* ShotNotes::heldNotes()
 {
-    Held* held = heldAnswers();
-    const HeldNotes* notes = held ? held->heldNotes() : nullptr;
-    if (held && !notes)
+    // Held::heldNotes asks whether the answers are good.
+    const HeldNotes* notes = m_held ? m_held->heldNotes() : nullptr;
+    if (m_held && !notes)
         m_held.reset();
     return notes;
 }
