@@ -112,6 +112,9 @@ public:
     struct OrderedAttribute {
         const char* name;
         QString value;
+        // Instead of value: printable ASCII (a fixed key), which is its own
+        // UTF-8.
+        const char* ascii = nullptr;
     };
     xmlNodePtr addNewChildNodeNamedWithOrderedAttributesToParentNode(const char* name,
                                                                     std::initializer_list<OrderedAttribute> attributes,
@@ -431,6 +434,9 @@ private:
     void addClipPassesToEventNode(xmlNodePtr event);
     QList<xmlNodePtr> takePassNodesForClipID(qint64 clipID);
     void addTakeKeywordsToClipNode(qint64 shotID, xmlNodePtr clipNode, ClipRange& range);
+    // arrayOfKeywordsForShotID, and each text as fcpxEscapedNoteStr gives it
+    // when asked for.
+    QStringList keywordsForShotID(qint64 shotID, QStringList* escapedKeywords);
     // Whether a take's camera values go on the clip.
     enum class TakeMetadataUse { Write, Skip };
     void addTakeNotesAndMetadataToClipNode(qint64 shotID, xmlNodePtr clipNode, const ClipRange& range,

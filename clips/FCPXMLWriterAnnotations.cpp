@@ -126,7 +126,9 @@ xmlNodePtr newLeafElement(XMLLeafElements& leaves, xmlDocPtr doc, const char* na
     int count = 0;
     for (const FCPXMLWriter::OrderedAttribute& attribute : attributes) {
         std::string& bytes = utf8[size_t(count)];
-        if (!asXmlUtf8(attribute.value, bytes)) {
+        if (attribute.ascii) {
+            bytes.assign(attribute.ascii);
+        } else if (!asXmlUtf8(attribute.value, bytes)) {
             const QByteArray safe = FCPXMLWriter::xmlSafeString(attribute.value).toUtf8();
             bytes.assign(safe.constData(), size_t(safe.size()));
         }
@@ -230,6 +232,10 @@ xmlNodePtr FCPXMLWriter::addNewChildNodeNamedWithOrderedAttributesToParentNode(
     xmlNodePtr node = xmlNewDocNode(m_doc.get(), nullptr, BAD_CAST name, nullptr);
     thread_local std::string utf8;
     for (const OrderedAttribute& attribute : attributes) {
+        if (attribute.ascii) {
+            appendTextAttribute(node, attribute.name, attribute.ascii);
+            continue;
+        }
         if (asXmlUtf8(attribute.value, utf8)) {
             appendTextAttribute(node, attribute.name, utf8);
             continue;

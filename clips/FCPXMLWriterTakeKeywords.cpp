@@ -333,6 +333,8 @@ struct FCPXMLWriter::KeywordCatalogue {
     bool keywordNotes = false;
     QHash<const char*, std::pair<QString, QString>> labels;
     QHash<qint64, QString> dayTexts;
+    // The text of a take with markers, in the language of the export.
+    QString markerText;
     // What each keyword list holds, to add each text once.
     QHash<const QStringList*, QSet<QString>> collected;
     // The rows of the takes of the clip being written: its keywords, notes,
@@ -416,6 +418,11 @@ const ShotRow& FCPXMLWriter::openTake(History& history, qint64 shotID)
 
 QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
 {
+    return keywordsForShotID(shotID, nullptr);
+}
+
+QStringList FCPXMLWriter::keywordsForShotID(qint64 shotID, QStringList* escapedKeywords)
+{
     HistoryFields* catalogue = myApp()->myHistoryFields();
     History* history = myApp()->myHistory();
     QStringList keywords;
@@ -430,6 +437,11 @@ QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
         if (ShotNotes* notes = myApp()->myShotNotes())
             keywords = notes->keywordsNoteTextForShotID(shotID);
     }
+    if (escapedKeywords) {
+        escapedKeywords->clear();
+        for (const QString& keyword : std::as_const(keywords))
+            escapedKeywords->append(fcpxEscapedNoteStr(keyword));
+    }
     if (known.fields.isEmpty() || !history)
         return keywords;
 
@@ -440,8 +452,11 @@ QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
     std::optional<qint64> markerNotes;
     if (ShotNotes* notes = shotID > 0 ? myApp()->myShotNotes() : nullptr)
         markerNotes = notes->heldMarkerNoteCountForShotID(shotID);
-    if ((markerNotes ? *markerNotes : history->countMarkerNotesForShotID(shotID)) > 0)
-        context.markerText = kMarkerSymbol + QLatin1Char(' ') + localized("Markers");
+    if ((markerNotes ? *markerNotes : history->countMarkerNotesForShotID(shotID)) > 0) {
+        if (known.markerText.isEmpty())
+            known.markerText = kMarkerSymbol + QLatin1Char(' ') + localized("Markers");
+        context.markerText = known.markerText;
+    }
 
     for (const KeywordCatalogue::Field& field : std::as_const(known.fields)) {
         const QString text = field.entry ? field.entry->text(context) : QString();
@@ -457,8 +472,11 @@ QStringList FCPXMLWriter::arrayOfKeywordsForShotID(qint64 shotID)
             list.append(collected);
             inList.insert(collected);
         }
-        if (!keywords.contains(text))
+        if (!keywords.contains(text)) {
             keywords.append(text);
+            if (escapedKeywords)
+                escapedKeywords->append(collected);
+        }
     }
     return keywords;
 }

@@ -265,8 +265,9 @@ void FCPXMLWriter::addTakeKeywordsToClipNode(qint64 shotID, xmlNodePtr clipNode,
 {
     if (range.start.isEmpty() || range.duration.isEmpty())
         return;
-    for (const QString& keyword : arrayOfKeywordsForShotID(shotID)) {
-        const QString escaped = fcpxEscapedNoteStr(keyword);
+    QStringList escapedKeywords;
+    keywordsForShotID(shotID, &escapedKeywords);
+    for (const QString& escaped : std::as_const(escapedKeywords)) {
         // Takes of one moment share most of their values: each keyword once.
         if (escaped.isEmpty() || range.keywordsWritten.contains(escaped))
             continue;
@@ -340,6 +341,5 @@ void FCPXMLWriter::addTakeMetadataValueToNode(const char* key, const QString& va
         }
         n = next;
     }
-    addNewChildNodeNamedWithOrderedAttributesToParentNode("md", {{"key", QString::fromLatin1(key)}, {"value", value}},
-                                                          metadata);
+    addNewChildNodeNamedWithOrderedAttributesToParentNode("md", {{"key", QString(), key}, {"value", value}}, metadata);
 }
