@@ -143,26 +143,54 @@ void SpelledValues::replace(qsizetype index, const QVariant& value)
     m_values[index] = spelled(value);
 }
 
+void SpelledValues::appendDouble(double value)
+{
+    m_values.append(spelledDouble(value));
+}
+
+void SpelledValues::appendString(const QString& text)
+{
+    m_values.append(spelledString(text));
+}
+
+void SpelledValues::appendUtf8(QByteArrayView text)
+{
+    const qsizetype offset = m_bytes.size();
+    m_bytes.append(text);
+    m_values.append(Value{0, offset, text.size()});
+}
+
 SpelledValues::Value SpelledValues::spelled(const QVariant& value)
 {
     if (isIntegerValue(value))
         return Value{value.typeId() == QMetaType::Bool ? qint64(value.toBool()) : value.toLongLong(), -1, 0};
+    if (value.typeId() == QMetaType::Double)
+        return spelledDouble(*static_cast<const double*>(value.constData()));
+    if (value.typeId() == QMetaType::QString)
+        return spelledString(*static_cast<const QString*>(value.constData()));
     const qsizetype offset = m_bytes.size();
-    if (value.typeId() == QMetaType::Double) {
-        VellUtils::appendShortestNumberBytes(m_bytes, *static_cast<const double*>(value.constData()));
-    } else if (value.typeId() == QMetaType::QString) {
-        const QString& text = *static_cast<const QString*>(value.constData());
-        if (isNullSpelling(text))
-            ;
-        else if (text.size() <= kShortText && isPlainAscii(text))
-            appendText(text);
-        else if (text.size() > kShortText && !text.contains(QChar(0)))
-            m_bytes.append(text.toUtf8());
-        else
-            m_bytes.append(VellActiveRecord::sqlLiteralText(value).toUtf8());
-    } else {
-        m_bytes.append(VellActiveRecord::sqlLiteralText(value).toUtf8());
-    }
+    m_bytes.append(VellActiveRecord::sqlLiteralText(value).toUtf8());
+    return Value{0, offset, m_bytes.size() - offset};
+}
+
+SpelledValues::Value SpelledValues::spelledDouble(double value)
+{
+    const qsizetype offset = m_bytes.size();
+    VellUtils::appendShortestNumberBytes(m_bytes, value);
+    return Value{0, offset, m_bytes.size() - offset};
+}
+
+SpelledValues::Value SpelledValues::spelledString(const QString& text)
+{
+    const qsizetype offset = m_bytes.size();
+    if (isNullSpelling(text))
+        ;
+    else if (text.size() <= kShortText && isPlainAscii(text))
+        appendText(text);
+    else if (text.size() > kShortText && !text.contains(QChar(0)))
+        m_bytes.append(text.toUtf8());
+    else
+        m_bytes.append(VellActiveRecord::sqlLiteralText(QVariant(text)).toUtf8());
     return Value{0, offset, m_bytes.size() - offset};
 }
 
@@ -175,6 +203,19 @@ void SpelledValues::appendText(const QString& text)
     const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
     for (qsizetype at = 0; at < text.size(); ++at)
         out[at] = char(units[at]);
+}
+
+void SpelledValues::truncate(qsizetype count)
+{
+    if (count >= m_values.size())
+        return;
+    for (qsizetype at = count; at < m_values.size(); ++at) {
+        if (m_values[at].offset >= 0) {
+            m_bytes.resize(m_values[at].offset);
+            break;
+        }
+    }
+    m_values.resize(count);
 }
 
 void SpelledValues::clear()
@@ -240,18 +281,33 @@ void RowInserter::writeFullStatement(VellActiveRecord& record)
 
 qint64 RowInserter::insert(VellActiveRecord& record, const QVariantList& values)
 {
+    return insert(record, [&values](SpelledValues& row) {
+        for (const QVariant& value : values)
+            row.append(value);
+    });
+}
+
+qint64 RowInserter::insert(VellActiveRecord& record, const std::function<void(SpelledValues&)>& spellRow)
+{
     if (!m_keysLeft || m_nextKey <= 0) {
         m_statement.noteFailure(QStringLiteral("no key is left for a new row"));
         return 0;
     }
-    if (values.size() + 1 != m_valuesPerRow) {
-        m_statement.noteFailure(QStringLiteral("%1 values for a row of %2").arg(values.size()).arg(m_valuesPerRow - 1));
+    const qint64 key = m_nextKey;
+    const qsizetype rowStart = m_waiting.size();
+    m_waiting.appendInteger(key);
+    spellRow(m_waiting);
+    if (m_waiting.size() - rowStart != m_valuesPerRow) {
+        const qsizetype spelled = m_waiting.size() - rowStart - 1;
+        m_waiting.truncate(rowStart);
+        m_statement.noteFailure(QStringLiteral("%1 values for a row of %2").arg(spelled).arg(m_valuesPerRow - 1));
         return 0;
     }
-    const qint64 key = m_nextKey;
-    m_waiting.appendInteger(key);
-    for (const QVariant& value : values)
-        m_waiting.append(value);
+    return takeSpelledRow(record, key);
+}
+
+qint64 RowInserter::takeSpelledRow(VellActiveRecord& record, qint64 key)
+{
     if (m_rowsPerStatement == 1) {
         const bool stored = m_statement.run(record, m_waiting, 0, m_waiting.size());
         m_waiting.clear();

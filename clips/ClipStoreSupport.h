@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -30,11 +31,19 @@ class SpelledValues
 public:
     void append(const QVariant& value);
     void appendInteger(qint64 value);
+    // A value of a known type spelled as a variant of it would be, for a
+    // writer that has no variant to make.
+    void appendDouble(double value);
+    void appendString(const QString& text);
+    // A text given as the UTF-8 its spelling would be.
+    void appendUtf8(QByteArrayView text);
     // The value at index spelled anew from this one.
     void replace(qsizetype index, const QVariant& value);
     qsizetype size() const { return m_values.size(); }
     bool isEmpty() const { return m_values.isEmpty(); }
     void clear();
+    // Drops the values from index count on.
+    void truncate(qsizetype count);
     // Binds count values from first to the statement's parameters 1 to
     // count; answers SQLite's code. The texts stay where they are, so the
     // values must not change until the statement has run.
@@ -48,6 +57,8 @@ private:
         qsizetype length = 0;
     };
     Value spelled(const QVariant& value);
+    Value spelledDouble(double value);
+    Value spelledString(const QString& text);
     void appendText(const QString& text);
     QByteArray m_bytes;
     QList<Value> m_values;
@@ -115,6 +126,9 @@ public:
     // or 0 after logging why no key was left. A waiting row that fails to
     // go in later is reported by firstFailure().
     qint64 insert(VellActiveRecord& record, const QVariantList& values);
+    // The same for a writer that spells the row's values itself, one per
+    // column, in the order of the columns.
+    qint64 insert(VellActiveRecord& record, const std::function<void(SpelledValues&)>& spellRow);
     // Writes the waiting rows; answers whether all of them went in.
     bool writeWaitingRows(VellActiveRecord& record);
     // Gives the waiting row of this key another value in one column (counted
@@ -131,6 +145,8 @@ public:
 
 private:
     void writeFullStatement(VellActiveRecord& record);
+    // Keeps the row just spelled after its key: it goes in, or waits.
+    qint64 takeSpelledRow(VellActiveRecord& record, qint64 key);
 
     BoundStatement m_statement;
     // The statement of rowsPerStatement rows, when above one.

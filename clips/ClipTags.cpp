@@ -107,6 +107,7 @@ void ClipTags::nuInstance()
     m_contents.clear();
     m_attribsDict.clear();
     m_attribsText.reset();
+    m_attribsUtf8.reset();
     m_storedAttribs.clear();
     m_heldAt = -1;
     m_attribsParsed = true;
@@ -122,6 +123,7 @@ void ClipTags::loadFieldMembers()
     m_contents = stringAt(row, kContents);
     m_attribsDict = VellUtils::dictFromJsonString(stringAt(row, kAttribs));
     m_attribsText.reset();
+    m_attribsUtf8.reset();
     m_storedAttribs.clear();
     m_heldAt = -1;
     m_attribsParsed = true;
@@ -145,10 +147,17 @@ double ClipTags::nextCreateDate(double now, double latestStored)
 
 void ClipTags::save()
 {
-    const QString attribs = m_attribsText ? *m_attribsText : VellUtils::jsonStringForDict(attribsDict());
+    const bool isKeyword = m_tag_name.startsWith(QLatin1String("keyword"));
+    // A new row of the own statements takes the UTF-8 as it is; any other
+    // use reads it as its text.
+    const bool storesUtf8 = m_attribsUtf8 && pk() == 0 && m_own && !isKeyword;
+    const QString attribs = storesUtf8 ? QString()
+        : m_attribsText               ? *m_attribsText
+        : m_attribsUtf8               ? QString::fromUtf8(*m_attribsUtf8)
+                                      : VellUtils::jsonStringForDict(attribsDict());
     m_held.reset();
     m_heldAt = -1;
-    if (pk() == 0 && m_tag_name.startsWith(QLatin1String("keyword"))) {
+    if (pk() == 0 && isKeyword) {
         // Identical keyword ranges of one clip, or collections of one name in
         // several events, are stored once.
         const qint64 existing = firstID(QStringLiteral("WHERE `parent_id` = '%1' AND `parent_type` = %2 AND `tag_name` = %3 "
@@ -167,12 +176,21 @@ void ClipTags::save()
         const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
         m_createDate = nextCreateDate(now, *m_latestCreateDate);
     }
-    const QVariantList values{m_createDate, m_parent_id, m_parent_type, m_tag_name, m_contents, attribs};
     if (pk() == 0 && m_own) {
-        setPk(m_own->insert.insert(*this, values));
+        setPk(m_own->insert.insert(*this, [this, &attribs, storesUtf8](ClipStoreSupport::SpelledValues& row) {
+            row.appendDouble(m_createDate);
+            row.appendInteger(m_parent_id);
+            row.appendString(m_parent_type);
+            row.appendString(m_tag_name);
+            row.appendString(m_contents);
+            if (storesUtf8)
+                row.appendUtf8(*m_attribsUtf8);
+            else
+                row.appendString(attribs);
+        }));
     } else {
         writeWaitingRows();
-        saveRowValues(columnNames(), values);
+        saveRowValues(columnNames(), {m_createDate, m_parent_id, m_parent_type, m_tag_name, m_contents, attribs});
     }
     if (m_followCreateDates)
         m_latestCreateDate = std::max(m_latestCreateDate.value_or(m_createDate), m_createDate);
@@ -477,6 +495,7 @@ void ClipTags::openWithIntegerID(qint64 pk)
     m_contents = row.contents;
     m_attribsDict.clear();
     m_attribsText.reset();
+    m_attribsUtf8.reset();
     m_storedAttribs = row.attribs;
     m_heldAt = *found;
     m_attribsParsed = false;
@@ -497,16 +516,26 @@ QVariantMap ClipTags::attribsDict() const
             }
             m_attribsDict = *parsed;
         } else {
-            m_attribsDict = m_attribsText ? VellUtils::dictFromJsonString(*m_attribsText) : dictOfStoredText(m_storedAttribs);
+            m_attribsDict = m_attribsText ? VellUtils::dictFromJsonString(*m_attribsText)
+                : m_attribsUtf8           ? VellUtils::dictFromJsonString(QString::fromUtf8(*m_attribsUtf8))
+                                          : dictOfStoredText(m_storedAttribs);
         }
     }
     return m_attribsDict;
+}
+
+void ClipTags::setAttribsJsonUtf8(const QByteArray& text)
+{
+    setAttribsJsonText(QString());
+    m_attribsText.reset();
+    m_attribsUtf8 = text;
 }
 
 void ClipTags::setAttribsJsonText(const QString& text)
 {
     m_attribsDict.clear();
     m_attribsText = text;
+    m_attribsUtf8.reset();
     m_storedAttribs.clear();
     m_heldAt = -1;
     m_attribsParsed = false;
@@ -516,6 +545,7 @@ void ClipTags::setAttribsDict(const QVariantMap& v)
 {
     m_attribsDict = v;
     m_attribsText.reset();
+    m_attribsUtf8.reset();
     m_storedAttribs.clear();
     m_heldAt = -1;
     m_attribsParsed = true;

@@ -129,6 +129,9 @@ public:
     // The attributes as the text a save stores, as jsonStringForDict
     // writes it, for a writer that has made it already.
     void setAttribsJsonText(const QString& text);
+    // The same given as the UTF-8 of that text, which a new row of this
+    // object's own statements stores as it is.
+    void setAttribsJsonUtf8(const QByteArray& text);
     // The attributes' stored text (compact JSON in UTF-8) of a row opened
     // from the held rows, shared rather than copied, for a reader that takes
     // the texts as they are; empty for any other row, whose attribsDict()
@@ -154,6 +157,8 @@ private:
     // Set by setAttribsJsonText: the text a save stores, m_attribsDict read
     // from it only when asked for.
     std::optional<QString> m_attribsText;
+    // Set by setAttribsJsonUtf8 instead.
+    std::optional<QByteArray> m_attribsUtf8;
     // Of a row opened from the held rows: its stored attribute text, its
     // place among the held rows, and whether m_attribsDict was read from it.
     QByteArray m_storedAttribs;

@@ -267,18 +267,35 @@ void Clips::save()
     if (m_origStartTC == 0)
         m_origStartTC = m_startTC;
     m_isAudioClip = isAudioFilename(m_mediaFilename);
-    const QVariantList values = {
-        m_matchDate, m_createDate, m_createTime, m_duration, m_startTC, m_endTC, m_fps, m_dropFrame,
-        m_multicamType, m_angleCount, m_angleIndex, m_asset_id_str, m_format_id_str, m_mediaFilename, m_name,
-        m_attribsTextIsWritten && !m_attribsParsed ? m_attribsText : VellUtils::jsonStringForDict(attribsDict()),
-        m_origStartTC, m_isAudioClip, m_uid,
-    };
+    const QString attribs =
+        m_attribsTextIsWritten && !m_attribsParsed ? m_attribsText : VellUtils::jsonStringForDict(attribsDict());
     if (pk() == 0 && m_inserter) {
-        setPk(m_inserter->insert(*this, values));
+        setPk(m_inserter->insert(*this, [this, &attribs](ClipStoreSupport::SpelledValues& row) { spellRow(row, attribs); }));
         if (!m_addingRows && !m_inserter->writeWaitingRows(*this))
             setPk(0);
-    } else
-        saveRowValues(columnNames(), values);
+    } else {
+        saveRowValues(columnNames(), {
+            m_matchDate, m_createDate, m_createTime, m_duration, m_startTC, m_endTC, m_fps, m_dropFrame,
+            m_multicamType, m_angleCount, m_angleIndex, m_asset_id_str, m_format_id_str, m_mediaFilename, m_name,
+            attribs, m_origStartTC, m_isAudioClip, m_uid,
+        });
+    }
+}
+
+// The columns after the key, as a variant of each would be spelled.
+void Clips::spellRow(ClipStoreSupport::SpelledValues& row, const QString& attribs) const
+{
+    for (const double value : {m_matchDate, m_createDate, m_createTime, m_duration, m_startTC, m_endTC, m_fps})
+        row.appendDouble(value);
+    row.appendInteger(m_dropFrame ? 1 : 0);
+    row.appendInteger(m_multicamType);
+    row.appendInteger(m_angleCount);
+    row.appendInteger(m_angleIndex);
+    for (const QString* text : {&m_asset_id_str, &m_format_id_str, &m_mediaFilename, &m_name, &attribs})
+        row.appendString(*text);
+    row.appendDouble(m_origStartTC);
+    row.appendInteger(m_isAudioClip ? 1 : 0);
+    row.appendString(m_uid);
 }
 
 void Clips::writeThroughOwnStatements(qint64 firstKey)

@@ -21,6 +21,7 @@
 class ClipFormats;
 namespace ClipStoreSupport {
 class RowInserter;
+class SpelledValues;
 }
 
 class Clips : public VellActiveRecord
@@ -162,6 +163,7 @@ public:
     QStringList audioFileExtensionsArray() const { return m_audioFileExtensionsArray; }
 
 private:
+    void spellRow(ClipStoreSupport::SpelledValues& row, const QString& attribs) const;
     // Where a clip's file name ends as a sound file's does; empty without endings.
     QString audioFilenameCondition() const;
     struct HeldRows;

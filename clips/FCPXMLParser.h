@@ -109,6 +109,8 @@ public:
     void parserDidStartDocument(XMLEventParser* parser) override;
     void parserDidStartElement(XMLEventParser* parser, const QString& elementName,
                                const Attributes& attributes) override;
+    void parserDidStartElementWithUtf8(XMLEventParser* parser, const QString& elementName,
+                                       const Utf8Attributes& attributes) override;
     void parserFoundCharacters(XMLEventParser* parser, const QString& text) override;
     void parserDidEndElement(XMLEventParser* parser, const QString& elementName) override;
     void parserDidEndDocument(XMLEventParser* parser) override;
@@ -125,6 +127,7 @@ private:
     };
 
     // Start-of-element rules, tried in order (FCPXMLParserElements.cpp).
+    void startElement(const QString& elementName, const ElementAttributes& attributes);
     bool startFcpxmlElement(const ElementAttributes& attributes);
     void startStoredElement(const QString& name, const QString& spelledName, const ElementAttributes& attributes,
                             OpenElement& open);

@@ -5,6 +5,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -13,38 +15,199 @@ bool nameBefore(const QPair<QString, QString>& first, const QPair<QString, QStri
     return first.first < second.first;
 }
 
+// Whether JSON writes a character as it stands and it is the UTF-8 of the
+// same text in every reading: printable ASCII other than a quote or a
+// backslash.
+template <class Unit>
+bool isPlainJsonUnit(Unit unit)
+{
+    const auto u = static_cast<std::make_unsigned_t<Unit>>(unit);
+    return u >= 0x20 && u < 0x7F && u != '"' && u != '\\';
+}
+
+bool isPlainJsonAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return isPlainJsonUnit(c.unicode()); });
+}
+
+// The same for bytes, eight at a time: a value's bytes are most of a
+// document's.
+bool isPlainJsonAscii(QByteArrayView bytes)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kHighs = 0x8080808080808080ull;
+    // Exact for words without a high bit, which are the only ones asked.
+    const auto hasLess = [](quint64 word, quint64 limit) { return (word - kOnes * limit) & ~word & kHighs; };
+    const auto hasByte = [](quint64 word, quint64 value) {
+        const quint64 zeroAt = word ^ (kOnes * value);
+        return (zeroAt - kOnes) & ~zeroAt & kHighs;
+    };
+    const char* const data = bytes.data();
+    quint64 special = 0;
+    qsizetype at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        quint64 word;
+        std::memcpy(&word, data + at, sizeof word);
+        special |= (word & kHighs) | hasLess(word, 0x20) | hasByte(word, 0x7F) | hasByte(word, '"')
+            | hasByte(word, '\\');
+    }
+    if (special != 0)
+        return false;
+    for (; at < bytes.size(); ++at) {
+        if (!isPlainJsonUnit(data[at]))
+            return false;
+    }
+    return true;
+}
+
+// QString's order of names (by UTF-16 unit), inline: an element's few names
+// are compared a dozen times each.
+bool nameLess(const QString& first, const QString& second)
+{
+    const char16_t* a = reinterpret_cast<const char16_t*>(first.constData());
+    const char16_t* b = reinterpret_cast<const char16_t*>(second.constData());
+    const qsizetype common = std::min(first.size(), second.size());
+    for (qsizetype at = 0; at < common; ++at) {
+        if (a[at] != b[at])
+            return a[at] < b[at];
+    }
+    return first.size() < second.size();
+}
+
+// The places of the items in name order, those of one name in the order
+// given: an element has a handful of attributes.
+template <class Items>
+QVarLengthArray<qsizetype, 32> nameOrder(const Items& items)
+{
+    QVarLengthArray<qsizetype, 32> order(items.size());
+    for (qsizetype at = 0; at < items.size(); ++at) {
+        qsizetype before = at;
+        for (; before > 0 && nameLess(items[at].name(), items[order[before - 1]].name()); --before)
+            order[before] = order[before - 1];
+        order[before] = at;
+    }
+    return order;
+}
+
+struct PairName {
+    const QPair<QString, QString>& pair;
+    const QString& name() const { return pair.first; }
+};
+
+struct Utf8Name {
+    const XMLEventParserDelegate::Utf8Attribute& attribute;
+    const QString& name() const { return attribute.name; }
+};
+
 } // namespace
 
 ElementAttributes::ElementAttributes(const XMLEventParserDelegate::Attributes& attributes)
     : m_pairs(attributes)
 {
+    sortPairs();
+}
+
+ElementAttributes::ElementAttributes(const XMLEventParserDelegate::Utf8Attributes& attributes)
+{
+    if (keepAsPlainJson(attributes))
+        return;
+    m_pairs.reserve(attributes.size());
+    for (const XMLEventParserDelegate::Utf8Attribute& attribute : attributes)
+        m_pairs.append({attribute.name, QString::fromUtf8(attribute.value)});
+    sortPairs();
+}
+
+void ElementAttributes::sortPairs()
+{
     const auto sameName = [](const auto& first, const auto& second) { return first.first == second.first; };
     if (std::is_sorted(m_pairs.cbegin(), m_pairs.cend(), nameBefore)
         && std::adjacent_find(m_pairs.cbegin(), m_pairs.cend(), sameName) == m_pairs.cend())
         return;
-    // An element has a handful of attributes: their places are put in name
-    // order, those of one name in the order given, and the pairs copied
-    // once in that order.
-    QVarLengthArray<qsizetype, 32> order(attributes.size());
-    for (qsizetype at = 0; at < attributes.size(); ++at) {
-        qsizetype before = at;
-        for (; before > 0 && nameBefore(attributes[at], attributes[order[before - 1]]); --before)
-            order[before] = order[before - 1];
-        order[before] = at;
-    }
+    QVarLengthArray<PairName, 32> names;
+    for (const auto& pair : std::as_const(m_pairs))
+        names.append(PairName{pair});
+    const QVarLengthArray<qsizetype, 32> order = nameOrder(names);
     // Of a run of one name, the last given stays.
     XMLEventParserDelegate::Attributes sorted;
-    sorted.reserve(attributes.size());
+    sorted.reserve(m_pairs.size());
     for (qsizetype at = 0; at < order.size(); ++at) {
-        if (at + 1 < order.size() && attributes[order[at + 1]].first == attributes[order[at]].first)
+        if (at + 1 < order.size() && m_pairs[order[at + 1]].first == m_pairs[order[at]].first)
             continue;
-        sorted.append(attributes[order[at]]);
+        sorted.append(m_pairs[order[at]]);
     }
     m_pairs = std::move(sorted);
 }
 
+// Writes the stored text straight from the values' bytes when every name
+// and value is plain; answers whether it did.
+bool ElementAttributes::keepAsPlainJson(const XMLEventParserDelegate::Utf8Attributes& attributes)
+{
+    // "{", then per pair two quoted texts, a colon and a comma or "}".
+    qsizetype size = 1;
+    for (const XMLEventParserDelegate::Utf8Attribute& attribute : attributes) {
+        if (!isPlainJsonAscii(attribute.name) || !isPlainJsonAscii(attribute.value))
+            return false;
+        size += attribute.name.size() + attribute.value.size() + 6;
+    }
+    m_plain = true;
+    if (attributes.isEmpty())
+        return true;
+    QVarLengthArray<Utf8Name, 32> names;
+    for (const XMLEventParserDelegate::Utf8Attribute& attribute : attributes)
+        names.append(Utf8Name{attribute});
+    const QVarLengthArray<qsizetype, 32> order = nameOrder(names);
+    m_places.reserve(attributes.size());
+    m_plainJson.resize(size);
+    char* const begin = m_plainJson.data();
+    char* out = begin;
+    *out++ = '{';
+    for (qsizetype at = 0; at < order.size(); ++at) {
+        const XMLEventParserDelegate::Utf8Attribute& attribute = attributes[order[at]];
+        if (at + 1 < order.size() && attributes[order[at + 1]].name == attribute.name)
+            continue;
+        if (out != begin + 1)
+            *out++ = ',';
+        *out++ = '"';
+        for (const QChar c : attribute.name)
+            *out++ = char(c.unicode());
+        *out++ = '"';
+        *out++ = ':';
+        *out++ = '"';
+        m_places.append(Place{attribute.name, out - begin, attribute.value.size()});
+        if (!attribute.value.isEmpty())
+            std::memcpy(out, attribute.value.data(), size_t(attribute.value.size()));
+        out += attribute.value.size();
+        *out++ = '"';
+    }
+    *out++ = '}';
+    m_plainJson.truncate(out - begin);
+    return true;
+}
+
+QByteArrayView ElementAttributes::plainValue(const Place& place) const
+{
+    return QByteArrayView(m_plainJson.constData() + place.offset, place.length);
+}
+
+const XMLEventParserDelegate::Attributes& ElementAttributes::pairs() const
+{
+    if (m_plain && m_pairs.size() != m_places.size()) {
+        m_pairs.clear();
+        for (const Place& place : m_places)
+            m_pairs.append({place.name, QString::fromLatin1(plainValue(place))});
+    }
+    return m_pairs;
+}
+
 QString ElementAttributes::value(QLatin1StringView name) const
 {
+    if (m_plain) {
+        for (const Place& place : m_places) {
+            if (place.name == name)
+                return QString::fromLatin1(plainValue(place));
+        }
+        return QString();
+    }
     for (const auto& [key, text] : m_pairs) {
         if (key == name)
             return text;
@@ -55,7 +218,7 @@ QString ElementAttributes::value(QLatin1StringView name) const
 QVariantMap ElementAttributes::toMap() const
 {
     QVariantMap map;
-    for (const auto& [key, text] : m_pairs)
+    for (const auto& [key, text] : pairs())
         map.insert(key, text);
     return map;
 }
@@ -63,16 +226,35 @@ QVariantMap ElementAttributes::toMap() const
 const QString& ElementAttributes::storedText() const
 {
     if (!m_storedText) {
-        std::optional<QString> plain = VellUtils::plainJsonStringForTexts(m_pairs);
-        m_storedText = plain ? *std::move(plain) : VellUtils::jsonStringForDict(toMap());
+        if (m_plain) {
+            m_storedText = m_places.isEmpty() ? QString() : QString::fromLatin1(m_plainJson);
+        } else {
+            std::optional<QString> plain = VellUtils::plainJsonStringForTexts(m_pairs);
+            m_storedText = plain ? *std::move(plain) : VellUtils::jsonStringForDict(toMap());
+        }
     }
     return *m_storedText;
 }
 
 ElementAttributes ElementAttributes::with(const QString& name, const QString& text) const
 {
+    if (m_plain && isPlainJsonAscii(text)) {
+        // Kept as stored text again: the pairs in name order, one changed or
+        // added.
+        const QByteArray bytes = text.toLatin1();
+        XMLEventParserDelegate::Utf8Attributes attributes;
+        bool changedOne = false;
+        for (const Place& place : m_places) {
+            const bool isChanged = place.name == name;
+            attributes.append({place.name, isChanged ? QByteArrayView(bytes) : plainValue(place)});
+            changedOne = changedOne || isChanged;
+        }
+        if (!changedOne)
+            attributes.append({name, bytes});
+        return ElementAttributes(attributes);
+    }
     ElementAttributes changed;
-    changed.m_pairs = m_pairs;
+    changed.m_pairs = pairs();
     const QPair<QString, QString> pair{name, text};
     const auto at = std::lower_bound(changed.m_pairs.begin(), changed.m_pairs.end(), pair, nameBefore);
     if (at != changed.m_pairs.end() && at->first == name)

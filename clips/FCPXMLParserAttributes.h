@@ -3,10 +3,17 @@
 // One element's attributes as the reader keeps them: sorted by name, as the
 // stored dictionary orders them, with the text its rows store made once
 // however many rows and records take it, and without a dictionary.
+//
+// Implementation note: attributes of printable ASCII that JSON writes as
+// they stand, the usual case, are kept as the UTF-8 of their stored text
+// alone, each value found in it by place; a value becomes a text only when
+// asked for. Any others are kept as name and text pairs.
 
 #include "XMLEventParser.h"
 
+#include <QByteArray>
 #include <QLatin1StringView>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -18,18 +25,39 @@ public:
     ElementAttributes() = default;
     // A name given twice keeps its last text, as a dictionary would.
     explicit ElementAttributes(const XMLEventParserDelegate::Attributes& attributes);
+    // The same from the values' UTF-8 as the parser delivers them.
+    explicit ElementAttributes(const XMLEventParserDelegate::Utf8Attributes& attributes);
 
-    bool isEmpty() const { return m_pairs.isEmpty(); }
+    bool isEmpty() const { return m_plain ? m_places.isEmpty() : m_pairs.isEmpty(); }
     // The text of an attribute; empty when there is none of that name.
     QString value(QLatin1StringView name) const;
     QVariantMap toMap() const;
     // What VellUtils::jsonStringForDict(toMap()) gives, made on first use.
     const QString& storedText() const;
+    // The UTF-8 of storedText(), for attributes kept as it; null for others.
+    const QByteArray* plainStoredUtf8() const { return m_plain ? &m_plainJson : nullptr; }
     // The same attributes with one of them given this text, added when
     // absent.
     ElementAttributes with(const QString& name, const QString& text) const;
 
 private:
-    XMLEventParserDelegate::Attributes m_pairs;
+    void sortPairs();
+    bool keepAsPlainJson(const XMLEventParserDelegate::Utf8Attributes& attributes);
+    const XMLEventParserDelegate::Attributes& pairs() const;
+    struct Place;
+    QByteArrayView plainValue(const Place& place) const;
+
+    // Of kept pairs: sorted by name, one per name.
+    mutable XMLEventParserDelegate::Attributes m_pairs;
+    // Of attributes kept as their stored text: that text, and the name and
+    // place of each value in it, in name order.
+    bool m_plain = false;
+    QByteArray m_plainJson;
+    struct Place {
+        QString name;
+        qsizetype offset = 0;
+        qsizetype length = 0;
+    };
+    QList<Place> m_places;
     mutable std::optional<QString> m_storedText;
 };

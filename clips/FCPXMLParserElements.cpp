@@ -33,9 +33,21 @@ double nowSeconds()
 } // namespace
 
 void FCPXMLParser::parserDidStartElement(XMLEventParser* parser, const QString& elementName,
-                                         const Attributes& attributeList)
+                                         const Attributes& attributes)
 {
     Q_UNUSED(parser);
+    startElement(elementName, ElementAttributes(attributes));
+}
+
+void FCPXMLParser::parserDidStartElementWithUtf8(XMLEventParser* parser, const QString& elementName,
+                                                 const Utf8Attributes& attributes)
+{
+    Q_UNUSED(parser);
+    startElement(elementName, ElementAttributes(attributes));
+}
+
+void FCPXMLParser::startElement(const QString& elementName, const ElementAttributes& attributes)
+{
     const QString name = elementName.toLower();
     const bool isRoot = m_openElements.isEmpty();
     if (isRoot && name != QLatin1String("fcpxml")) {
@@ -46,7 +58,6 @@ void FCPXMLParser::parserDidStartElement(XMLEventParser* parser, const QString& 
         exitWithLocalizedAlert(QStringLiteral("DocumentTooDeep"));
         return;
     }
-    const ElementAttributes attributes(attributeList);
     m_openElements.append(OpenElement());
     OpenElement& open = m_openElements.last();
 
@@ -250,7 +261,10 @@ qint64 FCPXMLParser::writeClipTag(const QString& tagName, const QString& parentT
     tags.setParent_type(parentType);
     tags.setTag_name(tagName);
     tags.setContents(contents);
-    tags.setAttribsJsonText(attributes.storedText());
+    if (const QByteArray* stored = attributes.plainStoredUtf8())
+        tags.setAttribsJsonUtf8(*stored);
+    else
+        tags.setAttribsJsonText(attributes.storedText());
     tags.save();
     m_writtenRows.noteRow(tags.pk(), tagName, parentType, parentID, contents, attributes);
     return tags.pk();

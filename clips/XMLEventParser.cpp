@@ -21,13 +21,15 @@ constexpr qint64 kChunkSize = 64 * 1024;
 // Without entity substitution libxml2 hands over a '&' of an attribute value
 // as the character reference "&#38;" (every other reference is already
 // resolved). A raw '&' cannot occur in well-formed text, so every '&' in the
-// value starts exactly this reference.
-QString attributeValue(const xmlChar* begin, const xmlChar* end)
+// value starts exactly this reference. A value with one is spelled anew in
+// the scratch bytes given, which must outlive its use.
+QByteArrayView attributeValue(const xmlChar* begin, const xmlChar* end, QByteArray& scratch)
 {
-    QString value = QString::fromUtf8(reinterpret_cast<const char*>(begin), end - begin);
-    if (std::memchr(begin, '&', size_t(end - begin)) != nullptr)
-        value.replace(QStringLiteral("&#38;"), QStringLiteral("&"));
-    return value;
+    const QByteArrayView value(reinterpret_cast<const char*>(begin), end - begin);
+    if (std::memchr(begin, '&', size_t(end - begin)) == nullptr)
+        return value;
+    scratch = value.toByteArray().replace("&#38;", "&");
+    return scratch;
 }
 
 // A document spells a few dozen names over and over: each is made a text
@@ -120,15 +122,17 @@ struct XMLEventParserCallbacks {
         parser->m_elementStarted = true;
         if (!parser->delivers())
             return;
-        XMLEventParserDelegate::Attributes list;
+        XMLEventParserDelegate::Utf8Attributes list;
         list.reserve(attributeCount);
+        QVarLengthArray<QByteArray, 16> scratch(attributeCount);
         // Five pointers per attribute: local name, prefix, URI, value begin, value end.
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar** attribute = attributes + 5 * i;
             list.append({parser->m_context->names.qualifiedName(attribute[0], attribute[1]),
-                         attributeValue(attribute[3], attribute[4])});
+                         attributeValue(attribute[3], attribute[4], scratch[i])});
         }
-        parser->m_delegate->parserDidStartElement(parser, parser->m_context->names.qualifiedName(localName, prefix), list);
+        parser->m_delegate->parserDidStartElementWithUtf8(parser, parser->m_context->names.qualifiedName(localName, prefix),
+                                                          list);
     }
 
     static void endElement(void* userData, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri)
@@ -175,6 +179,16 @@ struct XMLEventParserCallbacks {
         self(userData)->noteError(parseError, error->domain == XML_FROM_VALID);
     }
 };
+
+void XMLEventParserDelegate::parserDidStartElementWithUtf8(XMLEventParser* parser, const QString& elementName,
+                                                           const Utf8Attributes& attributes)
+{
+    Attributes list;
+    list.reserve(attributes.size());
+    for (const Utf8Attribute& attribute : attributes)
+        list.append({attribute.name, QString::fromUtf8(attribute.value)});
+    parserDidStartElement(parser, elementName, list);
+}
 
 QString XMLParseError::localizedDescription() const
 {

@@ -12,9 +12,11 @@
 // Events arrive synchronously inside parse(). After abortParsing() no event
 // reaches the delegate, not even one the current chunk would still deliver.
 
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <memory>
 
@@ -43,6 +45,19 @@ public:
     // document order, with character and entity references resolved.
     virtual void parserDidStartElement(XMLEventParser* parser, const QString& elementName,
                                        const Attributes& attributes) = 0;
+    // An attribute as the document spells it: its qualified name, and its
+    // value's UTF-8 with character and entity references resolved.
+    struct Utf8Attribute {
+        QString name;
+        QByteArrayView value;
+    };
+    using Utf8Attributes = QVarLengthArray<Utf8Attribute, 16>;
+    // The start of an element as the parser delivers it, the values valid
+    // only during the call. By default they are made texts and handed on to
+    // parserDidStartElement; a delegate that keeps most values as they are
+    // takes them here instead.
+    virtual void parserDidStartElementWithUtf8(XMLEventParser* parser, const QString& elementName,
+                                               const Utf8Attributes& attributes);
     // Text as the parser delivers it: one run of text may come in pieces.
     virtual void parserFoundCharacters(XMLEventParser* parser, const QString& text) = 0;
     virtual void parserDidEndElement(XMLEventParser* parser, const QString& elementName) = 0;

@@ -19,6 +19,25 @@ QVariantMap mapOf(const XMLEventParserDelegate::Attributes& attributes)
     return map;
 }
 
+void expectStoresTheTextOf(const ElementAttributes& attributes, const QVariantMap& map)
+{
+    EXPECT_EQ(attributes.toMap(), map);
+    EXPECT_EQ(attributes.storedText(), VellUtils::jsonStringForDict(map));
+    EXPECT_EQ(attributes.storedText().isNull(), VellUtils::jsonStringForDict(map).isNull());
+    if (const QByteArray* stored = attributes.plainStoredUtf8())
+        EXPECT_EQ(*stored, attributes.storedText().toUtf8());
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        EXPECT_EQ(attributes.value(QLatin1StringView(it.key().toLatin1())), it.value().toString());
+    EXPECT_EQ(attributes.value(QLatin1StringView("absent")), QString());
+
+    for (const QString& changed : {QStringLiteral("src"), QStringLiteral("aa"), QStringLiteral("zz")}) {
+        QVariantMap expected = map;
+        expected.insert(changed, QStringLiteral("/Volumes/Media/\u00e9t\u00e9.mov"));
+        EXPECT_EQ(attributes.with(changed, QStringLiteral("/Volumes/Media/\u00e9t\u00e9.mov")).storedText(),
+                  VellUtils::jsonStringForDict(expected));
+    }
+}
+
 } // namespace
 
 TEST(ElementAttributes, StoreTheTextOfTheirDictionaryAndChangeOneAsItWould)
@@ -34,23 +53,29 @@ TEST(ElementAttributes, StoreTheTextOfTheirDictionaryAndChangeOneAsItWould)
         {"escapes", {{"name", "say \"hi\"\\\t\x01"}, {"note", ""}}},
         {"a name beyond ASCII", {{QStringLiteral("Zeit"), "1"}, {QStringLiteral("\u00c4hre"), "2"}, {"a", "3"}}},
         {"a text with a surrogate pair", {{"name", QStringLiteral("take \U0001F3AC")}, {"id", "r3"}}},
+        {"plain but for a control character", {{"name", "a\x7f"}, {"id", "r4"}}},
+        {"an empty text and a reference", {{"note", ""}, {"src", "a&b"}, {"id", "r5"}}},
+        {"long plain texts", {{"src", "file:///Volumes/Media/Harbour%20Lights/A001C001.mov"}, {"id", "r6"}}},
+        {"a quote late in a long text", {{"name", "a long name with a \"quote\""}, {"id", "r7"}}},
+        {"a backslash late in a long text", {{"name", "C:\\Media\\Harbour Lights\\A001.mov"}}},
+        {"a control character late in a long text", {{"name", "sixteen bytes...\x7f"}, {"note", "tab in\tthe middle"}}},
+        {"a letter beyond ASCII late in a long text", {{"src", QStringLiteral("file:///Volumes/M\u00e9dia/A001C001.mov")}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const ElementAttributes attributes(row.attributes);
         const QVariantMap map = mapOf(row.attributes);
-        EXPECT_EQ(attributes.toMap(), map);
-        EXPECT_EQ(attributes.storedText(), VellUtils::jsonStringForDict(map));
-        EXPECT_EQ(attributes.storedText().isNull(), VellUtils::jsonStringForDict(map).isNull());
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            EXPECT_EQ(attributes.value(QLatin1StringView(it.key().toLatin1())), it.value().toString());
-        EXPECT_EQ(attributes.value(QLatin1StringView("absent")), QString());
-
-        for (const QString& changed : {QStringLiteral("src"), QStringLiteral("aa"), QStringLiteral("zz")}) {
-            QVariantMap expected = map;
-            expected.insert(changed, QStringLiteral("/Volumes/Media/\u00e9t\u00e9.mov"));
-            EXPECT_EQ(attributes.with(changed, QStringLiteral("/Volumes/Media/\u00e9t\u00e9.mov")).storedText(),
-                      VellUtils::jsonStringForDict(expected));
+        {
+            SCOPED_TRACE("from texts");
+            expectStoresTheTextOf(ElementAttributes(row.attributes), map);
         }
+        // The same values as the parser delivers them, in UTF-8.
+        QList<QByteArray> values;
+        for (const auto& pair : row.attributes)
+            values.append(pair.second.toUtf8());
+        XMLEventParserDelegate::Utf8Attributes utf8;
+        for (qsizetype at = 0; at < row.attributes.size(); ++at)
+            utf8.append({row.attributes[at].first, values[at]});
+        SCOPED_TRACE("from UTF-8");
+        expectStoresTheTextOf(ElementAttributes(utf8), map);
     }
 }
