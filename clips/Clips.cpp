@@ -217,6 +217,7 @@ void Clips::nuInstance()
     m_name.clear();
     m_attribsDict.clear();
     m_attribsText.clear();
+    m_attribsUtf8.reset();
     m_attribsParsed = true;
     m_attribsTextIsWritten = false;
     m_origStartTC = 0;
@@ -247,6 +248,7 @@ void Clips::loadFieldMembers()
     // when they do.
     m_attribsDict.clear();
     m_attribsText = stringAt(row, kAttribs);
+    m_attribsUtf8.reset();
     m_attribsParsed = false;
     m_attribsTextIsWritten = false;
     // Rows of an older, shorter table keep the defaults of the later columns.
@@ -267,9 +269,18 @@ void Clips::save()
     if (m_origStartTC == 0)
         m_origStartTC = m_startTC;
     m_isAudioClip = isAudioFilename(m_mediaFilename);
-    const QString attribs =
-        m_attribsTextIsWritten && !m_attribsParsed ? m_attribsText : VellUtils::jsonStringForDict(attribsDict());
-    if (pk() == 0 && m_inserter) {
+    const bool textIsWritten = m_attribsTextIsWritten && !m_attribsParsed;
+    // A new row of the own statements takes written UTF-8 as it is.
+    const bool storesUtf8 = textIsWritten && m_attribsUtf8 && pk() == 0 && m_inserter;
+    const QString attribs = storesUtf8 ? QString()
+        : !textIsWritten              ? VellUtils::jsonStringForDict(attribsDict())
+        : m_attribsUtf8               ? QString::fromUtf8(*m_attribsUtf8)
+                                      : m_attribsText;
+    if (storesUtf8) {
+        setPk(m_inserter->insert(*this, [this](ClipStoreSupport::SpelledValues& row) { spellRow(row, *m_attribsUtf8); }));
+        if (!m_addingRows && !m_inserter->writeWaitingRows(*this))
+            setPk(0);
+    } else if (pk() == 0 && m_inserter) {
         setPk(m_inserter->insert(*this, [this, &attribs](ClipStoreSupport::SpelledValues& row) { spellRow(row, attribs); }));
         if (!m_addingRows && !m_inserter->writeWaitingRows(*this))
             setPk(0);
@@ -285,14 +296,25 @@ void Clips::save()
 // The columns after the key, as a variant of each would be spelled.
 void Clips::spellRow(ClipStoreSupport::SpelledValues& row, const QString& attribs) const
 {
+    spellRow(row, [&row, &attribs] { row.appendString(attribs); });
+}
+
+void Clips::spellRow(ClipStoreSupport::SpelledValues& row, const QByteArray& attribsUtf8) const
+{
+    spellRow(row, [&row, &attribsUtf8] { row.appendUtf8(attribsUtf8); });
+}
+
+void Clips::spellRow(ClipStoreSupport::SpelledValues& row, const std::function<void()>& spellAttribs) const
+{
     for (const double value : {m_matchDate, m_createDate, m_createTime, m_duration, m_startTC, m_endTC, m_fps})
         row.appendDouble(value);
     row.appendInteger(m_dropFrame ? 1 : 0);
     row.appendInteger(m_multicamType);
     row.appendInteger(m_angleCount);
     row.appendInteger(m_angleIndex);
-    for (const QString* text : {&m_asset_id_str, &m_format_id_str, &m_mediaFilename, &m_name, &attribs})
+    for (const QString* text : {&m_asset_id_str, &m_format_id_str, &m_mediaFilename, &m_name})
         row.appendString(*text);
+    spellAttribs();
     row.appendDouble(m_origStartTC);
     row.appendInteger(m_isAudioClip ? 1 : 0);
     row.appendString(m_uid);
@@ -552,8 +574,9 @@ void Clips::openWithIntegerID(qint64 pk)
 QVariantMap Clips::attribsDict() const
 {
     if (!m_attribsParsed) {
-        m_attribsDict = VellUtils::dictFromJsonString(m_attribsText);
+        m_attribsDict = VellUtils::dictFromJsonString(m_attribsUtf8 ? QString::fromUtf8(*m_attribsUtf8) : m_attribsText);
         m_attribsText.clear();
+        m_attribsUtf8.reset();
         m_attribsParsed = true;
     }
     return m_attribsDict;
@@ -563,14 +586,22 @@ void Clips::setAttribsJsonText(const QString& text)
 {
     m_attribsDict.clear();
     m_attribsText = text;
+    m_attribsUtf8.reset();
     m_attribsParsed = false;
     m_attribsTextIsWritten = true;
+}
+
+void Clips::setAttribsJsonUtf8(const QByteArray& text)
+{
+    setAttribsJsonText(QString());
+    m_attribsUtf8 = text;
 }
 
 void Clips::setAttribsDict(const QVariantMap& v)
 {
     m_attribsDict = v;
     m_attribsText.clear();
+    m_attribsUtf8.reset();
     m_attribsParsed = true;
     m_attribsTextIsWritten = false;
 }

@@ -11,12 +11,15 @@
 
 #include "VellActiveRecord.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class ClipFormats;
 namespace ClipStoreSupport {
@@ -154,6 +157,9 @@ public:
     // The attributes as the text jsonStringForDict made of them, stored as
     // it is unless they are asked for first.
     void setAttribsJsonText(const QString& text);
+    // The same given as the UTF-8 of that text, which a new row of the own
+    // statements stores as it is.
+    void setAttribsJsonUtf8(const QByteArray& text);
     double origStartTC() const { return m_origStartTC; }
     void setOrigStartTC(double v) { m_origStartTC = v; }
     bool isAudioClip() const { return m_isAudioClip; }
@@ -164,6 +170,8 @@ public:
 
 private:
     void spellRow(ClipStoreSupport::SpelledValues& row, const QString& attribs) const;
+    void spellRow(ClipStoreSupport::SpelledValues& row, const QByteArray& attribsUtf8) const;
+    void spellRow(ClipStoreSupport::SpelledValues& row, const std::function<void()>& spellAttribs) const;
     // Where a clip's file name ends as a sound file's does; empty without endings.
     QString audioFilenameCondition() const;
     struct HeldRows;
@@ -192,6 +200,8 @@ private:
     mutable QString m_attribsText;
     mutable bool m_attribsParsed = true;
     bool m_attribsTextIsWritten = false;
+    // Set by setAttribsJsonUtf8, in place of m_attribsText.
+    mutable std::optional<QByteArray> m_attribsUtf8;
     double m_origStartTC = 0;
     bool m_isAudioClip = false;
     QString m_uid;

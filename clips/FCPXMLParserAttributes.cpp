@@ -238,21 +238,8 @@ const QString& ElementAttributes::storedText() const
 
 ElementAttributes ElementAttributes::with(const QString& name, const QString& text) const
 {
-    if (m_plain && isPlainJsonAscii(text)) {
-        // Kept as stored text again: the pairs in name order, one changed or
-        // added.
-        const QByteArray bytes = text.toLatin1();
-        XMLEventParserDelegate::Utf8Attributes attributes;
-        bool changedOne = false;
-        for (const Place& place : m_places) {
-            const bool isChanged = place.name == name;
-            attributes.append({place.name, isChanged ? QByteArrayView(bytes) : plainValue(place)});
-            changedOne = changedOne || isChanged;
-        }
-        if (!changedOne)
-            attributes.append({name, bytes});
-        return ElementAttributes(attributes);
-    }
+    if (m_plain && isPlainJsonAscii(text) && isPlainJsonAscii(name))
+        return withPlain(name, text.toLatin1());
     ElementAttributes changed;
     changed.m_pairs = pairs();
     const QPair<QString, QString> pair{name, text};
@@ -261,5 +248,45 @@ ElementAttributes ElementAttributes::with(const QString& name, const QString& te
         at->second = text;
     else
         changed.m_pairs.insert(at, pair);
+    return changed;
+}
+
+// The stored text with one value replaced, or one pair put in at its place
+// in name order.
+ElementAttributes ElementAttributes::withPlain(const QString& name, const QByteArray& text) const
+{
+    ElementAttributes changed;
+    changed.m_plain = true;
+    changed.m_places = m_places;
+    qsizetype at = 0;
+    while (at < m_places.size() && nameLess(m_places[at].name, name))
+        ++at;
+    qsizetype shift = 0;
+    if (at < m_places.size() && m_places[at].name == name) {
+        const Place& place = m_places[at];
+        changed.m_plainJson = m_plainJson.left(place.offset) + text + m_plainJson.mid(place.offset + place.length);
+        changed.m_places[at].length = text.size();
+        shift = text.size() - place.length;
+        ++at;
+    } else {
+        const QByteArray pair = '"' + name.toLatin1() + "\":\"" + text + '"';
+        const qsizetype valueOffset = name.size() + 4;
+        if (m_places.isEmpty()) {
+            changed.m_plainJson = '{' + pair + '}';
+            changed.m_places.append(Place{name, 1 + valueOffset, text.size()});
+            return changed;
+        }
+        // Before the pair now at that place, or before the closing brace.
+        const qsizetype before =
+            at < m_places.size() ? m_places[at].offset - (m_places[at].name.size() + 4) : m_plainJson.size() - 1;
+        const QByteArray inserted = at < m_places.size() ? pair + ',' : ',' + pair;
+        changed.m_plainJson = m_plainJson.left(before) + inserted + m_plainJson.mid(before);
+        const qsizetype pairStart = at < m_places.size() ? before : before + 1;
+        changed.m_places.insert(at, Place{name, pairStart + valueOffset, text.size()});
+        shift = inserted.size();
+        ++at;
+    }
+    for (; at < changed.m_places.size(); ++at)
+        changed.m_places[at].offset += shift;
     return changed;
 }

@@ -44,6 +44,7 @@ private:
     void sortPairs();
     bool keepAsPlainJson(const XMLEventParserDelegate::Utf8Attributes& attributes);
     const XMLEventParserDelegate::Attributes& pairs() const;
+    ElementAttributes withPlain(const QString& name, const QByteArray& text) const;
     struct Place;
     QByteArrayView plainValue(const Place& place) const;
 

@@ -257,9 +257,12 @@ void FCPXMLParser::writeHeldClips()
         clips.setUid(clip.uid);
         clips.setMediaFilename(clip.mediaFilename);
         clips.setName(clip.name);
-        clips.setAttribsJsonText(clip.sourceReplaced
-                                     ? clip.attributes.with(QStringLiteral("src"), clip.source).storedText()
-                                     : clip.attributes.storedText());
+        const ElementAttributes attributes =
+            clip.sourceReplaced ? clip.attributes.with(QStringLiteral("src"), clip.source) : clip.attributes;
+        if (const QByteArray* stored = attributes.plainStoredUtf8())
+            clips.setAttribsJsonUtf8(*stored);
+        else
+            clips.setAttribsJsonText(attributes.storedText());
         clips.save();
         clip.written = true;
         // Their attributes are not needed again.

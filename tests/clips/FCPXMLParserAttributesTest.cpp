@@ -30,11 +30,17 @@ void expectStoresTheTextOf(const ElementAttributes& attributes, const QVariantMa
         EXPECT_EQ(attributes.value(QLatin1StringView(it.key().toLatin1())), it.value().toString());
     EXPECT_EQ(attributes.value(QLatin1StringView("absent")), QString());
 
-    for (const QString& changed : {QStringLiteral("src"), QStringLiteral("aa"), QStringLiteral("zz")}) {
-        QVariantMap expected = map;
-        expected.insert(changed, QStringLiteral("/Volumes/Media/\u00e9t\u00e9.mov"));
-        EXPECT_EQ(attributes.with(changed, QStringLiteral("/Volumes/Media/\u00e9t\u00e9.mov")).storedText(),
-                  VellUtils::jsonStringForDict(expected));
+    for (const QString& changed : {QStringLiteral("src"), QStringLiteral("aa"), QStringLiteral("m"), QStringLiteral("zz")}) {
+        for (const QString& text : {QStringLiteral("/Volumes/Media/\u00e9t\u00e9.mov"), QStringLiteral("file:///B/c%20d.mov")}) {
+            QVariantMap expected = map;
+            expected.insert(changed, text);
+            const ElementAttributes with = attributes.with(changed, text);
+            EXPECT_EQ(with.storedText(), VellUtils::jsonStringForDict(expected));
+            EXPECT_EQ(with.toMap(), expected);
+            EXPECT_EQ(with.value(QLatin1StringView(changed.toLatin1())), text);
+            if (const QByteArray* stored = with.plainStoredUtf8())
+                EXPECT_EQ(*stored, with.storedText().toUtf8());
+        }
     }
 }
 
