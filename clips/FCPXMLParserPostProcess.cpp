@@ -466,10 +466,10 @@ void FCPXMLParser::redateClipsFromMediaRepresentations(ClipRows& rows)
         if (m_writtenRows.deleted.contains(rep.tagID))
             continue;
         const qint64 clipID = rep.clipID;
-        // Read for every representation: the first path inside a library
-        // names the library.
-        const QString mediaPath = mediaPathFromString(rep.source);
-        const QString baseName = QFileInfo(mediaPath).completeBaseName();
+        // Read for every representation until a library is known: the first
+        // path inside one names it.
+        const bool readsPathFirst = m_fcpxLibraryStr.isEmpty();
+        QString mediaPath = readsPathFirst ? mediaPathFromString(rep.source) : QString();
         if (clipID == 0)
             continue;
 
@@ -479,6 +479,9 @@ void FCPXMLParser::redateClipsFromMediaRepresentations(ClipRows& rows)
             known = isToday.insert(storedDate, myApp()->stringFromDateDouble(storedDate) == today);
         if (storedDate != 0 && !*known)
             continue;
+        if (!readsPathFirst)
+            mediaPath = mediaPathFromString(rep.source);
+        const QString baseName = QFileInfo(mediaPath).completeBaseName();
 
         double moment = 0;
         if (!mediaPath.isEmpty()) {
