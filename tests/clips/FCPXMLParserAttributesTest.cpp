@@ -24,8 +24,9 @@ void expectStoresTheTextOf(const ElementAttributes& attributes, const QVariantMa
     EXPECT_EQ(attributes.toMap(), map);
     EXPECT_EQ(attributes.storedText(), VellUtils::jsonStringForDict(map));
     EXPECT_EQ(attributes.storedText().isNull(), VellUtils::jsonStringForDict(map).isNull());
-    if (const QByteArray* stored = attributes.plainStoredUtf8())
+    if (const QByteArray* stored = attributes.plainStoredUtf8()) {
         EXPECT_EQ(*stored, attributes.storedText().toUtf8());
+    }
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         EXPECT_EQ(attributes.value(QLatin1StringView(it.key().toLatin1())), it.value().toString());
     EXPECT_EQ(attributes.value(QLatin1StringView("absent")), QString());
@@ -38,8 +39,9 @@ void expectStoresTheTextOf(const ElementAttributes& attributes, const QVariantMa
             EXPECT_EQ(with.storedText(), VellUtils::jsonStringForDict(expected));
             EXPECT_EQ(with.toMap(), expected);
             EXPECT_EQ(with.value(QLatin1StringView(changed.toLatin1())), text);
-            if (const QByteArray* stored = with.plainStoredUtf8())
+            if (const QByteArray* stored = with.plainStoredUtf8()) {
                 EXPECT_EQ(*stored, with.storedText().toUtf8());
+            }
         }
     }
 }
