@@ -205,6 +205,12 @@ void SpelledValues::appendText(const QString& text)
         out[at] = char(units[at]);
 }
 
+void SpelledValues::reserve(qsizetype values, qsizetype bytes)
+{
+    m_values.reserve(values);
+    m_bytes.reserve(bytes);
+}
+
 void SpelledValues::truncate(qsizetype count)
 {
     if (count >= m_values.size())
@@ -268,6 +274,8 @@ void RowInserter::writeFullStatement(VellActiveRecord& record)
         m_waiting.clear();
         return;
     }
+    const qsizetype valueCount = m_waiting.size();
+    const qsizetype byteCount = m_waiting.byteCount();
     m_apart->post([this, &record, rows = std::move(m_waiting)] {
         if (m_manyStatement->run(record, rows, 0, rows.size()))
             return;
@@ -276,7 +284,9 @@ void RowInserter::writeFullStatement(VellActiveRecord& record)
             m_apartFailure = m_manyStatement->firstFailure();
         m_apartFailed = true;
     });
+    // The next rows take about as much room as these.
     m_waiting = SpelledValues();
+    m_waiting.reserve(valueCount, byteCount);
 }
 
 qint64 RowInserter::insert(VellActiveRecord& record, const QVariantList& values)

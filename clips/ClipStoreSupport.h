@@ -40,6 +40,10 @@ public:
     // The value at index spelled anew from this one.
     void replace(qsizetype index, const QVariant& value);
     qsizetype size() const { return m_values.size(); }
+    qsizetype byteCount() const { return m_bytes.size(); }
+    // Room for this many values and bytes of text, so that filling it again
+    // to about the same size allocates nothing more.
+    void reserve(qsizetype values, qsizetype bytes);
     bool isEmpty() const { return m_values.isEmpty(); }
     void clear();
     // Drops the values from index count on.

@@ -304,6 +304,7 @@ private:
     QList<qint64> m_undatedNotes;
     QHash<qint64, qsizetype> m_undatedAt;
     WrittenRows m_writtenRows;
+    ElementAttributes::Shapes m_attributeShapes;
     struct LocalDay {
         double start = 0;
         double end = 0;

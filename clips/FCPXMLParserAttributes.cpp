@@ -109,7 +109,59 @@ ElementAttributes::ElementAttributes(const XMLEventParserDelegate::Attributes& a
 
 ElementAttributes::ElementAttributes(const XMLEventParserDelegate::Utf8Attributes& attributes)
 {
-    if (keepAsPlainJson(attributes))
+    initFromUtf8(attributes, Shape::of(attributes));
+}
+
+ElementAttributes::ElementAttributes(const XMLEventParserDelegate::Utf8Attributes& attributes, Shapes& shapes)
+{
+    initFromUtf8(attributes, shapes.shapeOf(attributes));
+}
+
+ElementAttributes::Shape ElementAttributes::Shape::of(const XMLEventParserDelegate::Utf8Attributes& attributes)
+{
+    Shape shape;
+    shape.plainNames = true;
+    QVarLengthArray<Utf8Name, 32> names;
+    for (const XMLEventParserDelegate::Utf8Attribute& attribute : attributes) {
+        shape.names.append(attribute.name);
+        shape.plainNames = shape.plainNames && isPlainJsonAscii(attribute.name);
+        names.append(Utf8Name{attribute});
+    }
+    const QVarLengthArray<qsizetype, 32> order = nameOrder(names);
+    // Of a run of one name, the last given stays.
+    for (qsizetype at = 0; at < order.size(); ++at) {
+        if (at + 1 < order.size() && attributes[order[at + 1]].name == attributes[order[at]].name)
+            continue;
+        shape.order.append(order[at]);
+    }
+    return shape;
+}
+
+bool ElementAttributes::Shape::fits(const XMLEventParserDelegate::Utf8Attributes& attributes) const
+{
+    if (names.size() != attributes.size())
+        return false;
+    for (qsizetype at = 0; at < names.size(); ++at) {
+        if (names[at].constData() != attributes[at].name.constData() || names[at].size() != attributes[at].name.size())
+            return false;
+    }
+    return true;
+}
+
+const ElementAttributes::Shape& ElementAttributes::Shapes::shapeOf(const XMLEventParserDelegate::Utf8Attributes& attributes)
+{
+    quint64 hash = quint64(attributes.size());
+    for (const XMLEventParserDelegate::Utf8Attribute& attribute : attributes)
+        hash = (hash ^ quint64(reinterpret_cast<quintptr>(attribute.name.constData()))) * 0x9E3779B97F4A7C15ull;
+    Shape& shape = m_slots[(hash >> 32) % kSlots];
+    if (!shape.fits(attributes))
+        shape = Shape::of(attributes);
+    return shape;
+}
+
+void ElementAttributes::initFromUtf8(const XMLEventParserDelegate::Utf8Attributes& attributes, const Shape& shape)
+{
+    if (keepAsPlainJson(attributes, shape))
         return;
     m_pairs.reserve(attributes.size());
     for (const XMLEventParserDelegate::Utf8Attribute& attribute : attributes)
@@ -140,31 +192,27 @@ void ElementAttributes::sortPairs()
 
 // Writes the stored text straight from the values' bytes when every name
 // and value is plain; answers whether it did.
-bool ElementAttributes::keepAsPlainJson(const XMLEventParserDelegate::Utf8Attributes& attributes)
+bool ElementAttributes::keepAsPlainJson(const XMLEventParserDelegate::Utf8Attributes& attributes, const Shape& shape)
 {
+    if (!shape.plainNames)
+        return false;
     // "{", then per pair two quoted texts, a colon and a comma or "}".
     qsizetype size = 1;
     for (const XMLEventParserDelegate::Utf8Attribute& attribute : attributes) {
-        if (!isPlainJsonAscii(attribute.name) || !isPlainJsonAscii(attribute.value))
+        if (!isPlainJsonAscii(attribute.value))
             return false;
         size += attribute.name.size() + attribute.value.size() + 6;
     }
     m_plain = true;
     if (attributes.isEmpty())
         return true;
-    QVarLengthArray<Utf8Name, 32> names;
-    for (const XMLEventParserDelegate::Utf8Attribute& attribute : attributes)
-        names.append(Utf8Name{attribute});
-    const QVarLengthArray<qsizetype, 32> order = nameOrder(names);
-    m_places.reserve(attributes.size());
+    m_places.reserve(shape.order.size());
     m_plainJson.resize(size);
     char* const begin = m_plainJson.data();
     char* out = begin;
     *out++ = '{';
-    for (qsizetype at = 0; at < order.size(); ++at) {
-        const XMLEventParserDelegate::Utf8Attribute& attribute = attributes[order[at]];
-        if (at + 1 < order.size() && attributes[order[at + 1]].name == attribute.name)
-            continue;
+    for (const qsizetype given : shape.order) {
+        const XMLEventParserDelegate::Utf8Attribute& attribute = attributes[given];
         if (out != begin + 1)
             *out++ = ',';
         *out++ = '"';
@@ -252,41 +300,58 @@ ElementAttributes ElementAttributes::with(const QString& name, const QString& te
 }
 
 // The stored text with one value replaced, or one pair put in at its place
-// in name order.
+// in name order: the bytes before and after it stay as they are.
 ElementAttributes ElementAttributes::withPlain(const QString& name, const QByteArray& text) const
 {
-    ElementAttributes changed;
-    changed.m_plain = true;
-    changed.m_places = m_places;
     qsizetype at = 0;
     while (at < m_places.size() && nameLess(m_places[at].name, name))
         ++at;
-    qsizetype shift = 0;
-    if (at < m_places.size() && m_places[at].name == name) {
-        const Place& place = m_places[at];
-        changed.m_plainJson = m_plainJson.left(place.offset) + text + m_plainJson.mid(place.offset + place.length);
-        changed.m_places[at].length = text.size();
-        shift = text.size() - place.length;
-        ++at;
+    const bool replaces = at < m_places.size() && m_places[at].name == name;
+    // What goes out of the old text, where, and what comes in.
+    qsizetype cut = 0;
+    qsizetype cutLength = 0;
+    qsizetype valueOffset = 0;
+    QByteArray in;
+    if (replaces) {
+        cut = m_places[at].offset;
+        cutLength = m_places[at].length;
+        valueOffset = cut;
+        in = text;
     } else {
         const QByteArray pair = '"' + name.toLatin1() + "\":\"" + text + '"';
-        const qsizetype valueOffset = name.size() + 4;
         if (m_places.isEmpty()) {
-            changed.m_plainJson = '{' + pair + '}';
-            changed.m_places.append(Place{name, 1 + valueOffset, text.size()});
-            return changed;
+            in = '{' + pair + '}';
+            valueOffset = 1 + name.size() + 4;
+        } else if (at < m_places.size()) {
+            // Before the key of the pair now at that place.
+            cut = m_places[at].offset - (m_places[at].name.size() + 4);
+            in = pair + ',';
+            valueOffset = cut + name.size() + 4;
+        } else {
+            // Before the closing brace.
+            cut = m_plainJson.size() - 1;
+            in = ',' + pair;
+            valueOffset = cut + 1 + name.size() + 4;
         }
-        // Before the pair now at that place, or before the closing brace.
-        const qsizetype before =
-            at < m_places.size() ? m_places[at].offset - (m_places[at].name.size() + 4) : m_plainJson.size() - 1;
-        const QByteArray inserted = at < m_places.size() ? pair + ',' : ',' + pair;
-        changed.m_plainJson = m_plainJson.left(before) + inserted + m_plainJson.mid(before);
-        const qsizetype pairStart = at < m_places.size() ? before : before + 1;
-        changed.m_places.insert(at, Place{name, pairStart + valueOffset, text.size()});
-        shift = inserted.size();
-        ++at;
     }
-    for (; at < changed.m_places.size(); ++at)
-        changed.m_places[at].offset += shift;
+    ElementAttributes changed;
+    changed.m_plain = true;
+    changed.m_plainJson.reserve(m_plainJson.size() - cutLength + in.size());
+    changed.m_plainJson.append(m_plainJson.constData(), cut);
+    changed.m_plainJson.append(in);
+    changed.m_plainJson.append(m_plainJson.constData() + cut + cutLength, m_plainJson.size() - cut - cutLength);
+    const qsizetype shift = in.size() - cutLength;
+    changed.m_places.reserve(m_places.size() + (replaces ? 0 : 1));
+    for (qsizetype place = 0; place < m_places.size(); ++place) {
+        if (place == at)
+            changed.m_places.append(Place{name, valueOffset, text.size()});
+        if (place == at && replaces)
+            continue;
+        changed.m_places.append(m_places[place]);
+        if (place >= at)
+            changed.m_places.last().offset += shift;
+    }
+    if (at == m_places.size())
+        changed.m_places.append(Place{name, valueOffset, text.size()});
     return changed;
 }

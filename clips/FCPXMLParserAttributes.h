@@ -15,8 +15,10 @@
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariantMap>
 
+#include <array>
 #include <optional>
 
 class ElementAttributes
@@ -27,6 +29,9 @@ public:
     explicit ElementAttributes(const XMLEventParserDelegate::Attributes& attributes);
     // The same from the values' UTF-8 as the parser delivers them.
     explicit ElementAttributes(const XMLEventParserDelegate::Utf8Attributes& attributes);
+    class Shapes;
+    // The same for a reader of many elements, which keeps their shapes.
+    ElementAttributes(const XMLEventParserDelegate::Utf8Attributes& attributes, Shapes& shapes);
 
     bool isEmpty() const { return m_plain ? m_places.isEmpty() : m_pairs.isEmpty(); }
     // The text of an attribute; empty when there is none of that name.
@@ -40,9 +45,25 @@ public:
     // absent.
     ElementAttributes with(const QString& name, const QString& text) const;
 
+    // What the names of an element's attributes are, in the order given:
+    // whether all are plain, and the places of those kept (the last of each
+    // name) in name order.
+    struct Shape {
+        // The names as given, held so that none of their texts is freed and
+        // its address given to another name while the shape is kept.
+        QList<QString> names;
+        bool plainNames = false;
+        QVarLengthArray<qsizetype, 16> order;
+
+        static Shape of(const XMLEventParserDelegate::Utf8Attributes& attributes);
+        // Whether these are its names, in its order, as the same texts.
+        bool fits(const XMLEventParserDelegate::Utf8Attributes& attributes) const;
+    };
+
 private:
+    void initFromUtf8(const XMLEventParserDelegate::Utf8Attributes& attributes, const Shape& shape);
     void sortPairs();
-    bool keepAsPlainJson(const XMLEventParserDelegate::Utf8Attributes& attributes);
+    bool keepAsPlainJson(const XMLEventParserDelegate::Utf8Attributes& attributes, const Shape& shape);
     const XMLEventParserDelegate::Attributes& pairs() const;
     ElementAttributes withPlain(const QString& name, const QByteArray& text) const;
     struct Place;
@@ -61,4 +82,17 @@ private:
     };
     QList<Place> m_places;
     mutable std::optional<QString> m_storedText;
+};
+
+// The shapes met last: the elements of a document come in a few, the names
+// of each given in the same order every time, so sorting and checking them
+// is done once a shape.
+class ElementAttributes::Shapes
+{
+public:
+    const Shape& shapeOf(const XMLEventParserDelegate::Utf8Attributes& attributes);
+
+private:
+    static constexpr size_t kSlots = 64;
+    std::array<Shape, kSlots> m_slots;
 };

@@ -43,7 +43,7 @@ void FCPXMLParser::parserDidStartElementWithUtf8(XMLEventParser* parser, const Q
                                                  const Utf8Attributes& attributes)
 {
     Q_UNUSED(parser);
-    startElement(elementName, ElementAttributes(attributes));
+    startElement(elementName, ElementAttributes(attributes, m_attributeShapes));
 }
 
 void FCPXMLParser::startElement(const QString& elementName, const ElementAttributes& attributes)

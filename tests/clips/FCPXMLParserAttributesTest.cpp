@@ -83,7 +83,43 @@ TEST(ElementAttributes, StoreTheTextOfTheirDictionaryAndChangeOneAsItWould)
         XMLEventParserDelegate::Utf8Attributes utf8;
         for (qsizetype at = 0; at < row.attributes.size(); ++at)
             utf8.append({row.attributes[at].first, values[at]});
-        SCOPED_TRACE("from UTF-8");
-        expectStoresTheTextOf(ElementAttributes(utf8), map);
+        {
+            SCOPED_TRACE("from UTF-8");
+            expectStoresTheTextOf(ElementAttributes(utf8), map);
+        }
+        // Met again, the shape kept from the first time serves.
+        ElementAttributes::Shapes shapes;
+        for (const char* time : {"first time", "second time"}) {
+            SCOPED_TRACE(time);
+            expectStoresTheTextOf(ElementAttributes(utf8, shapes), map);
+        }
+    }
+}
+
+TEST(ElementAttributes, KeepTheShapeOfTheirNamesOnlyForTheSameNamesInTheSameOrder)
+{
+    // The very same name texts, as the parser hands them over, in other orders
+    // and numbers.
+    const QString a = QStringLiteral("a");
+    const QString b = QStringLiteral("b");
+    const QString c = QStringLiteral("c");
+    const QByteArray one = "1";
+    const QByteArray two = "2";
+    const QByteArray three = "3";
+    const struct {
+        const char* name;
+        XMLEventParserDelegate::Utf8Attributes attributes;
+        const char* storedText;
+    } rows[] = {
+        {"in order", {{a, one}, {b, two}}, "{\"a\":\"1\",\"b\":\"2\"}"},
+        {"the other way", {{b, one}, {a, two}}, "{\"a\":\"2\",\"b\":\"1\"}"},
+        {"one more", {{b, one}, {a, two}, {c, three}}, "{\"a\":\"2\",\"b\":\"1\",\"c\":\"3\"}"},
+        {"one twice", {{b, one}, {b, two}}, "{\"b\":\"2\"}"},
+        {"in order again", {{a, one}, {b, two}}, "{\"a\":\"1\",\"b\":\"2\"}"},
+    };
+    ElementAttributes::Shapes shapes;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ElementAttributes(row.attributes, shapes).storedText(), QString::fromLatin1(row.storedText));
     }
 }
