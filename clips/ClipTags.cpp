@@ -10,6 +10,7 @@
 #include <QPair>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -271,9 +272,13 @@ struct ClipTags::HeldRows {
     // Key and place of every row, in key order.
     std::vector<std::pair<qint64, qsizetype>> byKey;
     // Places of the rows by parent, and by parent and role, each in sibling
-    // order; by tag name (its place in texts).
+    // order, beside the keys they are in order of; by tag name (its place in
+    // texts).
+    using ParentKey = std::pair<qint64, int>;
     std::vector<qsizetype> byParent;
+    std::vector<ParentKey> parentKeys;
     std::vector<qsizetype> byParentAndRole;
+    std::vector<ParentKey> parentAndRoleKeys;
     std::vector<std::vector<qsizetype>> byTag;
     // Keys of the asset and media-rep rows in key order.
     std::vector<std::pair<qint64, bool>> assetsAndRepsByKey; // key, is a media-rep
@@ -305,17 +310,25 @@ struct ClipTags::HeldRows {
         for (size_t at = 0; at < rows.size(); ++at)
             byKey.emplace_back(rows[at].pk, qsizetype(at));
         std::sort(byKey.begin(), byKey.end());
-        byParent.resize(rows.size());
-        for (size_t at = 0; at < rows.size(); ++at)
-            byParent[at] = qsizetype(at);
-        byParentAndRole = byParent;
-        // Stable, so each parent's rows keep their sibling order.
-        std::stable_sort(byParent.begin(), byParent.end(),
-                         [this](qsizetype a, qsizetype b) { return row(a).parentID < row(b).parentID; });
-        std::stable_sort(byParentAndRole.begin(), byParentAndRole.end(), [this](qsizetype a, qsizetype b) {
-            return std::pair(row(a).parentID, row(a).parentType) < std::pair(row(b).parentID, row(b).parentType);
-        });
+        indexByParent([](const Row&) { return 0; }, byParent, parentKeys);
+        indexByParent([](const Row& row) { return row.parentType; }, byParentAndRole, parentAndRoleKeys);
         std::sort(assetsAndRepsByKey.begin(), assetsAndRepsByKey.end());
+    }
+    // The places in order of parent and role, each parent's rows in sibling
+    // order: the place breaks ties, and the rows lie in sibling order.
+    template <typename RoleOf>
+    void indexByParent(RoleOf roleOf, std::vector<qsizetype>& places, std::vector<ParentKey>& keys) const
+    {
+        std::vector<std::pair<ParentKey, qsizetype>> keyed(rows.size());
+        for (size_t at = 0; at < rows.size(); ++at)
+            keyed[at] = {{rows[at].parentID, roleOf(rows[at])}, qsizetype(at)};
+        std::sort(keyed.begin(), keyed.end());
+        places.resize(keyed.size());
+        keys.resize(keyed.size());
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            keys[i] = keyed[i].first;
+            places[i] = keyed[i].second;
+        }
     }
 
     const Row& row(qsizetype at) const { return rows[size_t(at)]; }
@@ -328,23 +341,22 @@ struct ClipTags::HeldRows {
     }
     std::span<const qsizetype> childrenOf(qint64 parentID) const
     {
-        return runOf(byParent, [this](qsizetype at) { return std::pair(row(at).parentID, 0); }, std::pair(parentID, 0));
+        return runOf(byParent, parentKeys, ParentKey(parentID, 0));
     }
     std::span<const qsizetype> childrenOf(qint64 parentID, const QString& parentType) const
     {
         const int role = knownTextID(parentType);
         if (role < 0)
             return {};
-        return runOf(byParentAndRole, [this](qsizetype at) { return std::pair(row(at).parentID, row(at).parentType); },
-                     std::pair(parentID, role));
+        return runOf(byParentAndRole, parentAndRoleKeys, ParentKey(parentID, role));
     }
-    // The places in an index ordered by keyOf whose key is key.
-    template<typename KeyOf>
-    static std::span<const qsizetype> runOf(const std::vector<qsizetype>& index, KeyOf keyOf, std::pair<qint64, int> key)
+    // The places of an index whose key is key.
+    static std::span<const qsizetype> runOf(const std::vector<qsizetype>& places, const std::vector<ParentKey>& keys,
+                                            ParentKey key)
     {
-        const auto first = std::partition_point(index.cbegin(), index.cend(), [&](qsizetype at) { return keyOf(at) < key; });
-        const auto last = std::partition_point(first, index.cend(), [&](qsizetype at) { return keyOf(at) == key; });
-        return {first, last};
+        const auto first = std::lower_bound(keys.cbegin(), keys.cend(), key);
+        const auto last = std::upper_bound(first, keys.cend(), key);
+        return {places.data() + (first - keys.cbegin()), size_t(last - first)};
     }
     std::span<const qsizetype> withTag(const QString& tagName) const
     {
@@ -371,6 +383,8 @@ bool inSiblingOrder(const Row& a, const Row& b)
     return a.createDate < b.createDate || (a.createDate == b.createDate && a.pk < b.pk);
 }
 constexpr qint64 kLargestExactInteger = qint64(1) << 53;
+// An empty text column as the database object reads it.
+const QString kEmptyContents = QStringLiteral("");
 } // namespace
 
 bool ClipTags::holdRowsForReading()
@@ -386,17 +400,30 @@ bool ClipTags::holdRowsForReading()
         return sqlite3_column_type(statement, column) == SQLITE_INTEGER ? qint64(sqlite3_column_int64(statement, column))
                                                                          : dao.valueOfColumn(statement, column).toLongLong();
     };
-    // Tag names and roles by their stored bytes.
+    // Tag names and roles by their stored bytes: a handful of texts, found
+    // by a look along them before a hash is worth its cost.
+    constexpr size_t kMostTextsLookedAlong = 16;
+    // Roles and tag names each have their own few texts.
+    std::array<std::vector<std::pair<QByteArray, int>>, 2> textsSeenOfColumn;
     QHash<QByteArray, int> textIDsByBytes;
-    const auto textID = [&dao, &textIDsByBytes, &held](sqlite3_stmt* statement, int column) {
-        if (sqlite3_column_type(statement, column) != SQLITE_TEXT)
+    const auto textID = [&dao, &textsSeenOfColumn, &textIDsByBytes, &held](sqlite3_stmt* statement, int column,
+                                                                            int type) {
+        if (type != SQLITE_TEXT)
             return held->textID(dao.valueOfColumn(statement, column).toString());
         const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
                                                          sqlite3_column_bytes(statement, column));
+        auto& textsSeen = textsSeenOfColumn[column == 3 ? 0 : 1];
+        for (const auto& [seen, id] : textsSeen) {
+            if (seen == bytes)
+                return id;
+        }
         auto known = textIDsByBytes.constFind(bytes);
-        if (known == textIDsByBytes.cend())
+        if (known == textIDsByBytes.cend()) {
             known = textIDsByBytes.insert(QByteArray(bytes.constData(), bytes.size()),
                                           held->textID(dao.valueOfColumn(statement, column).toString()));
+            if (textsSeen.size() < kMostTextsLookedAlong)
+                textsSeen.emplace_back(known.key(), *known);
+        }
         return *known;
     };
     const int assetTag = held->textID(QStringLiteral("asset"));
@@ -407,24 +434,35 @@ bool ClipTags::holdRowsForReading()
     bool exactOrder = true;
     const auto readRow = [&](sqlite3_stmt* statement) {
         const int dateType = sqlite3_column_type(statement, 1);
-        if (!holdable || sqlite3_column_type(statement, 2) != SQLITE_INTEGER || sqlite3_column_type(statement, 3) == SQLITE_NULL
-            || sqlite3_column_type(statement, 4) == SQLITE_NULL || (dateType != SQLITE_FLOAT && dateType != SQLITE_INTEGER)) {
+        const int roleType = sqlite3_column_type(statement, 3);
+        const int tagType = sqlite3_column_type(statement, 4);
+        if (!holdable || sqlite3_column_type(statement, 2) != SQLITE_INTEGER || roleType == SQLITE_NULL
+            || tagType == SQLITE_NULL || (dateType != SQLITE_FLOAT && dateType != SQLITE_INTEGER)) {
             holdable = false;
             return;
         }
         HeldRows::Row row;
         row.pk = integer(statement, 0);
-        const QVariant createDate = dao.valueOfColumn(statement, 1);
-        row.createDate = createDate.toDouble();
-        // As a row opened by its key takes its second column.
-        row.userSort = createDate.toLongLong();
-        if (dateType == SQLITE_INTEGER && std::abs(createDate.toLongLong()) > kLargestExactInteger)
-            exactOrder = false;
-        row.parentID = integer(statement, 2);
-        row.parentType = textID(statement, 3);
-        row.tagName = textID(statement, 4);
-        row.contentsIsNull = sqlite3_column_type(statement, 5) == SQLITE_NULL;
-        if (!row.contentsIsNull)
+        if (dateType == SQLITE_INTEGER) {
+            const qint64 createDate = sqlite3_column_int64(statement, 1);
+            row.createDate = double(createDate);
+            row.userSort = createDate;
+            if (std::abs(createDate) > kLargestExactInteger)
+                exactOrder = false;
+        } else {
+            row.createDate = sqlite3_column_double(statement, 1);
+            // As a row opened by its key takes its second column.
+            row.userSort = QVariant(row.createDate).toLongLong();
+        }
+        row.parentID = sqlite3_column_int64(statement, 2);
+        row.parentType = textID(statement, 3, roleType);
+        row.tagName = textID(statement, 4, tagType);
+        const int contentsType = sqlite3_column_type(statement, 5);
+        row.contentsIsNull = contentsType == SQLITE_NULL;
+        // Nearly every row's contents are an empty text, which reads as one.
+        if (contentsType == SQLITE_TEXT && sqlite3_column_bytes(statement, 5) == 0)
+            row.contents = kEmptyContents;
+        else if (!row.contentsIsNull)
             row.contents = dao.valueOfColumn(statement, 5).toString();
         const int attribsType = sqlite3_column_type(statement, 6);
         if (attribsType == SQLITE_TEXT || attribsType == SQLITE_BLOB)
