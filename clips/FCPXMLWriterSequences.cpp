@@ -218,8 +218,9 @@ struct FCPXMLWriter::SequenceClip {
     // From the clip's row.
     double fps = kStartRate;
     bool dropFrame = false;
-    double matchDate = 0;
     double startTC = 0;
+    // Where the clip starts on the wall clock (clipStartForMatchDateStartTC).
+    double clipStart = 0;
     QString formatID;
     bool multicam = false;
     // From the clip's asset row, when it has one.
@@ -244,6 +245,8 @@ struct FCPXMLWriter::SequenceClip {
     // which its placements are made without.
     bool attributesAsked = false;
     std::optional<KeptAttributes> elementAttributes;
+    QString elementName;
+    QVariantList elementChildren;
 };
 
 struct FCPXMLWriter::SequenceClips {
@@ -295,8 +298,8 @@ FCPXMLWriter::SequenceClip* FCPXMLWriter::sequenceClipForClipID(qint64 clipID)
     clip.clipID = clipID;
     clip.fps = clips->fps();
     clip.dropFrame = clips->dropFrame();
-    clip.matchDate = clips->matchDate();
     clip.startTC = clips->startTC();
+    clip.clipStart = ClipLogMatches::clipStartForMatchDateStartTC(clips->matchDate(), clip.startTC);
     clip.formatID = clips->format_id_str();
     clip.multicam = clips->multicamType() == Clips::MulticamClip;
     ClipTags* tags = myApp()->myClipTags();
@@ -336,17 +339,19 @@ xmlNodePtr FCPXMLWriter::newSequenceNodeForClip(SequenceClip& clip)
         tags->openWithIntegerID(clip.elementRowID);
         // An asset's element would also take its media representation.
         if (tags->pk() == clip.elementRowID && tags->tag_name() != QLatin1String("asset")
-            && keepAttributesOfOpenRow(*tags, kept, m_sequenceClips->orders))
+            && keepAttributesOfOpenRow(*tags, kept, m_sequenceClips->orders)) {
             clip.elementAttributes = std::move(kept);
+            clip.elementName = tags->tag_name();
+            clip.elementChildren =
+                tags->tagIDsForParentIDParentType(clip.elementRowID, QString::fromLatin1(ClipTags::kNestedRole));
+        }
     }
     xmlNodePtr node = nullptr;
     if (clip.elementAttributes) {
         // The element and the rows below it, but for its own attributes.
-        tags->openWithIntegerID(clip.elementRowID);
-        node = newElementNamed(tags->tag_name());
+        node = newElementNamed(clip.elementName);
         placeNewElement(node, QString(), nullptr);
-        for (const QVariant& child :
-             tags->tagIDsForParentIDParentType(clip.elementRowID, QString::fromLatin1(ClipTags::kNestedRole)))
+        for (const QVariant& child : std::as_const(clip.elementChildren))
             addNewNodesForClipTagIDToParentNode(child.toLongLong(), node);
     } else {
         node = addNewNodesForClipTagIDToParentNode(clip.elementRowID, nullptr);
@@ -576,8 +581,7 @@ public:
                 ? mediaRangeForNode(clip, facts->startTC, facts->hasAsset, facts->assetStart, facts->assetEnd)
                 : MediaRange{facts->mediaStart, facts->mediaEnd};
         const FCPXMLWriter::SubclipTiming timing = FCPXMLWriter::subclipTimingFor(
-            stretch.start, stretch.end, ClipLogMatches::clipStartForMatchDateStartTC(facts->matchDate, facts->startTC),
-            media.start, media.end, m_rate, m_dropFrame);
+            stretch.start, stretch.end, facts->clipStart, media.start, media.end, m_rate, m_dropFrame);
         setTimeAttribute("start", timing.start, clip);
         std::array<char, 48> offset;
         FCPXMLWriter::setTextAttribute(clip, "offset", fractionText(m_offset, m_timeBase, offset));
