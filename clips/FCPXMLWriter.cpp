@@ -464,6 +464,7 @@ void FCPXMLWriter::addResourcesToRoot(xmlNodePtr root)
     xmlNodePtr resources =
         addNewChildNodeNamedWithAttribsDictContentsToParentNode(QStringLiteral("resources"), {}, QString(), root);
     startWrittenElement(resources);
+    m_assetTimes.clear();
     ClipTags* tags = myApp()->myClipTags();
     // Media of multicam clips hang off their clip; all of them, in import order.
     if (tags)

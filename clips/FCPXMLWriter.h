@@ -497,6 +497,15 @@ private:
     struct SequenceClips;
     class SequenceClipsScope;
     std::shared_ptr<SequenceClips> m_sequenceClips;
+    // While a document is built: the start, duration and audio rate of every
+    // asset row the resources wrote from its text, read there once for the
+    // sequences too.
+    struct AssetTimes {
+        QString start;
+        QString duration;
+        QString audioRate;
+    };
+    QHash<qint64, AssetTimes> m_assetTimes;
     // Set while an export writes its document out as it is built.
     std::unique_ptr<XMLTreeStream> m_stream;
     // Set while the event's clips are written out one by one: their

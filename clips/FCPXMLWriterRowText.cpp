@@ -125,11 +125,12 @@ void appendEscaped(std::string& out, std::string_view text, Escape escape)
     out.append(run, size_t(end - run));
 }
 
-QString uidOf(const std::vector<FCPXMLWriter::StoredAttribute>& pairs)
+// An attribute's value; empty when there is none.
+QString valueOf(const std::vector<FCPXMLWriter::StoredAttribute>& pairs, std::string_view name)
 {
-    const auto uid = std::find_if(pairs.cbegin(), pairs.cend(),
-                                  [](const FCPXMLWriter::StoredAttribute& pair) { return pair.name == "uid"; });
-    return uid == pairs.cend() ? QString() : QString::fromUtf8(uid->value.data(), qsizetype(uid->value.size()));
+    const auto found = std::find_if(pairs.cbegin(), pairs.cend(),
+                                    [name](const FCPXMLWriter::StoredAttribute& pair) { return pair.name == name; });
+    return found == pairs.cend() ? QString() : QString::fromUtf8(found->value.data(), qsizetype(found->value.size()));
 }
 
 void appendIndent(std::string& out, int level)
@@ -261,7 +262,11 @@ bool FCPXMLWriter::appendElementRowsAsText(qint64 tagID, int level, std::string&
             return false;
         const QString contents = tagName == QLatin1String("media-rep") ? QString() : tags->contents();
         const QVariantList children = tags->tagIDsForParentIDParentType(row.tagID, nested);
-        const qint64 repID = tagName == QLatin1String("asset") ? mediaRepIDForAssetUid(row.tagID, uidOf(pairs)) : 0;
+        qint64 repID = 0;
+        if (tagName == QLatin1String("asset")) {
+            repID = mediaRepIDForAssetUid(row.tagID, valueOf(pairs, "uid"));
+            m_assetTimes.insert(row.tagID, {valueOf(pairs, "start"), valueOf(pairs, "duration"), valueOf(pairs, "audioRate")});
+        }
         const bool hasChildren = !children.isEmpty() || repID > 0;
         if (hasChildren && !contents.isEmpty())
             return false;

@@ -270,8 +270,10 @@ public:
     }
     ~SequenceClipsScope()
     {
-        if (m_owns)
+        if (m_owns) {
             m_writer.m_sequenceClips.reset();
+            m_writer.m_assetTimes.clear();
+        }
     }
     SequenceClipsScope(const SequenceClipsScope&) = delete;
     SequenceClipsScope& operator=(const SequenceClipsScope&) = delete;
@@ -310,14 +312,17 @@ FCPXMLWriter::SequenceClip* FCPXMLWriter::sequenceClipForClipID(qint64 clipID)
     }
     const qint64 assetID = tags ? tags->idForOldestTagParentID(QStringLiteral("asset"), clipID) : 0;
     if (assetID > 0) {
-        tags->openWithIntegerID(assetID);
-        const QStringList asset = attributesOfOpenElementRow(
-            *tags, {QLatin1StringView("start"), QLatin1StringView("duration"), QLatin1StringView("audioRate")});
+        AssetTimes asset = m_assetTimes.value(assetID);
+        if (!m_assetTimes.contains(assetID)) {
+            tags->openWithIntegerID(assetID);
+            const QStringList read = attributesOfOpenElementRow(
+                *tags, {QLatin1StringView("start"), QLatin1StringView("duration"), QLatin1StringView("audioRate")});
+            asset = {read.at(0), read.at(1), read.at(2)};
+        }
         clip.hasAsset = true;
-        clip.assetStart = secondsOfTime(asset.at(0));
-        const QString& duration = asset.at(1);
-        clip.assetEnd = duration.isEmpty() ? 0 : clip.assetStart + secondsOfTime(duration);
-        clip.assetAudioRate = asset.at(2);
+        clip.assetStart = secondsOfTime(asset.start);
+        clip.assetEnd = asset.duration.isEmpty() ? 0 : clip.assetStart + secondsOfTime(asset.duration);
+        clip.assetAudioRate = asset.audioRate;
     }
     if (ClipLogMatches* matches = myApp()->myClipLogMatches())
         clip.markerNotes = matches->noteIDsForClipIDMatchType(clipID, ClipLogMatches::Marker);
