@@ -346,11 +346,12 @@ public:
             // Whether the value is written as it is, without escapes.
             bool plain = false;
         };
-        // Each name and value followed by a NUL.
-        std::string bytes;
+        // The row's stored text, shared with the held row, which the places
+        // point into.
+        QByteArray stored;
         std::vector<Place> places;
-        std::string_view name(const Place& place) const { return {bytes.data() + place.nameAt, place.nameSize}; }
-        std::string_view value(const Place& place) const { return {bytes.data() + place.valueAt, place.valueSize}; }
+        std::string_view name(const Place& place) const { return {stored.constData() + place.nameAt, place.nameSize}; }
+        std::string_view value(const Place& place) const { return {stored.constData() + place.valueAt, place.valueSize}; }
     };
     // The written order of each set of attribute names, as arrayForAttribsDict
     // gives it, worked out once per set.
@@ -501,10 +502,12 @@ private:
     // asset row the resources wrote from its text, read there once for the
     // sequences too.
     struct AssetTimes {
-        QString start;
-        QString duration;
+        double start = 0;
+        // 0: no duration.
+        double end = 0;
         QString audioRate;
     };
+    static AssetTimes assetTimesOf(const QString& start, const QString& duration, const QString& audioRate);
     QHash<qint64, AssetTimes> m_assetTimes;
     // Set while an export writes its document out as it is built.
     std::unique_ptr<XMLTreeStream> m_stream;

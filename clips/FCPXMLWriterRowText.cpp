@@ -265,7 +265,8 @@ bool FCPXMLWriter::appendElementRowsAsText(qint64 tagID, int level, std::string&
         qint64 repID = 0;
         if (tagName == QLatin1String("asset")) {
             repID = mediaRepIDForAssetUid(row.tagID, valueOf(pairs, "uid"));
-            m_assetTimes.insert(row.tagID, {valueOf(pairs, "start"), valueOf(pairs, "duration"), valueOf(pairs, "audioRate")});
+            m_assetTimes.insert(row.tagID, assetTimesOf(valueOf(pairs, "start"), valueOf(pairs, "duration"),
+                                                        valueOf(pairs, "audioRate")));
         }
         const bool hasChildren = !children.isEmpty() || repID > 0;
         if (hasChildren && !contents.isEmpty())
@@ -304,19 +305,17 @@ bool FCPXMLWriter::keepAttributesOfOpenRow(const ClipTags& tags, KeptAttributes&
     if (!isPlainName(tags.tag_name()) || !tags.contents().isEmpty() || !readOpenRowAttributes(tags, pairs))
         return false;
     const std::vector<int>& order = orders.orderOf(pairs);
+    kept.stored = tags.storedAttribsText();
+    const char* const text = kept.stored.constData();
     kept.places.clear();
     kept.places.reserve(order.size());
-    kept.bytes.clear();
-    kept.bytes.reserve(size_t(tags.storedAttribsText().size()));
     for (const int position : order) {
         const StoredAttribute& pair = pairs[size_t(position)];
         KeptAttributes::Place place;
-        place.nameAt = quint32(kept.bytes.size());
+        place.nameAt = quint32(pair.name.data() - text);
         place.nameSize = quint32(pair.name.size());
-        kept.bytes.append(pair.name).push_back('\0');
-        place.valueAt = quint32(kept.bytes.size());
+        place.valueAt = quint32(pair.value.data() - text);
         place.valueSize = quint32(pair.value.size());
-        kept.bytes.append(pair.value).push_back('\0');
         place.plain = !needsEscape(pair.value);
         kept.places.push_back(place);
     }
@@ -358,7 +357,7 @@ void addKeptAttributes(xmlNodePtr element, const FCPXMLWriter::KeptAttributes& k
     for (const FCPXMLWriter::KeptAttributes::Place& place : kept.places) {
         xmlAttrPtr attribute = attributeNamed(element, kept.name(place));
         if (!attribute) {
-            FCPXMLWriter::appendTextAttribute(element, kept.bytes.data() + place.nameAt, kept.value(place));
+            FCPXMLWriter::appendTextAttribute(element, std::string(kept.name(place)).c_str(), kept.value(place));
             for (attribute = element->properties; attribute->next;)
                 attribute = attribute->next;
         }

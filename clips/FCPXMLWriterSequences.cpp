@@ -317,17 +317,27 @@ FCPXMLWriter::SequenceClip* FCPXMLWriter::sequenceClipForClipID(qint64 clipID)
             tags->openWithIntegerID(assetID);
             const QStringList read = attributesOfOpenElementRow(
                 *tags, {QLatin1StringView("start"), QLatin1StringView("duration"), QLatin1StringView("audioRate")});
-            asset = {read.at(0), read.at(1), read.at(2)};
+            asset = assetTimesOf(read.at(0), read.at(1), read.at(2));
         }
         clip.hasAsset = true;
-        clip.assetStart = secondsOfTime(asset.start);
-        clip.assetEnd = asset.duration.isEmpty() ? 0 : clip.assetStart + secondsOfTime(asset.duration);
+        clip.assetStart = asset.start;
+        clip.assetEnd = asset.end;
         clip.assetAudioRate = asset.audioRate;
     }
     if (ClipLogMatches* matches = myApp()->myClipLogMatches())
         clip.markerNotes = matches->noteIDsForClipIDMatchType(clipID, ClipLogMatches::Marker);
     kept = std::move(clip);
     return &*kept;
+}
+
+FCPXMLWriter::AssetTimes FCPXMLWriter::assetTimesOf(const QString& start, const QString& duration,
+                                                     const QString& audioRate)
+{
+    AssetTimes times;
+    times.start = secondsOfTime(start);
+    times.end = duration.isEmpty() ? 0 : times.start + secondsOfTime(duration);
+    times.audioRate = audioRate;
+    return times;
 }
 
 // A multicam clip's element is made as its current angle shows it; any
