@@ -394,23 +394,34 @@ void FCPXMLWriter::writeElementWithKeptAttributesTo(XMLTreeStream& stream, xmlNo
     const char* name = reinterpret_cast<const char*>(element->name);
     text.append(1, '<').append(name);
     bool plain = !element->ns && !element->nsDef;
-    thread_local std::vector<xmlAttrPtr> placed;
-    placed.clear();
+    // The few attributes set on the element, each looked for by name.
+    struct Set {
+        std::string_view name;
+        xmlAttrPtr attribute;
+        bool placed;
+    };
+    thread_local std::vector<Set> set;
+    set.clear();
+    for (xmlAttrPtr attribute = element->properties; attribute; attribute = attribute->next)
+        set.push_back({reinterpret_cast<const char*>(attribute->name), attribute, false});
     for (const KeptAttributes::Place& place : kept.places) {
-        const xmlAttrPtr set = plain ? attributeNamed(element, kept.name(place)) : nullptr;
-        if (!set) {
-            appendAttribute(text, kept.name(place), kept.value(place), place.plain);
+        const std::string_view keptName = kept.name(place);
+        const auto found = std::find_if(set.begin(), set.end(), [keptName](const Set& one) {
+            return !one.attribute->ns && one.name == keptName;
+        });
+        if (found == set.end()) {
+            appendAttribute(text, keptName, kept.value(place), place.plain);
             continue;
         }
-        plain = plainValueOf(set, value);
-        appendAttribute(text, kept.name(place), value);
-        placed.push_back(set);
+        found->placed = true;
+        plain = plain && plainValueOf(found->attribute, value);
+        appendAttribute(text, keptName, value);
     }
-    for (xmlAttrPtr attribute = element->properties; plain && attribute; attribute = attribute->next) {
-        if (std::find(placed.cbegin(), placed.cend(), attribute) != placed.cend())
+    for (const Set& one : set) {
+        if (one.placed)
             continue;
-        plain = plainValueOf(attribute, value);
-        appendAttribute(text, reinterpret_cast<const char*>(attribute->name), value);
+        plain = plain && plainValueOf(one.attribute, value);
+        appendAttribute(text, one.name, value);
     }
     for (xmlNodePtr child = element->children; plain && child; child = child->next)
         plain = child->type == XML_ELEMENT_NODE;
