@@ -23,17 +23,12 @@
 #include <libxml/globals.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-// libxml2 indents no deeper than this many characters.
-constexpr int kMostIndent = 60;
 
 bool isPlainName(const QString& name)
 {
@@ -53,89 +48,12 @@ bool isXmlSafe(const QString& text)
     });
 }
 
-enum class Escape { Text, Attribute };
-
-// Eight bytes at a time: non-zero when the word may hold a byte either
-// escape changes (markup, the quote, tab, line feed, carriage return).
-static_assert(std::endian::native == std::endian::little, "the first byte of a word is its lowest");
-constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-
-std::uint64_t hasByteBelow(std::uint64_t word, unsigned char limit)
-{
-    return (word - kEachByte * limit) & ~word & kHighBits;
-}
-
-std::uint64_t hasByte(std::uint64_t word, unsigned char byte)
-{
-    return hasByteBelow(word ^ (kEachByte * byte), 1);
-}
-
-std::uint64_t mayNeedEscape(std::uint64_t word)
-{
-    return hasByteBelow(word, '\r' + 1) | hasByte(word, '"') | hasByte(word, '&') | hasByte(word, '<')
-        | hasByte(word, '>');
-}
-
-const char* entityOf(char c, Escape escape)
-{
-    switch (c) {
-    case '<':
-        return "&lt;";
-    case '>':
-        return "&gt;";
-    case '&':
-        return "&amp;";
-    case '\r':
-        return "&#13;";
-    case '"':
-        return escape == Escape::Attribute ? "&quot;" : nullptr;
-    case '\n':
-        return escape == Escape::Attribute ? "&#10;" : nullptr;
-    case '\t':
-        return escape == Escape::Attribute ? "&#9;" : nullptr;
-    default:
-        return nullptr;
-    }
-}
-
-void appendEscaped(std::string& out, std::string_view text, Escape escape)
-{
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    const char* run = at;
-    while (at < end) {
-        if (end - at >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, at, sizeof word);
-            const std::uint64_t flagged = mayNeedEscape(word);
-            if (!flagged) {
-                at += 8;
-                continue;
-            }
-            // The lowest flag is exact.
-            at += std::countr_zero(flagged) / 8;
-        }
-        if (const char* entity = entityOf(*at, escape)) {
-            out.append(run, size_t(at - run)).append(entity);
-            run = at + 1;
-        }
-        ++at;
-    }
-    out.append(run, size_t(end - run));
-}
-
 // An attribute's value; empty when there is none.
 QString valueOf(const std::vector<FCPXMLWriter::StoredAttribute>& pairs, std::string_view name)
 {
     const auto found = std::find_if(pairs.cbegin(), pairs.cend(),
                                     [name](const FCPXMLWriter::StoredAttribute& pair) { return pair.name == name; });
     return found == pairs.cend() ? QString() : QString::fromUtf8(found->value.data(), qsizetype(found->value.size()));
-}
-
-void appendIndent(std::string& out, int level)
-{
-    out.append(size_t(std::min(level, kMostIndent / 2)) * 2, ' ');
 }
 
 } // namespace
@@ -181,7 +99,7 @@ bool readOpenRowAttributes(const ClipTags& tags, std::vector<FCPXMLWriter::Store
 
 bool needsEscape(std::string_view value)
 {
-    return std::any_of(value.cbegin(), value.cend(), [](char c) { return entityOf(c, Escape::Attribute) != nullptr; });
+    return value.find_first_of("<>&\"\r\n\t") != std::string_view::npos;
 }
 
 // ' name="value"', the value escaped unless it is known to need none.
@@ -189,7 +107,7 @@ void appendAttribute(std::string& text, std::string_view name, std::string_view 
 {
     if (!plain) {
         text.append(1, ' ').append(name).append("=\"");
-        appendEscaped(text, value, Escape::Attribute);
+        XMLTreeStream::appendEscapedAttributeValue(text, value);
         text.append(1, '"');
         return;
     }
@@ -251,7 +169,7 @@ bool FCPXMLWriter::appendElementRowsAsText(qint64 tagID, int level, std::string&
     while (!pending.empty()) {
         Pending row = std::move(pending.back());
         pending.pop_back();
-        appendIndent(text, row.level);
+        XMLTreeStream::appendIndentation(text, row.level);
         if (!row.endOf.empty()) {
             text.append("</").append(row.endOf).append(">\n");
             continue;
@@ -288,7 +206,7 @@ bool FCPXMLWriter::appendElementRowsAsText(qint64 tagID, int level, std::string&
                 return false;
             const QByteArray bytes = contents.toUtf8();
             text.append(1, '>');
-            appendEscaped(text, std::string_view(bytes.constData(), size_t(bytes.size())), Escape::Text);
+            XMLTreeStream::appendEscapedText(text, std::string_view(bytes.constData(), size_t(bytes.size())));
             text.append("</").append(name).append(">\n");
         } else {
             text.append("/>\n");
@@ -390,7 +308,7 @@ void FCPXMLWriter::writeElementWithKeptAttributesTo(XMLTreeStream& stream, xmlNo
     thread_local std::string value;
     text.clear();
     const int level = stream.depth();
-    appendIndent(text, level);
+    XMLTreeStream::appendIndentation(text, level);
     const char* name = reinterpret_cast<const char*>(element->name);
     text.append(1, '<').append(name);
     bool plain = !element->ns && !element->nsDef;
@@ -451,7 +369,7 @@ void FCPXMLWriter::writeElementWithKeptAttributesTo(XMLTreeStream& stream, xmlNo
                 children.writeChild(element->children);
             children.finish();
         }
-        appendIndent(text, level);
+        XMLTreeStream::appendIndentation(text, level);
         text.append("</").append(name).append(">\n");
         stream.writeFragment(text.data(), int(text.size()));
     }

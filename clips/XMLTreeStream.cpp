@@ -415,3 +415,18 @@ bool XMLTreeStream::finish()
     flush();
     return !m_failed;
 }
+
+void XMLTreeStream::appendEscapedAttributeValue(std::string& out, std::string_view value)
+{
+    appendEscaped(out, reinterpret_cast<const xmlChar*>(value.data()), value.size(), kAttributeEntities);
+}
+
+void XMLTreeStream::appendEscapedText(std::string& out, std::string_view text)
+{
+    appendEscaped(out, reinterpret_cast<const xmlChar*>(text.data()), text.size(), kTextEntities);
+}
+
+void XMLTreeStream::appendIndentation(std::string& out, int level)
+{
+    appendIndent(out, level);
+}

@@ -52,6 +52,13 @@ public:
     bool finish();
 
     int depth() const { return m_baseDepth + static_cast<int>(m_open.size()); }
+
+    // Text as the stream writes it, for a writer that spells some elements
+    // itself: an attribute's value or an element's text escaped as libxml2
+    // escapes them, and the indentation of a level.
+    static void appendEscapedAttributeValue(std::string& out, std::string_view value);
+    static void appendEscapedText(std::string& out, std::string_view text);
+    static void appendIndentation(std::string& out, int level);
     bool failed() const { return m_failed; }
 
 private:
