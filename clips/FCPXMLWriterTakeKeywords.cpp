@@ -439,11 +439,13 @@ QStringList FCPXMLWriter::keywordsForShotID(qint64 shotID, QStringList* escapedK
     }
     if (escapedKeywords) {
         escapedKeywords->clear();
+        escapedKeywords->reserve(keywords.size() + known.fields.size());
         for (const QString& keyword : std::as_const(keywords))
             escapedKeywords->append(fcpxEscapedNoteStr(keyword));
     }
     if (known.fields.isEmpty() || !history)
         return keywords;
+    keywords.reserve(keywords.size() + known.fields.size());
 
     const ShotRow& take = openTake(*history, shotID);
     TakeContext context{
