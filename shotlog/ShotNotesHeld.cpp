@@ -11,8 +11,6 @@
 
 #include "HeldAnswers.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -94,18 +92,30 @@ NoteConditions conditionsOfRow(sqlite3_stmt* statement)
 // writes a marker for most notes, and a pass reads the table in its
 // order where a look-up for each note goes all over it.
 struct ShotNotes::HeldNotes {
+    // What the per-take questions ask of one take, found with one look-up
+    // for each of its notes.
+    struct Take {
+        QList<QString> keywordNotes;
+        qint64 markerCount = 0;
+        // Its marker notes by moment, once ordered; until then their moments.
+        QList<qint64> markerNotes;
+        std::vector<std::pair<double, qint64>> markerMoments;
+        // Whether the database decides the order of its marker notes.
+        bool orderedByDatabase = false;
+    };
     KeptRowsByKey markerRows{QHash<qint64, qsizetype>(), KeptRows(kMarkerValues)};
-    QHash<qint64, QList<QString>> keywordNotesByTake;
-    QHash<qint64, qint64> markerCountsByTake;
-    // A take's marker notes by moment; the takes whose order the
-    // database decides are left out.
-    QHash<qint64, QList<qint64>> markerNotesByTake;
-    QHash<qint64, std::vector<std::pair<double, qint64>>> markerMoments;
-    QSet<qint64> orderedByDatabase;
+    QHash<qint64, Take> takes;
 
     void addRow(sqlite3_stmt* statement);
     // Orders each take's marker notes once every row is read.
     void orderMarkerNotes();
+    // The take's answers; an empty take for one without notes.
+    const Take& take(qint64 shotID) const
+    {
+        static const Take kNone;
+        const auto found = takes.constFind(shotID);
+        return found != takes.cend() ? *found : kNone;
+    }
 };
 
 struct ShotNotes::Held {
@@ -154,41 +164,42 @@ void ShotNotes::HeldNotes::addRow(sqlite3_stmt* statement)
     markerRows.rowOfKey.insert(key, markerRows.rows.append(statement, kTake));
     if (sqlite3_column_type(statement, kTake) != SQLITE_INTEGER)
         return;
-    const qint64 take = sqlite3_column_int64(statement, kTake);
     const NoteConditions conditions = conditionsOfRow(statement);
+    if (!conditions.keywordNote && !conditions.startTimecode && !conditions.markerNote)
+        return;
+    Take& take = takes[sqlite3_column_int64(statement, kTake)];
     if (conditions.keywordNote)
-        keywordNotesByTake[take].append(StoredValue(statement, kNote).toString());
+        take.keywordNotes.append(StoredValue(statement, kNote).toString());
     if (conditions.startTimecode)
-        ++markerCountsByTake[take];
-    if (!conditions.markerNote || orderedByDatabase.contains(take))
+        ++take.markerCount;
+    if (!conditions.markerNote || take.orderedByDatabase)
         return;
     // SQLite orders numbers by value; NULLs, texts and blobs (and a
     // whole number beside a fraction) are left to it.
     if (sqlite3_column_type(statement, kMoment) != SQLITE_FLOAT) {
-        orderedByDatabase.insert(take);
-        markerMoments.remove(take);
+        take.orderedByDatabase = true;
+        take.markerMoments.clear();
         return;
     }
-    markerMoments[take].emplace_back(sqlite3_column_double(statement, kMoment), key);
+    take.markerMoments.emplace_back(sqlite3_column_double(statement, kMoment), key);
 }
 
 void ShotNotes::HeldNotes::orderMarkerNotes()
 {
-    for (auto moments = markerMoments.begin(); moments != markerMoments.end(); ++moments) {
-        std::vector<std::pair<double, qint64>>& notes = moments.value();
+    for (Take& take : takes) {
+        std::vector<std::pair<double, qint64>>& notes = take.markerMoments;
         std::stable_sort(notes.begin(), notes.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         const auto tie = std::adjacent_find(notes.begin(), notes.end(),
                                             [](const auto& a, const auto& b) { return a.first == b.first; });
         if (tie != notes.end()) {
-            orderedByDatabase.insert(moments.key());
-            continue;
+            take.orderedByDatabase = true;
+        } else {
+            for (const auto& note : notes)
+                take.markerNotes.append(note.second);
         }
-        QList<qint64>& ids = markerNotesByTake[moments.key()];
-        for (const auto& note : notes)
-            ids.append(note.second);
+        notes = {};
     }
-    markerMoments.clear();
 }
 
 const ShotNotes::HeldNotes* ShotNotes::Held::heldNotes()
@@ -251,15 +262,15 @@ std::optional<QStringList> ShotNotes::heldKeywordNotesForShotID(qint64 shotID)
     const HeldNotes* notes = heldNotes();
     if (!notes)
         return std::nullopt;
-    return notes->keywordNotesByTake.value(shotID);
+    return notes->take(shotID).keywordNotes;
 }
 
 std::optional<QList<qint64>> ShotNotes::heldMarkerNoteIDsForShotID(qint64 shotID)
 {
     const HeldNotes* notes = shotID != 0 ? heldNotes() : nullptr;
-    if (!notes || notes->orderedByDatabase.contains(shotID))
+    if (!notes || notes->take(shotID).orderedByDatabase)
         return std::nullopt;
-    return notes->markerNotesByTake.value(shotID);
+    return notes->take(shotID).markerNotes;
 }
 
 std::optional<qint64> ShotNotes::heldMarkerNoteCountForShotID(qint64 shotID)
@@ -267,7 +278,7 @@ std::optional<qint64> ShotNotes::heldMarkerNoteCountForShotID(qint64 shotID)
     const HeldNotes* notes = heldNotes();
     if (!notes)
         return std::nullopt;
-    return notes->markerCountsByTake.value(shotID, 0);
+    return notes->take(shotID).markerCount;
 }
 
 std::optional<ShotNoteRow> ShotNotes::heldRowForNoteID(qint64 pk)
