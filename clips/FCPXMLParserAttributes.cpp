@@ -120,6 +120,7 @@ ElementAttributes::ElementAttributes(const XMLEventParserDelegate::Utf8Attribute
 ElementAttributes::Shape ElementAttributes::Shape::of(const XMLEventParserDelegate::Utf8Attributes& attributes)
 {
     Shape shape;
+    shape.made = true;
     shape.plainNames = true;
     QVarLengthArray<Utf8Name, 32> names;
     for (const XMLEventParserDelegate::Utf8Attribute& attribute : attributes) {
@@ -139,7 +140,7 @@ ElementAttributes::Shape ElementAttributes::Shape::of(const XMLEventParserDelega
 
 bool ElementAttributes::Shape::fits(const XMLEventParserDelegate::Utf8Attributes& attributes) const
 {
-    if (names.size() != attributes.size())
+    if (!made || names.size() != attributes.size())
         return false;
     for (qsizetype at = 0; at < names.size(); ++at) {
         if (names[at].constData() != attributes[at].name.constData() || names[at].size() != attributes[at].name.size())
@@ -153,9 +154,20 @@ const ElementAttributes::Shape& ElementAttributes::Shapes::shapeOf(const XMLEven
     quint64 hash = quint64(attributes.size());
     for (const XMLEventParserDelegate::Utf8Attribute& attribute : attributes)
         hash = (hash ^ quint64(reinterpret_cast<quintptr>(attribute.name.constData()))) * 0x9E3779B97F4A7C15ull;
-    Shape& shape = m_slots[(hash >> 32) % kSlots];
-    if (!shape.fits(attributes))
-        shape = Shape::of(attributes);
+    // A few places for each hash, so that two shapes met in turn never
+    // push each other out.
+    const size_t base = size_t(hash >> 32) % kSlots;
+    for (size_t probe = 0; probe < kProbes; ++probe) {
+        Shape& shape = m_slots[(base + probe) % kSlots];
+        if (shape.fits(attributes))
+            return shape;
+        if (!shape.made) {
+            shape = Shape::of(attributes);
+            return shape;
+        }
+    }
+    Shape& shape = m_slots[(base + m_replaced++ % kProbes) % kSlots];
+    shape = Shape::of(attributes);
     return shape;
 }
 

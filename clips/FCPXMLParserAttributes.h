@@ -52,6 +52,7 @@ public:
         // The names as given, held so that none of their texts is freed and
         // its address given to another name while the shape is kept.
         QList<QString> names;
+        bool made = false;
         bool plainNames = false;
         QVarLengthArray<qsizetype, 16> order;
 
@@ -94,5 +95,7 @@ public:
 
 private:
     static constexpr size_t kSlots = 64;
+    static constexpr size_t kProbes = 4;
     std::array<Shape, kSlots> m_slots;
+    size_t m_replaced = 0;
 };
