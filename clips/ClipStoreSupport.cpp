@@ -9,7 +9,9 @@
 #include <sqlite3.h>
 
 #include <QSet>
+#include <QVarLengthArray>
 
+#include <bit>
 #include <limits>
 
 namespace ClipStoreSupport {
@@ -116,7 +118,7 @@ bool BoundStatement::run(VellActiveRecord& record, const SpelledValues& values, 
         noteFailure(QStringLiteral("%1 values for %2 parameters").arg(count).arg(sqlite3_bind_parameter_count(statement)));
         return false;
     }
-    int rc = values.bind(statement, first, count);
+    int rc = values.bind(statement, first, count, m_realTexts);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(statement);
     const bool done = rc == SQLITE_DONE;
@@ -130,7 +132,7 @@ bool BoundStatement::run(VellActiveRecord& record, const SpelledValues& values, 
 
 void SpelledValues::appendInteger(qint64 value)
 {
-    m_values.append(Value{value, -1, 0});
+    m_values.append(Value{value, kInteger, 0});
 }
 
 void SpelledValues::append(const QVariant& value)
@@ -163,7 +165,7 @@ void SpelledValues::appendUtf8(QByteArrayView text)
 SpelledValues::Value SpelledValues::spelled(const QVariant& value)
 {
     if (isIntegerValue(value))
-        return Value{value.typeId() == QMetaType::Bool ? qint64(value.toBool()) : value.toLongLong(), -1, 0};
+        return Value{value.typeId() == QMetaType::Bool ? qint64(value.toBool()) : value.toLongLong(), kInteger, 0};
     if (value.typeId() == QMetaType::Double)
         return spelledDouble(*static_cast<const double*>(value.constData()));
     if (value.typeId() == QMetaType::QString)
@@ -175,9 +177,7 @@ SpelledValues::Value SpelledValues::spelled(const QVariant& value)
 
 SpelledValues::Value SpelledValues::spelledDouble(double value)
 {
-    const qsizetype offset = m_bytes.size();
-    VellUtils::appendShortestNumberBytes(m_bytes, value);
-    return Value{0, offset, m_bytes.size() - offset};
+    return Value{std::bit_cast<qint64>(value), kReal, 0};
 }
 
 SpelledValues::Value SpelledValues::spelledString(const QString& text)
@@ -230,16 +230,34 @@ void SpelledValues::clear()
     m_values.resize(0);
 }
 
-int SpelledValues::bind(sqlite3_stmt* statement, qsizetype first, qsizetype count) const
+int SpelledValues::bind(sqlite3_stmt* statement, qsizetype first, qsizetype count, QByteArray& realTexts) const
 {
+    // Every real is spelled before any is bound, as spelling may move the
+    // texts spelled before it; where each ends is kept in order.
+    realTexts.resize(0);
+    QVarLengthArray<qsizetype, 128> realEnds;
+    for (qsizetype index = 0; index < count; ++index) {
+        const Value& value = m_values.at(first + index);
+        if (value.offset == kReal) {
+            VellUtils::appendShortestNumberBytes(realTexts, std::bit_cast<double>(value.integer));
+            realEnds.append(realTexts.size());
+        }
+    }
     int rc = SQLITE_OK;
+    qsizetype realAt = 0;
     for (qsizetype index = 0; index < count && rc == SQLITE_OK; ++index) {
         const Value& value = m_values.at(first + index);
-        if (value.offset < 0)
+        if (value.offset == kInteger) {
             rc = sqlite3_bind_int64(statement, int(index) + 1, value.integer);
-        else
+        } else if (value.offset == kReal) {
+            const qsizetype start = realAt == 0 ? 0 : realEnds[realAt - 1];
+            rc = sqlite3_bind_text(statement, int(index) + 1, realTexts.constData() + start,
+                                   int(realEnds[realAt] - start), SQLITE_STATIC);
+            ++realAt;
+        } else {
             rc = sqlite3_bind_text(statement, int(index) + 1, m_bytes.constData() + value.offset, int(value.length),
                                    SQLITE_STATIC);
+        }
     }
     return rc;
 }

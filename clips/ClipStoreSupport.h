@@ -26,6 +26,10 @@ namespace ClipStoreSupport {
 // anything else as the UTF-8 of its literal text (see BoundStatement), the
 // texts of all values one after the other in one buffer. Rows that wait to
 // be written keep their values so, without a variant or a text each.
+//
+// A real is kept as itself and spelled only as it is bound: rows that go in
+// on a thread of their own then spell their reals there, not on the thread
+// that reads what they hold.
 class SpelledValues
 {
 public:
@@ -49,15 +53,19 @@ public:
     // Drops the values from index count on.
     void truncate(qsizetype count);
     // Binds count values from first to the statement's parameters 1 to
-    // count; answers SQLite's code. The texts stay where they are, so the
-    // values must not change until the statement has run.
-    int bind(sqlite3_stmt* statement, qsizetype first, qsizetype count) const;
+    // count; answers SQLite's code. The texts stay where they are, the
+    // reals' texts in realTexts, so neither the values nor realTexts may
+    // change until the statement has run.
+    int bind(sqlite3_stmt* statement, qsizetype first, qsizetype count, QByteArray& realTexts) const;
 
 private:
+    static constexpr qsizetype kInteger = -1;
+    static constexpr qsizetype kReal = -2;
     struct Value {
+        // An integer, or the bits of a real.
         qint64 integer = 0;
-        // Where its text starts in m_bytes; -1 for an integer.
-        qsizetype offset = -1;
+        // Where its text starts in m_bytes; kInteger or kReal for those.
+        qsizetype offset = kInteger;
         qsizetype length = 0;
     };
     Value spelled(const QVariant& value);
@@ -104,6 +112,8 @@ private:
 
     KeptStatement m_statement;
     QString m_firstFailure;
+    // The texts of the reals bound last, kept until the statement has run.
+    QByteArray m_realTexts;
 };
 
 // The new rows of a table that one writer fills alone, keyed by the writer
