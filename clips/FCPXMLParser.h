@@ -35,6 +35,7 @@
 class ActionsDelegate;
 class AppServices;
 class ClipImportStore;
+class Clips;
 
 class FCPXMLParser : public XMLEventParserDelegate
 {
@@ -263,6 +264,7 @@ private:
     void linkTopLevelClips(ClipRows& rows);
     void linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& rows);
     void writeHeldClips();
+    static void setHeldClipAttributes(Clips& clips, const WrittenRows::Clip& clip);
     void makeMultiCamClips();
     void makeMultiCamClip(qint64 mediaTagID);
     void addLibraryRowWhenMissing();

@@ -311,59 +311,77 @@ ElementAttributes ElementAttributes::with(const QString& name, const QString& te
     return changed;
 }
 
+std::optional<QByteArray> ElementAttributes::plainStoredUtf8With(const QString& name, const QString& text) const
+{
+    if (!m_plain || !isPlainJsonAscii(text) || !isPlainJsonAscii(name))
+        return std::nullopt;
+    return splicedUtf8(spliceOf(name, text.toLatin1()));
+}
+
 // The stored text with one value replaced, or one pair put in at its place
 // in name order: the bytes before and after it stay as they are.
-ElementAttributes ElementAttributes::withPlain(const QString& name, const QByteArray& text) const
+ElementAttributes::Splice ElementAttributes::spliceOf(const QString& name, const QByteArray& text) const
 {
-    qsizetype at = 0;
+    Splice splice;
+    qsizetype& at = splice.at;
     while (at < m_places.size() && nameLess(m_places[at].name, name))
         ++at;
-    const bool replaces = at < m_places.size() && m_places[at].name == name;
-    // What goes out of the old text, where, and what comes in.
-    qsizetype cut = 0;
-    qsizetype cutLength = 0;
-    qsizetype valueOffset = 0;
-    QByteArray in;
-    if (replaces) {
-        cut = m_places[at].offset;
-        cutLength = m_places[at].length;
-        valueOffset = cut;
-        in = text;
-    } else {
-        const QByteArray pair = '"' + name.toLatin1() + "\":\"" + text + '"';
-        if (m_places.isEmpty()) {
-            in = '{' + pair + '}';
-            valueOffset = 1 + name.size() + 4;
-        } else if (at < m_places.size()) {
-            // Before the key of the pair now at that place.
-            cut = m_places[at].offset - (m_places[at].name.size() + 4);
-            in = pair + ',';
-            valueOffset = cut + name.size() + 4;
-        } else {
-            // Before the closing brace.
-            cut = m_plainJson.size() - 1;
-            in = ',' + pair;
-            valueOffset = cut + 1 + name.size() + 4;
-        }
+    splice.replaces = at < m_places.size() && m_places[at].name == name;
+    if (splice.replaces) {
+        splice.cut = m_places[at].offset;
+        splice.cutLength = m_places[at].length;
+        splice.valueOffset = splice.cut;
+        splice.in = text;
+        return splice;
     }
+    const QByteArray pair = '"' + name.toLatin1() + "\":\"" + text + '"';
+    if (m_places.isEmpty()) {
+        splice.in = '{' + pair + '}';
+        splice.valueOffset = 1 + name.size() + 4;
+    } else if (at < m_places.size()) {
+        // Before the key of the pair now at that place.
+        splice.cut = m_places[at].offset - (m_places[at].name.size() + 4);
+        splice.in = pair + ',';
+        splice.valueOffset = splice.cut + name.size() + 4;
+    } else {
+        // Before the closing brace.
+        splice.cut = m_plainJson.size() - 1;
+        splice.in = ',' + pair;
+        splice.valueOffset = splice.cut + 1 + name.size() + 4;
+    }
+    return splice;
+}
+
+QByteArray ElementAttributes::splicedUtf8(const Splice& splice) const
+{
+    const qsizetype after = splice.cut + splice.cutLength;
+    QByteArray bytes;
+    bytes.reserve(m_plainJson.size() - splice.cutLength + splice.in.size());
+    bytes.append(m_plainJson.constData(), splice.cut);
+    bytes.append(splice.in);
+    bytes.append(m_plainJson.constData() + after, m_plainJson.size() - after);
+    return bytes;
+}
+
+ElementAttributes ElementAttributes::withPlain(const QString& name, const QByteArray& text) const
+{
+    const Splice splice = spliceOf(name, text);
+    const qsizetype at = splice.at;
     ElementAttributes changed;
     changed.m_plain = true;
-    changed.m_plainJson.reserve(m_plainJson.size() - cutLength + in.size());
-    changed.m_plainJson.append(m_plainJson.constData(), cut);
-    changed.m_plainJson.append(in);
-    changed.m_plainJson.append(m_plainJson.constData() + cut + cutLength, m_plainJson.size() - cut - cutLength);
-    const qsizetype shift = in.size() - cutLength;
-    changed.m_places.reserve(m_places.size() + (replaces ? 0 : 1));
+    changed.m_plainJson = splicedUtf8(splice);
+    const qsizetype shift = splice.in.size() - splice.cutLength;
+    changed.m_places.reserve(m_places.size() + (splice.replaces ? 0 : 1));
     for (qsizetype place = 0; place < m_places.size(); ++place) {
         if (place == at)
-            changed.m_places.append(Place{name, valueOffset, text.size()});
-        if (place == at && replaces)
+            changed.m_places.append(Place{name, splice.valueOffset, text.size()});
+        if (place == at && splice.replaces)
             continue;
         changed.m_places.append(m_places[place]);
         if (place >= at)
             changed.m_places.last().offset += shift;
     }
     if (at == m_places.size())
-        changed.m_places.append(Place{name, valueOffset, text.size()});
+        changed.m_places.append(Place{name, splice.valueOffset, text.size()});
     return changed;
 }

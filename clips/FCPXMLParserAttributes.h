@@ -44,6 +44,10 @@ public:
     // The same attributes with one of them given this text, added when
     // absent.
     ElementAttributes with(const QString& name, const QString& text) const;
+    // The same as plainStoredUtf8() of with(name, text), made in one piece
+    // without the attributes around it; nothing when that would not be
+    // kept as plain UTF-8.
+    std::optional<QByteArray> plainStoredUtf8With(const QString& name, const QString& text) const;
 
     // What the names of an element's attributes are, in the order given:
     // whether all are plain, and the places of those kept (the last of each
@@ -67,6 +71,19 @@ private:
     bool keepAsPlainJson(const XMLEventParserDelegate::Utf8Attributes& attributes, const Shape& shape);
     const XMLEventParserDelegate::Attributes& pairs() const;
     ElementAttributes withPlain(const QString& name, const QByteArray& text) const;
+    // Where with(name, text) changes a plain stored text: the place of the
+    // name, the bytes cut out and put in their stead, and where the value
+    // then starts.
+    struct Splice {
+        qsizetype at = 0;
+        bool replaces = false;
+        qsizetype cut = 0;
+        qsizetype cutLength = 0;
+        qsizetype valueOffset = 0;
+        QByteArray in;
+    };
+    Splice spliceOf(const QString& name, const QByteArray& text) const;
+    QByteArray splicedUtf8(const Splice& splice) const;
     struct Place;
     QByteArrayView plainValue(const Place& place) const;
 

@@ -257,12 +257,7 @@ void FCPXMLParser::writeHeldClips()
         clips.setUid(clip.uid);
         clips.setMediaFilename(clip.mediaFilename);
         clips.setName(clip.name);
-        const ElementAttributes attributes =
-            clip.sourceReplaced ? clip.attributes.with(QStringLiteral("src"), clip.source) : clip.attributes;
-        if (const QByteArray* stored = attributes.plainStoredUtf8())
-            clips.setAttribsJsonUtf8(*stored);
-        else
-            clips.setAttribsJsonText(attributes.storedText());
+        setHeldClipAttributes(clips, clip);
         clips.save();
         clip.written = true;
         // Their attributes are not needed again.
@@ -276,6 +271,25 @@ void FCPXMLParser::writeHeldClips()
         }
     }
     clips.endAddingRows();
+}
+
+// A media representation's source goes into the stored text in place of
+// "src", spliced into its UTF-8 where the attributes are kept so.
+void FCPXMLParser::setHeldClipAttributes(Clips& clips, const WrittenRows::Clip& clip)
+{
+    static const QString kSource = QStringLiteral("src");
+    const auto setFrom = [&clips](const ElementAttributes& attributes) {
+        if (const QByteArray* stored = attributes.plainStoredUtf8())
+            clips.setAttribsJsonUtf8(*stored);
+        else
+            clips.setAttribsJsonText(attributes.storedText());
+    };
+    if (!clip.sourceReplaced)
+        setFrom(clip.attributes);
+    else if (std::optional<QByteArray> spliced = clip.attributes.plainStoredUtf8With(kSource, clip.source))
+        clips.setAttribsJsonUtf8(*spliced);
+    else
+        setFrom(clip.attributes.with(kSource, clip.source));
 }
 
 void FCPXMLParser::linkTopLevelClips(ClipRows& rows)
