@@ -394,6 +394,13 @@ bool RowInserter::hasFailed() const
     return m_apart ? m_apartFailed.load() : m_manyStatement->hasFailed();
 }
 
+QString storedText(const QString& text)
+{
+    if (text.isEmpty() || isNullSpelling(text) || text.contains(QChar(0)))
+        return VellActiveRecord::sqlLiteralText(QVariant(text));
+    return text;
+}
+
 void addIndexes(VellActiveRecord& record, const QString& table, const QStringList& columns)
 {
     record.beginTransaction();

@@ -181,6 +181,11 @@ private:
     std::unique_ptr<SerialWorker> m_apart;
 };
 
+// The text a quoted literal of this text stores, as
+// VellActiveRecord::sqlLiteralText gives it, without a copy where that is
+// the text itself, as for nearly every text.
+QString storedText(const QString& text);
+
 // One index per column, each named "<table>_<column>", in one batch.
 void addIndexes(VellActiveRecord& record, const QString& table, const QStringList& columns);
 

@@ -275,6 +275,17 @@ QString ElementAttributes::value(QLatin1StringView name) const
     return QString();
 }
 
+std::optional<QByteArrayView> ElementAttributes::plainUtf8Value(QLatin1StringView name) const
+{
+    if (!m_plain)
+        return std::nullopt;
+    for (const Place& place : m_places) {
+        if (place.name == name)
+            return plainValue(place);
+    }
+    return QByteArrayView();
+}
+
 QVariantMap ElementAttributes::toMap() const
 {
     QVariantMap map;
@@ -315,62 +326,73 @@ std::optional<QByteArray> ElementAttributes::plainStoredUtf8With(const QString& 
 {
     if (!m_plain || !isPlainJsonAscii(text) || !isPlainJsonAscii(name))
         return std::nullopt;
-    return splicedUtf8(spliceOf(name, text.toLatin1()));
+    return splicedUtf8(spliceOf(name), name.toLatin1(), text.toLatin1());
 }
 
 // The stored text with one value replaced, or one pair put in at its place
 // in name order: the bytes before and after it stay as they are.
-ElementAttributes::Splice ElementAttributes::spliceOf(const QString& name, const QByteArray& text) const
+ElementAttributes::Splice ElementAttributes::spliceOf(const QString& name) const
 {
     Splice splice;
     qsizetype& at = splice.at;
     while (at < m_places.size() && nameLess(m_places[at].name, name))
         ++at;
     splice.replaces = at < m_places.size() && m_places[at].name == name;
+    // A pair's value starts after its quoted name, a colon and a quote.
+    const qsizetype valueAfterName = name.size() + 4;
     if (splice.replaces) {
         splice.cut = m_places[at].offset;
         splice.cutLength = m_places[at].length;
         splice.valueOffset = splice.cut;
-        splice.in = text;
-        return splice;
-    }
-    const QByteArray pair = '"' + name.toLatin1() + "\":\"" + text + '"';
-    if (m_places.isEmpty()) {
-        splice.in = '{' + pair + '}';
-        splice.valueOffset = 1 + name.size() + 4;
+    } else if (m_places.isEmpty()) {
+        splice.lead = "{";
+        splice.trail = "}";
+        splice.valueOffset = 1 + valueAfterName;
     } else if (at < m_places.size()) {
         // Before the key of the pair now at that place.
         splice.cut = m_places[at].offset - (m_places[at].name.size() + 4);
-        splice.in = pair + ',';
-        splice.valueOffset = splice.cut + name.size() + 4;
+        splice.trail = ",";
+        splice.valueOffset = splice.cut + valueAfterName;
     } else {
         // Before the closing brace.
         splice.cut = m_plainJson.size() - 1;
-        splice.in = ',' + pair;
-        splice.valueOffset = splice.cut + 1 + name.size() + 4;
+        splice.lead = ",";
+        splice.valueOffset = splice.cut + 1 + valueAfterName;
     }
     return splice;
 }
 
-QByteArray ElementAttributes::splicedUtf8(const Splice& splice) const
+qsizetype ElementAttributes::Splice::inSize(qsizetype nameSize, qsizetype textSize) const
+{
+    if (replaces)
+        return textSize;
+    return qsizetype(std::strlen(lead)) + nameSize + textSize + 5 + qsizetype(std::strlen(trail));
+}
+
+QByteArray ElementAttributes::splicedUtf8(const Splice& splice, QByteArrayView name, QByteArrayView text) const
 {
     const qsizetype after = splice.cut + splice.cutLength;
     QByteArray bytes;
-    bytes.reserve(m_plainJson.size() - splice.cutLength + splice.in.size());
+    bytes.reserve(m_plainJson.size() - splice.cutLength + splice.inSize(name.size(), text.size()));
     bytes.append(m_plainJson.constData(), splice.cut);
-    bytes.append(splice.in);
+    if (splice.replaces) {
+        bytes.append(text);
+    } else {
+        bytes.append(splice.lead).append('"').append(name).append("\":\"").append(text).append('"');
+        bytes.append(splice.trail);
+    }
     bytes.append(m_plainJson.constData() + after, m_plainJson.size() - after);
     return bytes;
 }
 
 ElementAttributes ElementAttributes::withPlain(const QString& name, const QByteArray& text) const
 {
-    const Splice splice = spliceOf(name, text);
+    const Splice splice = spliceOf(name);
     const qsizetype at = splice.at;
     ElementAttributes changed;
     changed.m_plain = true;
-    changed.m_plainJson = splicedUtf8(splice);
-    const qsizetype shift = splice.in.size() - splice.cutLength;
+    changed.m_plainJson = splicedUtf8(splice, name.toLatin1(), text);
+    const qsizetype shift = splice.inSize(name.size(), text.size()) - splice.cutLength;
     changed.m_places.reserve(m_places.size() + (splice.replaces ? 0 : 1));
     for (qsizetype place = 0; place < m_places.size(); ++place) {
         if (place == at)

@@ -36,6 +36,9 @@ public:
     bool isEmpty() const { return m_plain ? m_places.isEmpty() : m_pairs.isEmpty(); }
     // The text of an attribute; empty when there is none of that name.
     QString value(QLatin1StringView name) const;
+    // The same as the UTF-8 it is kept as, for attributes kept as plain
+    // UTF-8; nothing for others.
+    std::optional<QByteArrayView> plainUtf8Value(QLatin1StringView name) const;
     QVariantMap toMap() const;
     // What VellUtils::jsonStringForDict(toMap()) gives, made on first use.
     const QString& storedText() const;
@@ -72,18 +75,22 @@ private:
     const XMLEventParserDelegate::Attributes& pairs() const;
     ElementAttributes withPlain(const QString& name, const QByteArray& text) const;
     // Where with(name, text) changes a plain stored text: the place of the
-    // name, the bytes cut out and put in their stead, and where the value
-    // then starts.
+    // name, the bytes cut out, and where the value then starts. Unless it
+    // replaces the value there, the quoted pair goes in with a comma or the
+    // braces around it.
     struct Splice {
         qsizetype at = 0;
         bool replaces = false;
         qsizetype cut = 0;
         qsizetype cutLength = 0;
         qsizetype valueOffset = 0;
-        QByteArray in;
+        const char* lead = "";
+        const char* trail = "";
+        // The bytes put in for a name and a text of these sizes.
+        qsizetype inSize(qsizetype nameSize, qsizetype textSize) const;
     };
-    Splice spliceOf(const QString& name, const QByteArray& text) const;
-    QByteArray splicedUtf8(const Splice& splice) const;
+    Splice spliceOf(const QString& name) const;
+    QByteArray splicedUtf8(const Splice& splice, QByteArrayView name, QByteArrayView text) const;
     struct Place;
     QByteArrayView plainValue(const Place& place) const;
 

@@ -7,6 +7,7 @@
 #include "AppServices.h"
 #include "ClipFormats.h"
 #include "ClipImportStore.h"
+#include "ClipStoreSupport.h"
 #include "ClipTags.h"
 #include "Clips.h"
 #include "Log.h"
@@ -23,6 +24,13 @@ const QString kMinimumVersion = QStringLiteral("1.5");
 QString textOf(const ElementAttributes& attributes, const char* name)
 {
     return attributes.value(QLatin1StringView(name));
+}
+
+double secondsOf(const ElementAttributes& attributes, const char* name)
+{
+    if (const std::optional<QByteArrayView> utf8 = attributes.plainUtf8Value(QLatin1StringView(name)))
+        return FCPXMLParser::secondsForFcpXmlTimeUtf8(*utf8);
+    return FCPXMLParser::secondsForFcpXmlTimeStr(textOf(attributes, name));
 }
 
 double nowSeconds()
@@ -151,7 +159,7 @@ bool FCPXMLParser::startResourceElement(const QString& name, const QString& spel
         formats.setFormat_id_str(textOf(attributes, "id"));
         formats.setFps(fpsForFrameDurationStr(textOf(attributes, "frameDuration")));
         formats.save();
-        const QString storedID = VellActiveRecord::sqlLiteralText(formats.format_id_str());
+        const QString storedID = ClipStoreSupport::storedText(formats.format_id_str());
         if (!m_writtenRows.firstFormatRate.contains(storedID))
             m_writtenRows.firstFormatRate.insert(storedID, formats.fps());
     } else if (name == QLatin1String("media")) {
@@ -175,15 +183,16 @@ bool FCPXMLParser::startResourceElement(const QString& name, const QString& spel
 qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const ElementAttributes& attributes)
 {
     m_isInAssetTag = true;
-    const QString mediaPath = mediaPathFromString(textOf(attributes, "src"));
+    const QString source = textOf(attributes, "src");
+    const QString mediaPath = mediaPathFromString(source);
     const double fileMoment = secondsForCreateDateOfFileAtPath(mediaPath);
     const double moment = fileMoment != 0 ? fileMoment : nowSeconds();
 
     // The row is held and written once post-processing has tied it to its
     // clip elements; its key is the one it will then get.
     const double morning = morningOfMoment(moment);
-    const double duration = secondsForFcpXmlTimeStr(textOf(attributes, "duration"));
-    const double start = secondsForFcpXmlTimeStr(textOf(attributes, "start"));
+    const double duration = secondsOf(attributes, "duration");
+    const double start = secondsOf(attributes, "start");
     WrittenRows::Clip clip;
     clip.matchDate = morning;
     clip.createDate = morning;
@@ -196,12 +205,12 @@ qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const Element
     clip.uid = textOf(attributes, "uid");
     clip.mediaFilename = mediaPath.isEmpty() ? textOf(attributes, "name") : QFileInfo(mediaPath).fileName();
     clip.attributes = attributes;
-    clip.source = textOf(attributes, "src");
+    clip.source = source;
     const qint64 clipID = m_writtenRows.firstClipID + m_writtenRows.clipCount();
-    const QString storedAssetID = VellActiveRecord::sqlLiteralText(clip.assetID);
+    const QString storedAssetID = ClipStoreSupport::storedText(clip.assetID);
     if (!m_writtenRows.firstClipByAsset.contains(storedAssetID))
         m_writtenRows.firstClipByAsset.insert(storedAssetID, clipID);
-    auto& sameUid = m_writtenRows.clipsByUid[VellActiveRecord::sqlLiteralText(clip.uid)];
+    auto& sameUid = m_writtenRows.clipsByUid[ClipStoreSupport::storedText(clip.uid)];
     if (sameUid.second++ == 0)
         sameUid.first = clipID;
     m_writtenRows.clips.push_back(std::move(clip));
@@ -285,7 +294,7 @@ void FCPXMLParser::WrittenRows::noteRow(qint64 tagID, const QString& tagName, co
     else if (tagName == QLatin1String("bookmark") && parentType == QLatin1String(ClipTags::kNestedRole))
         bookmarks[parentID].append(tagID);
     else if (tagName == QLatin1String("media-rep") && parentType == QLatin1String(ClipTags::kClipChildRole))
-        mediaReps.append({tagID, parentID, textOf(attributes, "src"), VellActiveRecord::sqlLiteralText(contents)});
+        mediaReps.append({tagID, parentID, textOf(attributes, "src"), ClipStoreSupport::storedText(contents)});
     else if (tagName == QLatin1String("asset") && parentType == QLatin1String(ClipTags::kAssetRole))
         assetTags[parentID].append(tagID);
 }
@@ -311,14 +320,14 @@ qint64 FCPXMLParser::WrittenRows::assetClipOf(const TopClip& clip) const
         reference = clip.ref;
     if (reference.isEmpty())
         return 0;
-    QString bound = VellActiveRecord::sqlLiteralText(reference);
+    QString bound = ClipStoreSupport::storedText(reference);
     bound.remove(QChar(0));
     return firstClipByAsset.value(bound, 0);
 }
 
 bool FCPXMLParser::WrittenRows::keepsDropFrame(const QString& formatID) const
 {
-    const auto rate = firstFormatRate.constFind(VellActiveRecord::sqlLiteralText(formatID));
+    const auto rate = firstFormatRate.constFind(ClipStoreSupport::storedText(formatID));
     return rate != firstFormatRate.cend() && *rate > 29.01 && *rate < 29.99;
 }
 
@@ -326,7 +335,7 @@ qint64 FCPXMLParser::WrittenRows::clipIDForUid(const QString& uid) const
 {
     if (uid.isEmpty())
         return 0;
-    const auto found = clipsByUid.constFind(VellActiveRecord::sqlLiteralText(uid));
+    const auto found = clipsByUid.constFind(ClipStoreSupport::storedText(uid));
     return found != clipsByUid.cend() && found->second == 1 ? found->first : 0;
 }
 

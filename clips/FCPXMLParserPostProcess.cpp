@@ -9,6 +9,7 @@
 #include "AppServices.h"
 #include "ClipFormats.h"
 #include "ClipImportStore.h"
+#include "ClipStoreSupport.h"
 #include "VellDAO.h"
 #include "ClipTags.h"
 #include "Clips.h"
@@ -140,7 +141,7 @@ public:
     QString uidOf(qint64 pk)
     {
         if (const WrittenRows::Clip* clip = held(pk))
-            return VellActiveRecord::sqlLiteralText(clip->uid);
+            return ClipStoreSupport::storedText(clip->uid);
         return m_clips.valueFromColumnForRecordWithID(QStringLiteral("uid"), pk).toString();
     }
     // The day as stored: a held row's is what writing it will store.
@@ -157,7 +158,7 @@ public:
     // The first media representation of a clip by its stored signature.
     const WrittenRows::MediaRep* representationOfUid(const QString& uid) const
     {
-        const auto found = m_firstRepByContents.constFind(VellActiveRecord::sqlLiteralText(uid));
+        const auto found = m_firstRepByContents.constFind(ClipStoreSupport::storedText(uid));
         return found == m_firstRepByContents.cend() ? nullptr : m_reps.value(*found, nullptr);
     }
     double fpsOfFormat(const QString& formatID)
@@ -228,7 +229,7 @@ void FCPXMLParser::rateClipsByTheirAssetFormat()
             rateOfFormat.insert(formatID, row.value(1).toDouble());
     }
     for (WrittenRows::Clip& clip : m_writtenRows.clips) {
-        const auto rate = rateOfFormat.constFind(VellActiveRecord::sqlLiteralText(clip.formatID));
+        const auto rate = rateOfFormat.constFind(ClipStoreSupport::storedText(clip.formatID));
         if (rate != rateOfFormat.cend())
             clip.fps = *rate;
     }

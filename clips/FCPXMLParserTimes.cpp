@@ -87,6 +87,39 @@ double secondsOfParts(QStringView first, QStringView second, int count)
     return seconds;
 }
 
+// Of a time text as documents write them, digits with an optional "/" and
+// digits and an optional closing "s", read straight from its bytes: each
+// part is read exactly, and their quotient is the same value however far it
+// is reduced. Nothing for any other text.
+std::optional<double> plainTimeSeconds(QByteArrayView text)
+{
+    // At most this many digits a part: their value fits 64 bits, and a long
+    // double holds it exactly.
+    constexpr qsizetype kMostDigits = 18;
+    if (text.endsWith('s'))
+        text.chop(1);
+    qint64 parts[2] = {0, 1};
+    int count = 0;
+    qsizetype digits = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9' && digits < kMostDigits) {
+            parts[count] = (digits == 0 ? 0 : parts[count] * 10) + (c - '0');
+            ++digits;
+        } else if (c == '/' && count == 0 && digits > 0) {
+            ++count;
+            digits = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0 || parts[1] == 0)
+        return std::nullopt;
+    double seconds = static_cast<double>(static_cast<long double>(parts[0]) / static_cast<long double>(parts[1]));
+    if (seconds > 1)
+        seconds += kTimeNudge;
+    return seconds;
+}
+
 } // namespace
 
 double FCPXMLParser::secondsForFcpXmlTimeStr(const QString& text)
@@ -95,6 +128,13 @@ double FCPXMLParser::secondsForFcpXmlTimeStr(const QString& text)
         return secondsOfParts(views->parts[0], views->parts[1], views->count);
     const QStringList parts = timeTextParts(text);
     return secondsOfParts(parts.value(0), parts.value(1), int(std::min<qsizetype>(parts.size(), 3)));
+}
+
+double FCPXMLParser::secondsForFcpXmlTimeUtf8(QByteArrayView text)
+{
+    if (const std::optional<double> seconds = plainTimeSeconds(text))
+        return *seconds;
+    return secondsForFcpXmlTimeStr(QString::fromUtf8(text));
 }
 
 double FCPXMLParser::fpsForFrameDurationStr(const QString& text)

@@ -27,8 +27,14 @@ void expectStoresTheTextOf(const ElementAttributes& attributes, const QVariantMa
     if (const QByteArray* stored = attributes.plainStoredUtf8()) {
         EXPECT_EQ(*stored, attributes.storedText().toUtf8());
     }
-    for (auto it = map.cbegin(); it != map.cend(); ++it)
-        EXPECT_EQ(attributes.value(QLatin1StringView(it.key().toLatin1())), it.value().toString());
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const QByteArray key = it.key().toLatin1();
+        const QLatin1StringView name(key);
+        EXPECT_EQ(attributes.value(name), it.value().toString());
+        if (const std::optional<QByteArrayView> utf8 = attributes.plainUtf8Value(name)) {
+            EXPECT_EQ(*utf8, it.value().toString().toUtf8());
+        }
+    }
     EXPECT_EQ(attributes.value(QLatin1StringView("absent")), QString());
 
     for (const QString& changed : {QStringLiteral("src"), QStringLiteral("aa"), QStringLiteral("m"), QStringLiteral("zz")}) {
@@ -41,6 +47,11 @@ void expectStoresTheTextOf(const ElementAttributes& attributes, const QVariantMa
             EXPECT_EQ(with.value(QLatin1StringView(changed.toLatin1())), text);
             if (const QByteArray* stored = with.plainStoredUtf8()) {
                 EXPECT_EQ(*stored, with.storedText().toUtf8());
+            }
+            const std::optional<QByteArray> spliced = attributes.plainStoredUtf8With(changed, text);
+            EXPECT_EQ(spliced.has_value(), with.plainStoredUtf8() != nullptr);
+            if (spliced) {
+                EXPECT_EQ(*spliced, VellUtils::jsonStringForDict(expected).toUtf8());
             }
         }
     }

@@ -47,6 +47,24 @@ TEST(FCPXMLParserTimes, ReadsTimeTextsAsSeconds)
     }
 }
 
+// A time text read from its UTF-8 is the very same double as read from its
+// text, both where the bytes are read directly and where they are not.
+TEST(FCPXMLParserTimes, ReadsTimeUtf8ExactlyAsTheText)
+{
+    const char* const texts[] = {
+        "3600s", "1001/30000s", "1s", "0s", "0/5s", "7/3", "100/2500s", "72001000/2500s", "1.5s", "1/2/3s", "", "s",
+        "/5s", "5/s", "5/0s", "5/-2s", "+5/2s", " 5/2s", "5s/2s", "5/2ss", "007/0003s",
+        "999999999999999999/7s",    // 18 digits, the most read directly
+        "9999999999999999999/7s",   // 19 digits, beyond 64 bits
+        "123456789012345678/999999999999999999s",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(FCPXMLParser::secondsForFcpXmlTimeUtf8(QByteArrayView(text)),
+                  FCPXMLParser::secondsForFcpXmlTimeStr(QString::fromLatin1(text)));
+    }
+}
+
 // The direct reading of the editing application's modification dates gives
 // the moment the general date reading gives; every other text is left to it.
 TEST(FCPXMLParserTimes, ReadsPlainModDatesAsTheGeneralDateReadingDoes)
