@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -151,11 +152,32 @@ void FCPXMLParser::parserFoundCharacters(XMLEventParser* parser, const QString& 
         m_currentElementStr += text;
 }
 
+// Element names are nearly always in lower case already: those are kept as
+// they are instead of being lowered into a copy.
+QString FCPXMLParser::lowerName(const QString& name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80 || (c.unicode() >= u'A' && c.unicode() <= u'Z'))
+            return name.toLower();
+    }
+    return name;
+}
+
+// The blanks that open an element's text are trimmed off at its end: a
+// piece of nothing else, such as the indentation between elements, is not
+// kept at all while no text has come before it.
+void FCPXMLParser::parserFoundCharactersUtf8(XMLEventParser* parser, QByteArrayView text)
+{
+    const auto isBlank = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
+    if (m_versionIsOK && (!m_currentElementStr.isEmpty() || !std::all_of(text.begin(), text.end(), isBlank)))
+        parserFoundCharacters(parser, QString::fromUtf8(text));
+}
+
 void FCPXMLParser::parserDidEndElement(XMLEventParser* parser, const QString& elementName)
 {
     Q_UNUSED(parser);
     m_currentElementStr = m_currentElementStr.trimmed();
-    const QString name = elementName.toLower();
+    const QString name = lowerName(elementName);
     if (name == QLatin1String("event")) {
         m_currentEventStr.clear();
     } else if (name == QLatin1String("project")) {

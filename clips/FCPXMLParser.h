@@ -56,6 +56,8 @@ public:
     // an extra 0.005 s, so that truncating a start to whole frames never
     // lands on the frame before it.
     static double secondsForFcpXmlTimeStr(const QString& text);
+    // The same of a time text given as UTF-8.
+    static double secondsForFcpXmlTimeUtf8(QByteArrayView text);
 
     // Frames per second of a frame duration ("1001/30000s" gives 29.97).
     // NTSC rates snap to the names the rest of the system reads: 23.976,
@@ -113,6 +115,7 @@ public:
     void parserDidStartElementWithUtf8(XMLEventParser* parser, const QString& elementName,
                                        const Utf8Attributes& attributes) override;
     void parserFoundCharacters(XMLEventParser* parser, const QString& text) override;
+    void parserFoundCharactersUtf8(XMLEventParser* parser, QByteArrayView text) override;
     void parserDidEndElement(XMLEventParser* parser, const QString& elementName) override;
     void parserDidEndDocument(XMLEventParser* parser) override;
     void parserParseErrorOccurred(XMLEventParser* parser, const XMLParseError& error) override;
@@ -127,6 +130,7 @@ private:
         bool topClip = false;
     };
 
+    static QString lowerName(const QString& name);
     // Start-of-element rules, tried in order (FCPXMLParserElements.cpp).
     void startElement(const QString& elementName, const ElementAttributes& attributes);
     bool startFcpxmlElement(const ElementAttributes& attributes);

@@ -56,7 +56,7 @@ void FCPXMLParser::parserDidStartElementWithUtf8(XMLEventParser* parser, const Q
 
 void FCPXMLParser::startElement(const QString& elementName, const ElementAttributes& attributes)
 {
-    const QString name = elementName.toLower();
+    const QString name = lowerName(elementName);
     const bool isRoot = m_openElements.isEmpty();
     if (isRoot && name != QLatin1String("fcpxml")) {
         exitWithLocalizedAlert(QStringLiteral("NotFCPXMLDocument"));

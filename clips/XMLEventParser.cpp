@@ -147,8 +147,8 @@ struct XMLEventParserCallbacks {
     {
         XMLEventParser* parser = self(userData);
         if (parser->delivers())
-            parser->m_delegate->parserFoundCharacters(
-                parser, QString::fromUtf8(reinterpret_cast<const char*>(text), length));
+            parser->m_delegate->parserFoundCharactersUtf8(
+                parser, QByteArrayView(reinterpret_cast<const char*>(text), length));
     }
 
     static void entityDecl(void* userData, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*)
@@ -179,6 +179,11 @@ struct XMLEventParserCallbacks {
         self(userData)->noteError(parseError, error->domain == XML_FROM_VALID);
     }
 };
+
+void XMLEventParserDelegate::parserFoundCharactersUtf8(XMLEventParser* parser, QByteArrayView text)
+{
+    parserFoundCharacters(parser, QString::fromUtf8(text));
+}
 
 void XMLEventParserDelegate::parserDidStartElementWithUtf8(XMLEventParser* parser, const QString& elementName,
                                                            const Utf8Attributes& attributes)

@@ -60,6 +60,9 @@ public:
                                                const Utf8Attributes& attributes);
     // Text as the parser delivers it: one run of text may come in pieces.
     virtual void parserFoundCharacters(XMLEventParser* parser, const QString& text) = 0;
+    // The same piece as its UTF-8, valid only during the call. By default it
+    // is made a text and handed on to parserFoundCharacters.
+    virtual void parserFoundCharactersUtf8(XMLEventParser* parser, QByteArrayView text);
     virtual void parserDidEndElement(XMLEventParser* parser, const QString& elementName) = 0;
     virtual void parserDidEndDocument(XMLEventParser* parser) { Q_UNUSED(parser); }
     virtual void parserParseErrorOccurred(XMLEventParser* parser, const XMLParseError& error) = 0;
