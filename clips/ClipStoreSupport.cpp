@@ -309,29 +309,32 @@ void RowInserter::writeFullStatement(VellActiveRecord& record)
 
 qint64 RowInserter::insert(VellActiveRecord& record, const QVariantList& values)
 {
-    return insert(record, [&values](SpelledValues& row) {
+    return insertSpelled(record, [&values](SpelledValues& row) {
         for (const QVariant& value : values)
             row.append(value);
     });
 }
 
-qint64 RowInserter::insert(VellActiveRecord& record, const std::function<void(SpelledValues&)>& spellRow)
+qsizetype RowInserter::beginRow()
 {
     if (!m_keysLeft || m_nextKey <= 0) {
         m_statement.noteFailure(QStringLiteral("no key is left for a new row"));
-        return 0;
+        return -1;
     }
-    const qint64 key = m_nextKey;
     const qsizetype rowStart = m_waiting.size();
-    m_waiting.appendInteger(key);
-    spellRow(m_waiting);
+    m_waiting.appendInteger(m_nextKey);
+    return rowStart;
+}
+
+qint64 RowInserter::endRow(VellActiveRecord& record, qsizetype rowStart)
+{
     if (m_waiting.size() - rowStart != m_valuesPerRow) {
         const qsizetype spelled = m_waiting.size() - rowStart - 1;
         m_waiting.truncate(rowStart);
         m_statement.noteFailure(QStringLiteral("%1 values for a row of %2").arg(spelled).arg(m_valuesPerRow - 1));
         return 0;
     }
-    return takeSpelledRow(record, key);
+    return takeSpelledRow(record, m_nextKey);
 }
 
 qint64 RowInserter::takeSpelledRow(VellActiveRecord& record, qint64 key)

@@ -11,7 +11,6 @@
 #include <QVariantList>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -141,8 +140,16 @@ public:
     // go in later is reported by firstFailure().
     qint64 insert(VellActiveRecord& record, const QVariantList& values);
     // The same for a writer that spells the row's values itself, one per
-    // column, in the order of the columns.
-    qint64 insert(VellActiveRecord& record, const std::function<void(SpelledValues&)>& spellRow);
+    // column, in the order of the columns, with spellRow(SpelledValues&).
+    template <class SpellRow>
+    qint64 insertSpelled(VellActiveRecord& record, SpellRow&& spellRow)
+    {
+        const qsizetype rowStart = beginRow();
+        if (rowStart < 0)
+            return 0;
+        spellRow(m_waiting);
+        return endRow(record, rowStart);
+    }
     // Writes the waiting rows; answers whether all of them went in.
     bool writeWaitingRows(VellActiveRecord& record);
     // Gives the waiting row of this key another value in one column (counted
@@ -158,6 +165,12 @@ public:
     void writeFullStatementsApart();
 
 private:
+    // Starts a row under the next key; answers where its values start, or
+    // -1 after noting that no key is left.
+    qsizetype beginRow();
+    // Keeps the row spelled from rowStart when it is whole; answers its key,
+    // or 0 after noting why not.
+    qint64 endRow(VellActiveRecord& record, qsizetype rowStart);
     void writeFullStatement(VellActiveRecord& record);
     // Keeps the row just spelled after its key: it goes in, or waits.
     qint64 takeSpelledRow(VellActiveRecord& record, qint64 key);

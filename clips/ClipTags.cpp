@@ -178,7 +178,7 @@ void ClipTags::save()
         m_createDate = nextCreateDate(now, *m_latestCreateDate);
     }
     if (pk() == 0 && m_own) {
-        setPk(m_own->insert.insert(*this, [this, &attribs, storesUtf8](ClipStoreSupport::SpelledValues& row) {
+        setPk(m_own->insert.insertSpelled(*this, [this, &attribs, storesUtf8](ClipStoreSupport::SpelledValues& row) {
             row.appendDouble(m_createDate);
             row.appendInteger(m_parent_id);
             row.appendString(m_parent_type);

@@ -277,11 +277,11 @@ void Clips::save()
         : m_attribsUtf8               ? QString::fromUtf8(*m_attribsUtf8)
                                       : m_attribsText;
     if (storesUtf8) {
-        setPk(m_inserter->insert(*this, [this](ClipStoreSupport::SpelledValues& row) { spellRow(row, *m_attribsUtf8); }));
+        setPk(m_inserter->insertSpelled(*this, [this](ClipStoreSupport::SpelledValues& row) { spellRow(row, *m_attribsUtf8); }));
         if (!m_addingRows && !m_inserter->writeWaitingRows(*this))
             setPk(0);
     } else if (pk() == 0 && m_inserter) {
-        setPk(m_inserter->insert(*this, [this, &attribs](ClipStoreSupport::SpelledValues& row) { spellRow(row, attribs); }));
+        setPk(m_inserter->insertSpelled(*this, [this, &attribs](ClipStoreSupport::SpelledValues& row) { spellRow(row, attribs); }));
         if (!m_addingRows && !m_inserter->writeWaitingRows(*this))
             setPk(0);
     } else {
