@@ -42,22 +42,29 @@ bool isPlainJsonAscii(QByteArrayView bytes)
         const quint64 zeroAt = word ^ (kOnes * value);
         return (zeroAt - kOnes) & ~zeroAt & kHighs;
     };
+    const auto specialIn = [&](quint64 word) {
+        return (word & kHighs) | hasLess(word, 0x20) | hasByte(word, 0x7F) | hasByte(word, '"') | hasByte(word, '\\');
+    };
     const char* const data = bytes.data();
+    const qsizetype size = bytes.size();
+    quint64 word = kOnes * 'a';
+    if (size < 8) {
+        // Filled up with a plain byte.
+        if (size > 0)
+            std::memcpy(&word, data, size_t(size));
+        return specialIn(word) == 0;
+    }
     quint64 special = 0;
-    qsizetype at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
-        quint64 word;
+    for (qsizetype at = 0; at + 8 <= size; at += 8) {
         std::memcpy(&word, data + at, sizeof word);
-        special |= (word & kHighs) | hasLess(word, 0x20) | hasByte(word, 0x7F) | hasByte(word, '"')
-            | hasByte(word, '\\');
+        special |= specialIn(word);
     }
-    if (special != 0)
-        return false;
-    for (; at < bytes.size(); ++at) {
-        if (!isPlainJsonUnit(data[at]))
-            return false;
+    // The last bytes as the end of a word that overlaps the one before.
+    if (size % 8 != 0) {
+        std::memcpy(&word, data + size - 8, sizeof word);
+        special |= specialIn(word);
     }
-    return true;
+    return special == 0;
 }
 
 // QString's order of names (by UTF-16 unit), inline: an element's few names
@@ -134,6 +141,12 @@ ElementAttributes::Shape ElementAttributes::Shape::of(const XMLEventParserDelega
         if (at + 1 < order.size() && attributes[order[at + 1]].name == attributes[order[at]].name)
             continue;
         shape.order.append(order[at]);
+        if (shape.plainNames) {
+            if (shape.order.size() > 1)
+                shape.keys.append(',');
+            shape.keys.append('"').append(attributes[order[at]].name.toLatin1()).append("\":\"");
+            shape.keyEnds.append(shape.keys.size());
+        }
     }
     return shape;
 }
@@ -223,16 +236,13 @@ bool ElementAttributes::keepAsPlainJson(const XMLEventParserDelegate::Utf8Attrib
     char* const begin = m_plainJson.data();
     char* out = begin;
     *out++ = '{';
-    for (const qsizetype given : shape.order) {
-        const XMLEventParserDelegate::Utf8Attribute& attribute = attributes[given];
-        if (out != begin + 1)
-            *out++ = ',';
-        *out++ = '"';
-        for (const QChar c : attribute.name)
-            *out++ = char(c.unicode());
-        *out++ = '"';
-        *out++ = ':';
-        *out++ = '"';
+    qsizetype keyStart = 0;
+    for (qsizetype kept = 0; kept < shape.order.size(); ++kept) {
+        const XMLEventParserDelegate::Utf8Attribute& attribute = attributes[shape.order[kept]];
+        const qsizetype keyEnd = shape.keyEnds[kept];
+        std::memcpy(out, shape.keys.constData() + keyStart, size_t(keyEnd - keyStart));
+        out += keyEnd - keyStart;
+        keyStart = keyEnd;
         m_places.append(Place{attribute.name, out - begin, attribute.value.size()});
         if (!attribute.value.isEmpty())
             std::memcpy(out, attribute.value.data(), size_t(attribute.value.size()));

@@ -62,6 +62,11 @@ public:
         bool made = false;
         bool plainNames = false;
         QVarLengthArray<qsizetype, 16> order;
+        // Of plain names, the stored text's key of each kept one in turn,
+        // from its comma to the quote that opens its value, one after the
+        // other, and where each ends.
+        QByteArray keys;
+        QVarLengthArray<qsizetype, 16> keyEnds;
 
         static Shape of(const XMLEventParserDelegate::Utf8Attributes& attributes);
         // Whether these are its names, in its order, as the same texts.

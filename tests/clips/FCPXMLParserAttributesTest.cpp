@@ -79,6 +79,8 @@ TEST(ElementAttributes, StoreTheTextOfTheirDictionaryAndChangeOneAsItWould)
         {"a backslash late in a long text", {{"name", "C:\\Media\\Harbour Lights\\A001.mov"}}},
         {"a control character late in a long text", {{"name", "sixteen bytes...\x7f"}, {"note", "tab in\tthe middle"}}},
         {"a letter beyond ASCII late in a long text", {{"src", QStringLiteral("file:///Volumes/M\u00e9dia/A001C001.mov")}}},
+        {"a quote after eight plain bytes", {{"name", "12345678\""}, {"id", "r8"}}},
+        {"a backslash closing eight bytes", {{"name", "1234567\\"}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
