@@ -67,6 +67,24 @@ bool isPlainJsonAscii(QByteArrayView bytes)
     return special == 0;
 }
 
+// Whether every unit of the text is ASCII, four at a time.
+bool isAscii(const QString& text)
+{
+    constexpr quint64 kHighUnits = 0xFF80FF80FF80FF80ull;
+    const char16_t* const units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    quint64 high = 0;
+    for (; at + 4 <= size; at += 4) {
+        quint64 word;
+        std::memcpy(&word, units + at, sizeof word);
+        high |= word & kHighUnits;
+    }
+    for (; at < size; ++at)
+        high |= units[at] & 0xFF80u;
+    return high == 0;
+}
+
 // QString's order of names (by UTF-16 unit), inline: an element's few names
 // are compared a dozen times each.
 bool nameLess(const QString& first, const QString& second)
@@ -334,9 +352,14 @@ ElementAttributes ElementAttributes::with(const QString& name, const QString& te
 
 std::optional<QByteArray> ElementAttributes::plainStoredUtf8With(const QString& name, const QString& text) const
 {
-    if (!m_plain || !isPlainJsonAscii(text) || !isPlainJsonAscii(name))
+    if (!m_plain || !isAscii(text) || !isAscii(name))
         return std::nullopt;
-    return splicedUtf8(spliceOf(name), name.toLatin1(), text.toLatin1());
+    // ASCII's Latin-1 is itself, and is checked as bytes a word at a time.
+    const QByteArray textBytes = text.toLatin1();
+    const QByteArray nameBytes = name.toLatin1();
+    if (!isPlainJsonAscii(QByteArrayView(textBytes)) || !isPlainJsonAscii(QByteArrayView(nameBytes)))
+        return std::nullopt;
+    return splicedUtf8(spliceOf(name), nameBytes, textBytes);
 }
 
 // The stored text with one value replaced, or one pair put in at its place
@@ -382,16 +405,26 @@ qsizetype ElementAttributes::Splice::inSize(qsizetype nameSize, qsizetype textSi
 QByteArray ElementAttributes::splicedUtf8(const Splice& splice, QByteArrayView name, QByteArrayView text) const
 {
     const qsizetype after = splice.cut + splice.cutLength;
-    QByteArray bytes;
-    bytes.reserve(m_plainJson.size() - splice.cutLength + splice.inSize(name.size(), text.size()));
-    bytes.append(m_plainJson.constData(), splice.cut);
+    QByteArray bytes(m_plainJson.size() - splice.cutLength + splice.inSize(name.size(), text.size()), Qt::Uninitialized);
+    char* out = bytes.data();
+    const auto put = [&out](QByteArrayView piece) {
+        if (!piece.isEmpty())
+            std::memcpy(out, piece.data(), size_t(piece.size()));
+        out += piece.size();
+    };
+    put(QByteArrayView(m_plainJson.constData(), splice.cut));
     if (splice.replaces) {
-        bytes.append(text);
+        put(text);
     } else {
-        bytes.append(splice.lead).append('"').append(name).append("\":\"").append(text).append('"');
-        bytes.append(splice.trail);
+        put(QByteArrayView(splice.lead));
+        put("\"");
+        put(name);
+        put("\":\"");
+        put(text);
+        put("\"");
+        put(QByteArrayView(splice.trail));
     }
-    bytes.append(m_plainJson.constData() + after, m_plainJson.size() - after);
+    put(QByteArrayView(m_plainJson.constData() + after, m_plainJson.size() - after));
     return bytes;
 }
 
