@@ -259,7 +259,14 @@ void Clips::loadFieldMembers()
 
 bool Clips::isAudioFilename(const QString& filename) const
 {
-    const QString extension = QFileInfo(filename).suffix().toLower();
+    // A name without a folder has no suffix without a dot, and otherwise what
+    // follows its last dot unless that is its first character; anything else
+    // is left to QFileInfo.
+    const qsizetype lastDot = filename.lastIndexOf(QLatin1Char('.'));
+    if (lastDot < 0 && !filename.contains(QLatin1Char('/')))
+        return false;
+    const bool plainName = lastDot > 0 && !filename.contains(QLatin1Char('/'));
+    const QString extension = (plainName ? filename.mid(lastDot + 1) : QFileInfo(filename).suffix()).toLower();
     return !extension.isEmpty() && m_audioFileExtensionsArray.contains(extension);
 }
 

@@ -136,6 +136,7 @@ TEST_F(ClipsTest, KeepsTheImportedStartAndMarksAudioOnEverySave)
     const std::pair<const char*, bool> names[] = {
         {"SOUND_01.WAV", true}, {"mix.Aiff", true}, {"A.bwf", true}, {"a.rf64", true}, {"voice.mp3", true},
         {"take.wav.mov", false}, {"wav", false}, {"", false}, {"A001.mov", false},
+        {"a.b.WAV", true}, {"/Volumes/Sound/mix.wav", true}, {"Sound.wav/take", false},
     };
     for (const auto& [name, audio] : names) {
         SCOPED_TRACE(name);
