@@ -12,15 +12,12 @@
 #include <QVarLengthArray>
 
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace ClipStoreSupport {
 
 namespace {
-
-// Texts up to this long are checked and narrowed here character by
-// character; longer ones go through Qt's conversion, which is faster on them.
-constexpr qsizetype kShortText = 24;
 
 // Statements of many rows that may wait for their thread: enough to ride
 // out a slow one, few enough that their rows take little memory.
@@ -37,11 +34,24 @@ bool isNullSpelling(const QString& text)
     return (first == u'(' || first == u'<' || first == u'N' || first == u'n') && spellings.contains(text);
 }
 
-// Whether every character of the text is ASCII, and none is NUL.
+// Whether every character of the text is ASCII, and none is NUL; four
+// units at a time, as element rows' texts run long.
 bool isPlainAscii(const QString& text)
 {
+    constexpr quint64 kLow = 0x0001000100010001ull;
+    constexpr quint64 kHigh = 0x8000800080008000ull;
+    constexpr quint64 kBeyondAscii = 0xFF80FF80FF80FF80ull;
     const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-    for (qsizetype at = 0; at < text.size(); ++at) {
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    for (; at + 4 <= size; at += 4) {
+        quint64 word;
+        std::memcpy(&word, units + at, sizeof word);
+        // Of units below 0x80, a zero one is the only one that borrows.
+        if ((word & kBeyondAscii) != 0 || ((word - kLow) & ~word & kHigh) != 0)
+            return false;
+    }
+    for (; at < size; ++at) {
         if (units[at] == 0 || units[at] >= 0x80)
             return false;
     }
@@ -185,9 +195,9 @@ SpelledValues::Value SpelledValues::spelledString(const QString& text)
     const qsizetype offset = m_bytes.size();
     if (isNullSpelling(text))
         ;
-    else if (text.size() <= kShortText && isPlainAscii(text))
+    else if (isPlainAscii(text))
         appendText(text);
-    else if (text.size() > kShortText && !text.contains(QChar(0)))
+    else if (!text.contains(QChar(0)))
         m_bytes.append(text.toUtf8());
     else
         m_bytes.append(VellActiveRecord::sqlLiteralText(QVariant(text)).toUtf8());
