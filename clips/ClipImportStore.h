@@ -1,23 +1,24 @@
 #pragma once
 
-// The clip data of one FCPXML import, built apart from the clip store: a
-// fresh database file beside the store's own, holding the same three tables
-// (clips, their formats and the element tree). The reader fills it row by
-// row and ties it together there; only when that has all gone well does
-// replaceClipStore put its rows in place of the store's, in one transaction
-// that also empties the matches. Until then the clip store, its matches and
-// the user's date and timecode edits stay exactly as they were, and a read
-// that fails or is killed half way leaves at most this file behind, which
-// the next import removes.
+// The clip data of one FCPXML import, written straight into the clip store's
+// own file inside one transaction on a connection of its own. The
+// transaction begins by emptying the store's clips, their formats, the
+// element tree and the matches, and the reader fills and ties the rows
+// together there; only when that has all gone well does replaceClipStore
+// commit them. Until then every other connection still reads the clip store,
+// its matches and the user's date and timecode edits exactly as they were,
+// and a read that fails, or a process killed half way, leaves them so: the
+// transaction is rolled back and nothing of the import is kept.
 //
 // Keys continue from the store's own, so a clip never comes back under a key
 // that an earlier import gave to another clip.
 //
-// Every statement on the file is watched: one that fails (a full disk, a
-// locked file, a broken row) marks the store, and a marked store is never
-// put in place.
+// Every statement is watched: one that fails (a full disk, a locked file, a
+// broken row) marks the store, and a marked store is never committed.
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -28,54 +29,49 @@ class Clips;
 class ClipImportStore
 {
 public:
-    // A new empty store beside the database file of `store` (the clip
-    // store's clips); null, with the reason, when it cannot be made.
-    static std::unique_ptr<ClipImportStore> createBeside(Clips& store, QString* error);
-    // Closes the file and removes it.
+    // Begins an import on the database file of `store` (the clip store's
+    // clips); null, with the reason, when it cannot begin.
+    static std::unique_ptr<ClipImportStore> beginOn(Clips& store, QString* error);
+    // Rolls back whatever was not committed and closes the connection.
     ~ClipImportStore();
     ClipImportStore(const ClipImportStore&) = delete;
     ClipImportStore& operator=(const ClipImportStore&) = delete;
 
-    // The store's records. Element rows waiting to go in many at a time
-    // (tagWriter) are written first, so whatever is asked of the file
-    // through any of them sees every row written so far.
+    // The import's records. Element rows waiting to go in many at a time
+    // (tagWriter) are written first, so whatever is asked through any of
+    // them sees every row written so far.
     Clips& clips();
     ClipFormats& formats();
     ClipTags& tags();
     // The element rows' writer for a reader that only adds rows: they may
     // wait and go in many to a statement.
     ClipTags& tagWriter() { return *m_tags; }
-    QString databasePath() const { return m_path; }
 
-    // Whether a statement on the file has failed, and the first failure.
+    // Whether a statement of the import has failed, and the first failure.
     bool hasFailed() const;
     QString failureMessage() const;
-    // Marks the store as failed for a reason found outside its statements.
+    // Marks the import as failed for a reason found outside its statements.
     void markFailed(const QString& message);
 
     // The key the next row of a table will get.
     qint64 nextKeyOf(const char* table);
 
-    // Replaces every row of the clip store's clips, formats and element tree
-    // with this store's rows and empties the matches, in one transaction on
-    // the store's own file (the four tables live in that file). On failure
-    // nothing changed and error says why.
-    bool replaceClipStore(Clips& store, QString* error);
-
-    // The name every store file begins with; anything of that name in the
-    // folder is a leftover of an interrupted import.
-    static const QString& fileNamePrefix();
+    // Makes the import's rows the clip store's: remakes the indexes set
+    // aside for the read and commits. On failure nothing changed and error
+    // says why.
+    bool replaceClipStore(QString* error);
 
 private:
-    explicit ClipImportStore(const QString& path);
-    void useScratchFileSettings();
-    void continueKeysOf(Clips& store);
-    void dropIndexesNotLookedUp();
-    void makeTablesKeyedByTheirWriters();
+    ClipImportStore() = default;
+    void emptyTablesForImport();
+    void countKeysOnFromKeptRows();
 
-    QString m_path;
     std::unique_ptr<Clips> m_clips;
     std::unique_ptr<ClipFormats> m_formats;
     std::unique_ptr<ClipTags> m_tags;
+    // Every table's last key before the read, by name.
+    QHash<QString, qint64> m_keysBefore;
+    // The statements that make again the indexes set aside for the read.
+    QStringList m_droppedIndexes;
     QString m_failure;
 };

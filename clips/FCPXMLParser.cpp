@@ -369,7 +369,7 @@ bool FCPXMLParser::replaceClipStoreWithImport()
 {
     QString error;
     Clips* store = myApp()->myClips();
-    const bool replaced = store && m_importStore && m_importStore->replaceClipStore(*store, &error);
+    const bool replaced = store && m_importStore && m_importStore->replaceClipStore(&error);
     m_importStore.reset();
     if (!replaced) {
         VELL_LOG(QStringLiteral("the clip store keeps its earlier import: %1").arg(error));

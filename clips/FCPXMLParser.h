@@ -10,9 +10,9 @@
 // end. The delegate hears about it only afterwards, through the main
 // thread's event queue, so it may drop the reader from any action.
 //
-// Guarantees: an import is all or nothing. The document is read into a
-// store of its own (ClipImportStore) and put in place of the clip store
-// only when it was read to its end, tied together and every row of it was
+// Guarantees: an import is all or nothing. The document is read inside a
+// transaction of its own (ClipImportStore), committed in place of the clip
+// store's rows only when it was read to its end, tied together and every row of it was
 // stored; a document that is not FCPXML, breaks off, holds a bad byte, nests
 // its elements deeper than kMaxElementDepth, or meets a failing write leaves
 // the clip store, its matches and the user's edits as they were. An import

@@ -122,7 +122,7 @@ bool FCPXMLParser::startFcpxmlElement(const ElementAttributes& attributes)
     }
     QString error;
     Clips* store = myApp()->myClips();
-    m_importStore = store ? ClipImportStore::createBeside(*store, &error) : nullptr;
+    m_importStore = store ? ClipImportStore::beginOn(*store, &error) : nullptr;
     if (!m_importStore) {
         VELL_LOG(QStringLiteral("no store to read the clips into: %1").arg(error));
         exitWithErrorAlert(QStringLiteral("The clips could not be stored: %1").arg(error));

@@ -3,6 +3,7 @@
 
 #include "ReaderFixture.h"
 
+#include "ClipImportStore.h"
 #include "ClipLogMatches.h"
 #include "HistoryUtils.h"
 #include "LocalizedStrings.h"
@@ -157,7 +158,7 @@ protected:
         ReaderTest::TearDown();
     }
 
-    // Every row of the four clip tables, and the files beside the database.
+    // Every row of the four clip tables.
     QStringList snapshot()
     {
         QStringList lines;
@@ -169,10 +170,6 @@ protected:
                 lines << QLatin1String(table) + QLatin1Char(' ') + cells.join(QLatin1Char('|'));
             }
         }
-        const QString folder = QFileInfo(VellDAO::defaultPathForDatabase(QString::fromLatin1(VellDAO::kMainDatabaseName)))
-                                   .absolutePath();
-        for (const QString& name : QDir(folder).entryList({QStringLiteral("clip-import-*")}, QDir::Files))
-            lines << QStringLiteral("left behind: ") + name;
         return lines;
     }
 
@@ -351,6 +348,38 @@ TEST_F(ReaderTest, ReplacingTheStoreKeepsItWholeAndItsIndexesInOneOrder)
             EXPECT_EQ(indexes(), afterFirst);
     }
     EXPECT_FALSE(afterFirst.isEmpty());
+}
+
+// The import writes into the clip store's own file: until it commits, every
+// other connection reads the earlier rows, and one given up leaves them and
+// the keys the next import counts on from.
+TEST_F(ReaderTest, AnImportIsSeenByOtherConnectionsOnlyOnceCommitted)
+{
+    const qint64 earlier = seedEarlierImport();
+    const auto keys = [this] { return rows(QStringLiteral("SELECT * FROM `sqlite_sequence` ORDER BY `name`")); };
+    const QVariantList keysBefore = keys();
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "given up");
+        QString error;
+        auto import = ClipImportStore::beginOn(*app.clips, &error);
+        ASSERT_TRUE(import) << error.toStdString();
+        Clips& clips = import->clips();
+        clips.nuInstance();
+        clips.setAsset_id_str(QStringLiteral("new"));
+        clips.save();
+        EXPECT_EQ(clips.count(), 1U);
+        EXPECT_EQ(app.clips->allRecordIDs(), QVariantList{earlier});
+        if (commit) {
+            ASSERT_TRUE(import->replaceClipStore(&error)) << error.toStdString();
+            EXPECT_EQ(app.clips->allRecordIDs(), QVariantList{clipForAsset(QStringLiteral("new"))});
+            EXPECT_GT(clipForAsset(QStringLiteral("new")), earlier);
+        }
+        import.reset();
+        if (!commit) {
+            EXPECT_EQ(app.clips->allRecordIDs(), QVariantList{earlier});
+            EXPECT_EQ(keys(), keysBefore);
+        }
+    }
 }
 
 TEST_F(ReaderTest, AnAssetWithoutItsFileIsDatedByTheImportAndNamedByItsSource)
