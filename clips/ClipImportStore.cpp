@@ -107,21 +107,29 @@ void ClipImportStore::emptyTablesForImport()
 
 // A table counts its keys on from the highest it held before the read or
 // holds after it, as it did when the rows were copied in: the keys of rows
-// the read made and dropped again (unused clips) are given again.
+// the read made and dropped again (unused clips) are given again. A table
+// first filled by this read gets its count after those of the tables
+// before it, in the order the copy gave them.
 void ClipImportStore::countKeysOnFromKeptRows()
 {
-    for (auto it = m_keysBefore.cbegin(); it != m_keysBefore.cend(); ++it) {
-        const QString table = it.key();
-        m_clips->doQueryWithValuesAndFetchResultsAs(
-            QStringLiteral("UPDATE `sqlite_sequence` SET `seq` = MAX(?, IFNULL((SELECT MAX(`pk`) FROM `%1`), 0)) "
-                           "WHERE `name` = ?")
-                .arg(table),
-            {it.value(), table}, ResultSingleColumnValues);
-        if (it.value() == 0)
+    for (const char* table : kFilledTables) {
+        const QString name = QString::fromLatin1(table);
+        const qint64 before = m_keysBefore.value(name);
+        if (before > 0) {
             m_clips->doQueryWithValuesAndFetchResultsAs(
-                QStringLiteral("DELETE FROM `sqlite_sequence` WHERE `name` = ? AND NOT EXISTS (SELECT 1 FROM `%1`)")
-                    .arg(table),
-                {table}, ResultSingleColumnValues);
+                QStringLiteral("UPDATE `sqlite_sequence` SET `seq` = MAX(?, IFNULL((SELECT MAX(`pk`) FROM `%1`), 0)) "
+                               "WHERE `name` = ?")
+                    .arg(name),
+                {before, name}, ResultSingleColumnValues);
+            continue;
+        }
+        m_clips->doQueryWithValuesAndFetchResultsAs(QStringLiteral("DELETE FROM `sqlite_sequence` WHERE `name` = ?"),
+                                                    {name}, ResultSingleColumnValues);
+        m_clips->doQueryWithValuesAndFetchResultsAs(
+            QStringLiteral("INSERT INTO `sqlite_sequence` (`name`, `seq`) SELECT ?, MAX(`pk`) FROM `%1` "
+                           "HAVING MAX(`pk`) IS NOT NULL")
+                .arg(name),
+            {name}, ResultSingleColumnValues);
     }
 }
 
