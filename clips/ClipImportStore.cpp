@@ -106,10 +106,10 @@ void ClipImportStore::emptyTablesForImport()
 }
 
 // A table counts its keys on from the highest it held before the read or
-// holds after it, as it did when the rows were copied in: the keys of rows
-// the read made and dropped again (unused clips) are given again. A table
-// first filled by this read gets its count after those of the tables
-// before it, in the order the copy gave them.
+// holds after it: the keys of rows the read made and dropped again (unused
+// clips) are free for the next read. Tables first filled by this read get
+// their counts in one order (clips, formats, element tree), whatever order
+// their first rows went in.
 void ClipImportStore::countKeysOnFromKeptRows()
 {
     for (const char* table : kFilledTables) {

@@ -109,7 +109,7 @@ void FCPXMLParser::startStoredElement(const QString& name, const QString& spelle
 }
 
 // Answers whether the version was accepted; a refused document stops here.
-// An accepted one is read into a store of its own, which replaces the clip
+// An accepted one is read in a transaction of its own, which replaces the clip
 // store only once the whole document has been read.
 bool FCPXMLParser::startFcpxmlElement(const ElementAttributes& attributes)
 {

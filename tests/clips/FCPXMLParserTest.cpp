@@ -230,7 +230,7 @@ TEST_F(FilledStoreTest, AFailingRowWriteEndsInTheErrorAlertAndKeepsNothingOfTheI
         QString sql;   // makes the writes fail
         QString undo;
     } rows[] = {
-        // The import's store counts its keys on from the clip store's: two
+        // The import counts its keys on from the clip store's: two
         // element rows later they run out, and the next insert fails as it
         // would on a full disk.
         {"a row of the import's own store",
@@ -339,7 +339,7 @@ TEST_F(ReaderTest, ReplacingTheStoreKeepsItWholeAndItsIndexesInOneOrder)
     for (const char* import : {"over the earlier import", "over its own rows"}) {
         SCOPED_TRACE(import);
         ASSERT_EQ(importDocument(fcpxml("1.9", kOneClipBody)).actions, (QStringList{kReload, kComplete}));
-        // Every index answers as its table does, those filled by the copy too.
+        // Every index answers as its table does, those remade after the read too.
         EXPECT_EQ(rows(QStringLiteral("PRAGMA integrity_check")).value(0).toList().value(0).toString(),
                   QStringLiteral("ok"));
         if (afterFirst.isEmpty())
