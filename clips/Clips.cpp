@@ -179,7 +179,8 @@ void Clips::sanityCheckData(ClipFormats* fallbackFormats)
 // A name whose lowered last characters are one of the endings, as
 // `lower(name) LIKE '%.wav'` would find it (both know case only in ASCII),
 // with each name lowered once per length of ending instead of once per
-// ending.
+// ending, and only where the dot of such an ending stands: no other
+// character lowers to one, and most names have their dot elsewhere.
 QString Clips::audioFilenameCondition() const
 {
     QMap<qsizetype, QStringList> endingsByLength;
@@ -187,7 +188,9 @@ QString Clips::audioFilenameCondition() const
         endingsByLength[extension.size() + 1] << sqlLiteral(QLatin1Char('.') + extension.toLower());
     QStringList audioTests;
     for (auto it = endingsByLength.cbegin(); it != endingsByLength.cend(); ++it)
-        audioTests << QStringLiteral("lower(substr(`mediaFilename`, -%1)) IN (%2)").arg(it.key()).arg(it.value().join(QLatin1Char(',')));
+        audioTests << QStringLiteral("(substr(`mediaFilename`, -%1, 1) = '.' AND lower(substr(`mediaFilename`, -%1)) IN (%2))")
+                          .arg(it.key())
+                          .arg(it.value().join(QLatin1Char(',')));
     return audioTests.join(QLatin1String(" OR "));
 }
 

@@ -332,6 +332,20 @@ TEST_F(ClipsTest, RepairsRatesDropFrameAndAudioMarks)
     clips.sanityCheckData();
     EXPECT_TRUE(clips.isAudioClipForRecordID(ids[0]));
     EXPECT_TRUE(clips.isAudioClipForRecordID(ids[1]));
+    const std::pair<const char*, bool> names[] = {
+        {"mix.Aiff", true}, {".wav", true}, {"a.RF64", true}, {"wav", false}, {"iff", false}, {"take.wav.mov", false},
+    };
+    QList<qint64> named;
+    for (const auto& [name, audio] : names) {
+        named << addClip(clips, {});
+        clips.saveStringToTableFieldForRecordWithID(QString::fromLatin1(name), QStringLiteral("mediaFilename"), named.last());
+        clips.saveIntegerToTableFieldForRecordWithID(0, QStringLiteral("isAudioClip"), named.last());
+    }
+    clips.sanityCheckData();
+    for (qsizetype i = 0; i < named.size(); ++i) {
+        SCOPED_TRACE(names[i].first);
+        EXPECT_EQ(clips.isAudioClipForRecordID(named[i]), names[i].second);
+    }
 
     // Each repair is found on its own among otherwise clean clips.
     clips.saveDoubleToTableFieldForRecordWithID(0, QStringLiteral("origStartTC"), ids[2]);
