@@ -85,6 +85,21 @@ bool isAscii(const QString& text)
     return high == 0;
 }
 
+// Whether a name is the Latin-1 one asked for, inline: names are short and
+// looked for a few times an element.
+bool isNamed(const QString& name, QLatin1StringView asked)
+{
+    if (name.size() != asked.size())
+        return false;
+    const char16_t* units = reinterpret_cast<const char16_t*>(name.constData());
+    const uchar* bytes = reinterpret_cast<const uchar*>(asked.data());
+    for (qsizetype at = 0; at < asked.size(); ++at) {
+        if (units[at] != bytes[at])
+            return false;
+    }
+    return true;
+}
+
 // QString's order of names (by UTF-16 unit), inline: an element's few names
 // are compared a dozen times each.
 bool nameLess(const QString& first, const QString& second)
@@ -291,13 +306,13 @@ QString ElementAttributes::value(QLatin1StringView name) const
 {
     if (m_plain) {
         for (const Place& place : m_places) {
-            if (place.name == name)
+            if (isNamed(place.name, name))
                 return QString::fromLatin1(plainValue(place));
         }
         return QString();
     }
     for (const auto& [key, text] : m_pairs) {
-        if (key == name)
+        if (isNamed(key, name))
             return text;
     }
     return QString();
@@ -308,7 +323,7 @@ std::optional<QByteArrayView> ElementAttributes::plainUtf8Value(QLatin1StringVie
     if (!m_plain)
         return std::nullopt;
     for (const Place& place : m_places) {
-        if (place.name == name)
+        if (isNamed(place.name, name))
             return plainValue(place);
     }
     return QByteArrayView();
