@@ -19,14 +19,16 @@ constexpr int kCacheKibibytes = -32768;
 // not one for each.
 constexpr int kTagRowsPerStatement = 64;
 
-// The indexes the import looks rows up by while it reads: the children of a
-// row (keyword rows, multicam angles, unused clips) and a clip by its asset.
-// Every other index of the clips and the element tree would only cost each
-// insert its upkeep; they are dropped and made once from the finished rows.
-const QStringList& indexesLookedUpWhileReading()
+// The indexes kept up while the read goes on: those it looks rows up by
+// (the children of a row, for keyword rows, multicam angles and unused
+// clips; a clip by its asset), and the element rows' moments, which only
+// grow, so that each new entry goes at the end, on the element writer's
+// thread. Every other index of the clips and the element tree would cost
+// each insert more than it costs to make once from the finished rows.
+const QStringList& indexesKeptWhileReading()
 {
     static const QStringList names = {QStringLiteral("clip_tags_parent_id_parent_type_createDate"),
-                                      QStringLiteral("clips_asset_id_str")};
+                                      QStringLiteral("clips_asset_id_str"), QStringLiteral("clip_tags_createDate")};
     return names;
 }
 
@@ -95,7 +97,7 @@ void ClipImportStore::emptyTablesForImport()
     // The formats are few; their indexes are kept up as they go in.
     for (const char* table : {Clips::kTableName, ClipTags::kTableName})
         m_droppedIndexes << ClipStoreSupport::dropIndexesOfTableExcept(*m_clips, QString::fromLatin1(table),
-                                                                       indexesLookedUpWhileReading());
+                                                                       indexesKeptWhileReading());
     m_tags->followCreateDatesInMemory();
     // The clips and the element tree are the bulk of the rows: their writers
     // give the keys, counting on from the store's own.
