@@ -29,6 +29,7 @@ struct NamedRate {
     bool used = false;
     QString name;
     FinalCutFormats::FrameTimeBase frame;
+    VellUtils::FrameCountingRate counting;
 };
 
 const NamedRate& namedRate(double fps, bool dropFrame)
@@ -37,7 +38,8 @@ const NamedRate& namedRate(double fps, bool dropFrame)
     const quint64 fpsBits = bitsOf(fps);
     if (!last.used || last.fps != fpsBits || last.dropFrame != dropFrame) {
         const QString name = VellUtils::fcpxStringForFPSDropFrame(fps, dropFrame);
-        last = {fpsBits, dropFrame, true, name, FinalCutFormats::frameTimeBaseForRateStr(name)};
+        last = {fpsBits, dropFrame, true, name, FinalCutFormats::frameTimeBaseForRateStr(name),
+                VellUtils::frameCountingRateForRateStr(name)};
     }
     return last;
 }
@@ -66,8 +68,8 @@ qint64 FCPXMLWriter::framesForSecondsFPSDropFrame(double seconds, double fps, bo
         if (count.seconds == secondsBits && count.fps == fpsBits && count.dropFrame == dropFrame)
             return count.frames;
     }
-    const qint64 frames = VellUtils::countFramesForRateStrDropFrameFromFields(
-        namedRate(fps, dropFrame).name, dropFrame, VellUtils::timecodeFieldsForTimeFPSDropFrame(seconds, fps, dropFrame));
+    const qint64 frames = VellUtils::countFramesAtRateDropFrameFromFields(
+        namedRate(fps, dropFrame).counting, dropFrame, VellUtils::timecodeFieldsForTimeFPSDropFrame(seconds, fps, dropFrame));
     kept[next] = {secondsBits, fpsBits, dropFrame, frames};
     next = (next + 1) % kKept;
     keptCount = std::min(keptCount + 1, kKept);

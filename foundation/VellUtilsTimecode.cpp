@@ -442,13 +442,21 @@ qint64 countFramesForRateStrDropFrameFromInStr(const QString& rateText, bool dro
 
 qint64 countFramesForRateStrDropFrameFromFields(const QString& rateText, bool dropFrame, const TimecodeFields& fields)
 {
-    if (dropFrame) {
-        if (const double rate = dropFrameCountingRate(rateText); rate > 0)
-            return hasTwoDigitFields(fields) ? frameNumberForFields(fields, rate, true) : 0;
-    }
+    return countFramesAtRateDropFrameFromFields(frameCountingRateForRateStr(rateText), dropFrame, fields);
+}
+
+FrameCountingRate frameCountingRateForRateStr(const QString& rateText)
+{
+    return {dropFrameCountingRate(rateText), nominalRateForRateText(rateText)};
+}
+
+qint64 countFramesAtRateDropFrameFromFields(const FrameCountingRate& rate, bool dropFrame, const TimecodeFields& fields)
+{
+    if (dropFrame && rate.dropFrameRate > 0)
+        return hasTwoDigitFields(fields) ? frameNumberForFields(fields, rate.dropFrameRate, true) : 0;
     const TimecodeParts parts{double(fields.hours), double(fields.minutes), double(fields.seconds),
                               double(fields.frames)};
-    return countOfParts(parts, nominalRateForRateText(rateText));
+    return countOfParts(parts, rate.nominalRate);
 }
 
 qint64 countFramesForRateStrFromStartFramesToEndFrames(const QString& rateText, qint64 startFrames, qint64 endFrames)

@@ -73,6 +73,15 @@ qint64 countFramesForRateStrDropFrameFromInStr(const QString& rateText, bool dro
 // The same count for the text that writes these fields (colons, and ";"
 // before the frames for drop frame), without the text.
 qint64 countFramesForRateStrDropFrameFromFields(const QString& rateText, bool dropFrame, const TimecodeFields& fields);
+// What that count needs of a rate text, read from the text once for the many
+// counts a writer makes at one rate: the rate whose drop-frame numbering the
+// text counts in (0 for none) and its nominal whole rate.
+struct FrameCountingRate {
+    double dropFrameRate = 0;
+    double nominalRate = 0;
+};
+FrameCountingRate frameCountingRateForRateStr(const QString& rateText);
+qint64 countFramesAtRateDropFrameFromFields(const FrameCountingRate& rate, bool dropFrame, const TimecodeFields& fields);
 qint64 countFramesForRateStrFromStartFramesToEndFrames(const QString& rateText, qint64 startFrames, qint64 endFrames);
 qint64 countFramesForRateStrDropFrameFromInStrToOutStr(const QString& rateText, bool dropFrame,
                                                        const QString& inTimecode, const QString& outTimecode);
