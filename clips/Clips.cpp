@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "ClipFormats.h"
 #include "ClipStoreSupport.h"
+#include "HeldAnswers.h"
 #include "VellDAO.h"
 #include "VellUtils.h"
 
@@ -75,8 +76,84 @@ QString keyText(qint64 value)
 
 // Implementation note: each row as the statement that opens it by its key
 // gives it, so a row loaded from memory is the row loaded from the table.
+// A clip row's values as the record's members take them.
+struct ClipRowValues {
+    qint64 userSort = 0;
+    double matchDate = 0;
+    double createDate = 0;
+    double createTime = 0;
+    double duration = 0;
+    double startTC = 0;
+    double endTC = 0;
+    double fps = 0;
+    bool dropFrame = false;
+    qint64 multicamType = 0;
+    qint64 angleCount = 0;
+    qint64 angleIndex = 0;
+    QString assetID;
+    QString formatID;
+    QString mediaFilename;
+    QString name;
+    QString attribs;
+    double origStartTC = 0;
+    bool isAudioClip = false;
+    QString uid;
+};
+
+namespace {
+
+QVariant variantOf(const QVariant& value)
+{
+    return value;
+}
+
+QVariant variantOf(const StoredValue& value)
+{
+    return value.toVariant();
+}
+
+// The values of a row of `count` columns as `SELECT *` gives them, value(i)
+// reading column i (a variant or a stored value, which convert alike); the
+// columns an older, shorter table lacks read as empty.
+template <class Value>
+ClipRowValues clipRowValuesOf(int count, const Value& value)
+{
+    ClipRowValues row;
+    const auto number = [&](int column) { return column < count ? value(column).toDouble() : 0.0; };
+    const auto integer = [&](int column) { return column < count ? value(column).toLongLong() : 0; };
+    const auto text = [&](int column) { return column < count ? value(column).toString() : QString(); };
+    const auto flag = [&](int column) {
+        return column < count && VellActiveRecord::boolFromNumber(variantOf(value(column)));
+    };
+    row.userSort = integer(1);
+    row.matchDate = number(kMatchDate);
+    row.createDate = number(kCreateDate);
+    row.createTime = number(kCreateTime);
+    row.duration = number(kDuration);
+    row.startTC = number(kStartTC);
+    row.endTC = number(kEndTC);
+    // The column is declared float: the rate is read at single precision.
+    row.fps = static_cast<double>(static_cast<float>(number(kFps)));
+    row.dropFrame = flag(kDropFrame);
+    row.multicamType = integer(kMulticamType);
+    row.angleCount = integer(kAngleCount);
+    row.angleIndex = integer(kAngleIndex);
+    row.assetID = text(kAssetID);
+    row.formatID = text(kFormatID);
+    row.mediaFilename = text(kMediaFilename);
+    row.name = text(kName);
+    row.attribs = text(kAttribs);
+    row.origStartTC = number(kOrigStartTC);
+    row.isAudioClip = flag(kIsAudioClip);
+    row.uid = text(kUid);
+    return row;
+}
+
+} // namespace
+
 struct Clips::HeldRows {
-    QHash<qint64, QVariantList> byKey;
+    // Converted once, when the rows are read: a clip is opened several times.
+    QHash<qint64, ClipRowValues> byKey;
     // The keys of the rows whose angle index is not 0, as the table answers
     // it; kept in step by the two writers of the angle index.
     QSet<qint64> withAngles;
@@ -231,33 +308,36 @@ void Clips::nuInstance()
 void Clips::loadFieldMembers()
 {
     const QVariantList row = currentRow();
-    m_matchDate = doubleAt(row, kMatchDate);
-    m_createDate = doubleAt(row, kCreateDate);
-    m_createTime = doubleAt(row, kCreateTime);
-    m_duration = doubleAt(row, kDuration);
-    m_startTC = doubleAt(row, kStartTC);
-    m_endTC = doubleAt(row, kEndTC);
-    // The column is declared float: the rate is read at single precision.
-    m_fps = static_cast<double>(static_cast<float>(doubleAt(row, kFps)));
-    m_dropFrame = boolAt(row, kDropFrame);
-    m_multicamType = integerAt(row, kMulticamType);
-    m_angleCount = integerAt(row, kAngleCount);
-    m_angleIndex = integerAt(row, kAngleIndex);
-    m_asset_id_str = stringAt(row, kAssetID);
-    m_format_id_str = stringAt(row, kFormatID);
-    m_mediaFilename = stringAt(row, kMediaFilename);
-    m_name = stringAt(row, kName);
+    loadRowValues(clipRowValuesOf(int(row.size()), [&row](int column) -> const QVariant& { return row.at(column); }));
+}
+
+void Clips::loadRowValues(const ClipRowValues& row)
+{
+    m_matchDate = row.matchDate;
+    m_createDate = row.createDate;
+    m_createTime = row.createTime;
+    m_duration = row.duration;
+    m_startTC = row.startTC;
+    m_endTC = row.endTC;
+    m_fps = row.fps;
+    m_dropFrame = row.dropFrame;
+    m_multicamType = row.multicamType;
+    m_angleCount = row.angleCount;
+    m_angleIndex = row.angleIndex;
+    m_asset_id_str = row.assetID;
+    m_format_id_str = row.formatID;
+    m_mediaFilename = row.mediaFilename;
+    m_name = row.name;
     // Most readers never look at the attributes: their text is read only
     // when they do.
     m_attribsDict.clear();
-    m_attribsText = stringAt(row, kAttribs);
+    m_attribsText = row.attribs;
     m_attribsUtf8.reset();
     m_attribsParsed = false;
     m_attribsTextIsWritten = false;
-    // Rows of an older, shorter table keep the defaults of the later columns.
-    m_origStartTC = doubleAt(row, kOrigStartTC);
-    m_isAudioClip = boolAt(row, kIsAudioClip);
-    m_uid = stringAt(row, kUid);
+    m_origStartTC = row.origStartTC;
+    m_isAudioClip = row.isAudioClip;
+    m_uid = row.uid;
 }
 
 bool Clips::isAudioFilename(const QString& filename) const
@@ -420,17 +500,6 @@ QString Clips::timecodeStrFromColumnForRecordWithIDMinusTime(const QString& colu
     const qsizetype index = columnNames().indexOf(column);
     if (index < 0)
         return none;
-    if (m_held) {
-        const auto found = m_held->byKey.constFind(pk);
-        if (found == m_held->byKey.cend())
-            return none;
-        const QVariantList& row = *found;
-        if (row.size() > index + 1) {
-            const double fps = static_cast<double>(static_cast<float>(row.value(kFps).toDouble()));
-            return VellUtils::stringFromTimeWithColonsFPSDropFrame(row.value(index + 1).toDouble(), true, fps,
-                                                                   boolFromNumber(row.value(kDropFrame)));
-        }
-    }
     // The key is bound as the quoted text it stood for: compiled once per column.
     doQueryWithValuesAndFetchResultsAs(
         QStringLiteral("SELECT `%1`, `fps`, `dropFrame` FROM `clips` WHERE `pk` = ? LIMIT 1").arg(column), {keyText(pk)},
@@ -523,16 +592,9 @@ void Clips::saveAngleIndexForRecordWithID(qint64 angleIndex, qint64 pk)
 bool Clips::holdRowsForReading()
 {
     m_held.reset();
-    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT * FROM `clips`"), ResultRowsAsArrays))
-        return false;
     auto held = std::make_shared<HeldRows>();
-    const QVariantList results = std::exchange(myDao()->theResults(), QVariantList());
-    held->byKey.reserve(results.size());
-    for (const QVariant& result : results) {
-        const QVariantList row = result.toList();
-        if (!row.isEmpty())
-            held->byKey.insert(row.first().toLongLong(), row);
-    }
+    if (!holdRowsOfQuery(*held, QStringLiteral("SELECT * FROM `clips`")))
+        return false;
     if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clips` WHERE `angleIndex` <> 0"),
                                   ResultSingleColumnValues))
         return false;
@@ -547,18 +609,29 @@ void Clips::releaseRowsForReading()
     m_held.reset();
 }
 
+bool Clips::holdRowsOfQuery(HeldRows& held, const QString& sql)
+{
+    return myDao()->stepRowsOfQuery(sql, [&held](sqlite3_stmt* statement) {
+        const int count = sqlite3_column_count(statement);
+        if (count < 1)
+            return;
+        held.byKey.insert(StoredValue(statement, 0).toLongLong(),
+                          clipRowValuesOf(count, [statement](int column) { return StoredValue(statement, column); }));
+    });
+}
+
 void Clips::refreshHeldRows(const QVariantList& ids)
 {
     if (!m_held)
         return;
     for (const QVariant& id : ids) {
-        doQueryWithValuesAndFetchResultsAs(QStringLiteral("SELECT * FROM `clips` WHERE `pk` = ? LIMIT 1"), {id.toLongLong()},
-                                           ResultRowsAsArrays);
-        const QVariantList& results = myDao()->theResults();
-        if (results.isEmpty())
-            m_held->byKey.remove(id.toLongLong());
-        else
-            m_held->byKey.insert(id.toLongLong(), results.first().toList());
+        const qint64 key = id.toLongLong();
+        m_held->byKey.remove(key);
+        // The key is a number, spelt as one.
+        if (!holdRowsOfQuery(*m_held, QStringLiteral("SELECT * FROM `clips` WHERE `pk` = %1 LIMIT 1").arg(key))) {
+            m_held.reset();
+            return;
+        }
     }
 }
 
@@ -575,10 +648,17 @@ void Clips::openWithIntegerID(qint64 pk)
         VellActiveRecord::openWithIntegerID(pk);
         return;
     }
-    // As the statement would leave them: the row found, or none.
     const auto found = m_held->byKey.constFind(pk);
-    myDao()->theResults() = found == m_held->byKey.cend() ? QVariantList() : QVariantList{QVariant(*found)};
-    loadFromResults();
+    if (found == m_held->byKey.cend()) {
+        // As the statement would leave them: no row.
+        myDao()->theResults().clear();
+        nuInstance();
+        return;
+    }
+    // As loadAfterOpen reads the row.
+    setPk(pk);
+    setUserSort(found->userSort);
+    loadRowValues(*found);
 }
 
 QVariantMap Clips::attribsDict() const

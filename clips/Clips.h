@@ -22,6 +22,7 @@
 #include <optional>
 
 class ClipFormats;
+struct ClipRowValues;
 namespace ClipStoreSupport {
 class RowInserter;
 class SpelledValues;
@@ -108,8 +109,8 @@ public:
 
     // ---- Reading every row at once ----
     // An export opens every clip several times (for its elements, its
-    // takes, its place in each sequence): holding the rows in memory lets
-    // openWithIntegerID and a row's timecode text answer without a
+    // takes, its place in each sequence): holding the rows in memory, their
+    // values converted once, lets openWithIntegerID answer without a
     // statement. While the rows are held the table may change only through
     // resetAllMultiCamAngleIndexes and saveAngleIndexForRecordWithID, which
     // keep them in step; a save or a delete drops them. Answers whether the
@@ -179,6 +180,9 @@ private:
     QVariantList idsWhere(const QVariantList& ids, const QString& condition);
     // Reads the stored rows of these keys into the held rows again.
     void refreshHeldRows(const QVariantList& ids);
+    // Adds the rows of a `SELECT *` statement to the held rows.
+    bool holdRowsOfQuery(HeldRows& held, const QString& sql);
+    void loadRowValues(const ClipRowValues& row);
 
     double m_matchDate = 0;
     double m_createDate = 0;
