@@ -384,7 +384,7 @@ protected:
 
 private:
     // The stored start of the clip's asset; nothing without an asset row.
-    static std::optional<double> assetStartForClipID(qint64 clipID);
+    std::optional<double> assetStartForClipID(qint64 clipID);
     // Where a take's keywords go on its clip, and the clip's timing.
     struct ClipRange
     {
@@ -500,7 +500,7 @@ private:
     std::shared_ptr<SequenceClips> m_sequenceClips;
     // While a document is built: the start, duration and audio rate of every
     // asset row the resources wrote from its text, read there once for the
-    // sequences too.
+    // clips' media starts and the sequences too.
     struct AssetTimes {
         double start = 0;
         // 0: no duration.

@@ -275,6 +275,12 @@ std::optional<double> FCPXMLWriter::assetStartForClipID(qint64 clipID)
     const qint64 assetID = tags ? tags->idForOldestTagParentID(QStringLiteral("asset"), clipID) : 0;
     if (assetID <= 0)
         return std::nullopt;
+    // While an export writes, the resources kept the start of each asset they
+    // wrote, read from the same attribute text.
+    if (m_stream) {
+        if (const auto kept = m_assetTimes.constFind(assetID); kept != m_assetTimes.cend())
+            return kept->start;
+    }
     tags->openWithIntegerID(assetID);
     return secondsFromFcpxTimeStr(attributeOfOpenElementRow(*tags, QLatin1StringView("start")));
 }
