@@ -124,6 +124,8 @@ public:
     static xmlNodePtr findNodeNamedInNode(const QString& name, xmlNodePtr node);
     static QList<xmlNodePtr> findNodesWithQueryInNode(const QString& query, xmlNodePtr node);
     static std::optional<QString> stringForAttributeNameInNode(const QString& name, xmlNodePtr node);
+    // The same for a name in UTF-8, as the writer's own names are spelt.
+    static std::optional<QString> stringForAttributeNameInNode(const char* name, xmlNodePtr node);
     // Adds the attribute unless the element already has one of that name.
     static void addAttributeToNode(const QString& name, const QString& value, xmlNodePtr node);
     static void replaceAttributeInNode(const QString& name, const QString& value, xmlNodePtr node);

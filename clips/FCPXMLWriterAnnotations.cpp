@@ -250,7 +250,7 @@ xmlNodePtr FCPXMLWriter::addNewChildNodeNamedWithOrderedAttributesToParentNode(
 double FCPXMLWriter::timelineStartForClipNodeClipIDClipTimecode(xmlNodePtr clipNode, qint64 clipID,
                                                                 double clipTimecode)
 {
-    const QString start = stringForAttributeNameInNode(QStringLiteral("start"), clipNode).value_or(QString());
+    const QString start = stringForAttributeNameInNode("start", clipNode).value_or(QString());
     if (!start.isEmpty())
         return secondsFromFcpxTimeStr(start);
 
@@ -260,7 +260,7 @@ double FCPXMLWriter::timelineStartForClipNodeClipIDClipTimecode(xmlNodePtr clipN
             const QString childName = nameOfNode(n);
             if (childName == QLatin1String("video") || childName == QLatin1String("audio"))
                 return secondsFromFcpxTimeStr(
-                    stringForAttributeNameInNode(QStringLiteral("offset"), n).value_or(QString()));
+                    stringForAttributeNameInNode("offset", n).value_or(QString()));
         }
         return 0;
     }
@@ -335,9 +335,9 @@ FCPXMLWriter::ClipFrames FCPXMLWriter::clipFramesFor(xmlNodePtr clipNode, double
     frames.clipTimecode = framesForSecondsFPSDropFrame(clipTimecode, fps, dropFrame);
     frames.timelineStart = framesForSecondsFPSDropFrame(timelineStart, fps, dropFrame);
     frames.mediaStart = framesForSecondsFPSDropFrame(mediaStart, fps, dropFrame);
-    if (const auto start = stringForAttributeNameInNode(QStringLiteral("start"), clipNode))
+    if (const auto start = stringForAttributeNameInNode("start", clipNode))
         frames.start = framesForSecondsFPSDropFrame(secondsFromFcpxTimeStr(*start), fps, dropFrame);
-    if (const auto duration = stringForAttributeNameInNode(QStringLiteral("duration"), clipNode))
+    if (const auto duration = stringForAttributeNameInNode("duration", clipNode))
         frames.duration = framesForSecondsFPSDropFrame(secondsFromFcpxTimeStr(*duration), fps, dropFrame);
     return frames;
 }

@@ -39,7 +39,7 @@ const TakeMetadata kTakeMetadata[] = {
 
 QString attributeOf(const char* name, xmlNodePtr node)
 {
-    return FCPXMLWriter::stringForAttributeNameInNode(QString::fromLatin1(name), node).value_or(QString());
+    return FCPXMLWriter::stringForAttributeNameInNode(name, node).value_or(QString());
 }
 
 // Whether the element's attribute of that name holds that text, as reading
@@ -183,7 +183,7 @@ QList<xmlNodePtr> FCPXMLWriter::takePassNodesForClipID(qint64 clipID)
             addAttributeToNode(QStringLiteral("offset"), offset, video);
         } else if (xmlStrEqual(node->name, BAD_CAST "asset-clip")) {
             clipDuration = attributeOf("duration", node);
-            if (stringForAttributeNameInNode(QStringLiteral("start"), node))
+            if (stringForAttributeNameInNode("start", node))
                 addAttributeToNode(QStringLiteral("offset"), offset, node);
         }
         const double timelineStart = timelineStartForClipNodeClipIDClipTimecode(node, clipID, startTC);

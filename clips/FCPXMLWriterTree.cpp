@@ -243,10 +243,15 @@ QList<xmlNodePtr> FCPXMLWriter::findNodesWithQueryInNode(const QString& query, x
 
 std::optional<QString> FCPXMLWriter::stringForAttributeNameInNode(const QString& name, xmlNodePtr node)
 {
+    return node ? stringForAttributeNameInNode(name.toUtf8().constData(), node) : std::nullopt;
+}
+
+std::optional<QString> FCPXMLWriter::stringForAttributeNameInNode(const char* name, xmlNodePtr node)
+{
     if (!node)
         return std::nullopt;
-    const QByteArray key = name.toUtf8();
-    const xmlAttrPtr attribute = xmlHasProp(node, xml(key));
+    const xmlChar* key = BAD_CAST name;
+    const xmlAttrPtr attribute = xmlHasProp(node, key);
     if (!attribute)
         return std::nullopt;
     // An attribute of no namespace is the one xmlGetProp finds too; a value
@@ -254,7 +259,7 @@ std::optional<QString> FCPXMLWriter::stringForAttributeNameInNode(const QString&
     const xmlNodePtr only = attribute->type == XML_ATTRIBUTE_NODE && !attribute->ns ? attribute->children : nullptr;
     if (only && !only->next && (only->type == XML_TEXT_NODE || only->type == XML_CDATA_SECTION_NODE))
         return fromXml(only->content);
-    xmlChar* value = xmlGetProp(node, xml(key));
+    xmlChar* value = xmlGetProp(node, key);
     const QString text = fromXml(value);
     xmlFree(value);
     return text;
