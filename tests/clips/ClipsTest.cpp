@@ -241,6 +241,12 @@ TEST_F(ClipsTest, HeldRowsAnswerAsTheTable)
     clips.openWithIntegerID(dropFrame);
     clips.setAttribsDict({{QStringLiteral("name"), QStringLiteral("A \"wide\"")}});
     clips.setAngleIndex(2);
+    clips.setAngleCount(3);
+    clips.setCreateTime(45.25);
+    clips.setAsset_id_str(QStringLiteral("r2"));
+    clips.setFormat_id_str(QStringLiteral("r1"));
+    clips.setUid(QStringLiteral("C0FFEE"));
+    clips.setName(QStringLiteral("Caf\u00e9"));
     clips.save();
     const qint64 pal = addClip(clips, ClipSpec().rate(25).timecode(3723.5, 10).type(Clips::MulticamClip));
     clips.saveIntegerToTableFieldForRecordWithID(1, QStringLiteral("angleIndex"), pal);
@@ -250,6 +256,9 @@ TEST_F(ClipsTest, HeldRowsAnswerAsTheTable)
         return QVariantList{clips.pk(),         clips.userSort(),      clips.matchDate(),    clips.fps(),
                             clips.dropFrame(),  clips.startTC(),       clips.multicamType(), clips.angleIndex(),
                             clips.attribsDict(), clips.mediaFilename(), clips.origStartTC(),  clips.isAudioClip(),
+                            clips.createDate(),  clips.createTime(),   clips.duration(),     clips.endTC(),
+                            clips.angleCount(),  clips.asset_id_str(), clips.format_id_str(), clips.name(),
+                            clips.uid(),
                             clips.timecodeStrFromColumnForRecordWithID(QStringLiteral("startTC"), pk),
                             clips.timecodeStrFromColumnForRecordWithID(QStringLiteral("endTC"), pk)};
     };
