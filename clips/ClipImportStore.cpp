@@ -7,6 +7,8 @@
 #include "Clips.h"
 #include "VellDAO.h"
 
+#include <algorithm>
+
 namespace {
 
 // Pages kept in memory (as a negative size in KiB) by the import's
@@ -117,21 +119,24 @@ void ClipImportStore::countKeysOnFromKeptRows()
     for (const char* table : kFilledTables) {
         const QString name = QString::fromLatin1(table);
         const qint64 before = m_keysBefore.value(name);
+        // On its own, the highest key is read from the end of the table.
+        qint64 highest = 0;
+        if (m_clips->doQueryAndFetchResultsAs(QStringLiteral("SELECT MAX(`pk`) FROM `%1`").arg(name),
+                                              ResultSingleColumnValues)
+            && !m_clips->myDao()->theResults().isEmpty())
+            highest = m_clips->myDao()->theResults().first().toLongLong();
         if (before > 0) {
             m_clips->doQueryWithValuesAndFetchResultsAs(
-                QStringLiteral("UPDATE `sqlite_sequence` SET `seq` = MAX(?, IFNULL((SELECT MAX(`pk`) FROM `%1`), 0)) "
-                               "WHERE `name` = ?")
-                    .arg(name),
-                {before, name}, ResultSingleColumnValues);
+                QStringLiteral("UPDATE `sqlite_sequence` SET `seq` = ? WHERE `name` = ?"),
+                {std::max(before, highest), name}, ResultSingleColumnValues);
             continue;
         }
         m_clips->doQueryWithValuesAndFetchResultsAs(QStringLiteral("DELETE FROM `sqlite_sequence` WHERE `name` = ?"),
                                                     {name}, ResultSingleColumnValues);
-        m_clips->doQueryWithValuesAndFetchResultsAs(
-            QStringLiteral("INSERT INTO `sqlite_sequence` (`name`, `seq`) SELECT ?, MAX(`pk`) FROM `%1` "
-                           "HAVING MAX(`pk`) IS NOT NULL")
-                .arg(name),
-            {name}, ResultSingleColumnValues);
+        if (highest > 0)
+            m_clips->doQueryWithValuesAndFetchResultsAs(
+                QStringLiteral("INSERT INTO `sqlite_sequence` (`name`, `seq`) VALUES (?, ?)"), {name, highest},
+                ResultSingleColumnValues);
     }
 }
 
