@@ -95,6 +95,8 @@ struct ClipRowValues {
     QString mediaFilename;
     QString name;
     QString attribs;
+    // Instead of attribs: their stored text's bytes, read only when asked for.
+    std::optional<QByteArray> attribsStored;
     double origStartTC = 0;
     bool isAudioClip = false;
     QString uid;
@@ -110,6 +112,20 @@ QVariant variantOf(const QVariant& value)
 QVariant variantOf(const StoredValue& value)
 {
     return value.toVariant();
+}
+
+// An export seldom reads a clip's attributes: a held row keeps their
+// stored bytes.
+void readAttribs(ClipRowValues& row, const QVariant& value)
+{
+    row.attribs = value.toString();
+}
+
+void readAttribs(ClipRowValues& row, const StoredValue& value)
+{
+    row.attribsStored = value.textBytes();
+    if (!row.attribsStored)
+        row.attribs = value.toString();
 }
 
 // The values of a row of `count` columns as `SELECT *` gives them, value(i)
@@ -142,7 +158,8 @@ ClipRowValues clipRowValuesOf(int count, const Value& value)
     row.formatID = text(kFormatID);
     row.mediaFilename = text(kMediaFilename);
     row.name = text(kName);
-    row.attribs = text(kAttribs);
+    if (kAttribs < count)
+        readAttribs(row, value(kAttribs));
     row.origStartTC = number(kOrigStartTC);
     row.isAudioClip = flag(kIsAudioClip);
     row.uid = text(kUid);
@@ -297,6 +314,7 @@ void Clips::nuInstance()
     m_name.clear();
     m_attribsDict.clear();
     m_attribsText.clear();
+    m_attribsStored.reset();
     m_attribsUtf8.reset();
     m_attribsParsed = true;
     m_attribsTextIsWritten = false;
@@ -332,6 +350,7 @@ void Clips::loadRowValues(const ClipRowValues& row)
     // when they do.
     m_attribsDict.clear();
     m_attribsText = row.attribs;
+    m_attribsStored = row.attribsStored;
     m_attribsUtf8.reset();
     m_attribsParsed = false;
     m_attribsTextIsWritten = false;
@@ -664,8 +683,14 @@ void Clips::openWithIntegerID(qint64 pk)
 QVariantMap Clips::attribsDict() const
 {
     if (!m_attribsParsed) {
-        m_attribsDict = VellUtils::dictFromJsonString(m_attribsUtf8 ? QString::fromUtf8(*m_attribsUtf8) : m_attribsText);
+        // Stored bytes read as the held value would have read them.
+        const QString text = m_attribsStored
+            ? StoredValue(SQLITE_TEXT, 0, 0, m_attribsStored->constData(), int(m_attribsStored->size())).toString()
+            : m_attribsUtf8 ? QString::fromUtf8(*m_attribsUtf8)
+                            : m_attribsText;
+        m_attribsDict = VellUtils::dictFromJsonString(text);
         m_attribsText.clear();
+        m_attribsStored.reset();
         m_attribsUtf8.reset();
         m_attribsParsed = true;
     }
@@ -676,6 +701,7 @@ void Clips::setAttribsJsonText(const QString& text)
 {
     m_attribsDict.clear();
     m_attribsText = text;
+    m_attribsStored.reset();
     m_attribsUtf8.reset();
     m_attribsParsed = false;
     m_attribsTextIsWritten = true;
@@ -691,6 +717,7 @@ void Clips::setAttribsDict(const QVariantMap& v)
 {
     m_attribsDict = v;
     m_attribsText.clear();
+    m_attribsStored.reset();
     m_attribsUtf8.reset();
     m_attribsParsed = true;
     m_attribsTextIsWritten = false;

@@ -204,6 +204,9 @@ private:
     mutable QString m_attribsText;
     mutable bool m_attribsParsed = true;
     bool m_attribsTextIsWritten = false;
+    // Loaded from a held row: the stored text's bytes, in place of
+    // m_attribsText.
+    mutable std::optional<QByteArray> m_attribsStored;
     // Set by setAttribsJsonUtf8, in place of m_attribsText.
     mutable std::optional<QByteArray> m_attribsUtf8;
     double m_origStartTC = 0;

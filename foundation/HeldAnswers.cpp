@@ -64,6 +64,13 @@ QString StoredValue::toString() const
     return bytes > 0 ? QString::fromLatin1(text, bytes) : VellDAO::textOfColumnBytes(text, bytes);
 }
 
+std::optional<QByteArray> StoredValue::textBytes() const
+{
+    if (m_type != SQLITE_TEXT)
+        return std::nullopt;
+    return QByteArray(m_bytes, m_size);
+}
+
 qint64 StoredValue::toLongLong() const
 {
     if (m_type == SQLITE_INTEGER)

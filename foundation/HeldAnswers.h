@@ -52,6 +52,9 @@ public:
     float toFloat() const;
     // The variant itself.
     QVariant toVariant() const;
+    // A text's stored bytes, to be read as toString() later; nothing for
+    // any other value.
+    std::optional<QByteArray> textBytes() const;
 
 private:
 

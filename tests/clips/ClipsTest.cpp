@@ -239,7 +239,7 @@ TEST_F(ClipsTest, HeldRowsAnswerAsTheTable)
     Clips& clips = *app.clips;
     const qint64 dropFrame = addClip(clips, ClipSpec().rate(29.97, true).timecode(3600.0, 10));
     clips.openWithIntegerID(dropFrame);
-    clips.setAttribsDict({{QStringLiteral("name"), QStringLiteral("A \"wide\"")}});
+    clips.setAttribsDict({{QStringLiteral("name"), QStringLiteral("A \"wide\" caf\u00e9")}});
     clips.setAngleIndex(2);
     clips.setAngleCount(3);
     clips.setCreateTime(45.25);
