@@ -12,7 +12,6 @@
 #include <QVarLengthArray>
 
 #include <bit>
-#include <cstring>
 #include <limits>
 
 namespace ClipStoreSupport {
@@ -34,29 +33,6 @@ bool isNullSpelling(const QString& text)
     return (first == u'(' || first == u'<' || first == u'N' || first == u'n') && spellings.contains(text);
 }
 
-// Whether every character of the text is ASCII, and none is NUL; four
-// units at a time, as element rows' texts run long.
-bool isPlainAscii(const QString& text)
-{
-    constexpr quint64 kLow = 0x0001000100010001ull;
-    constexpr quint64 kHigh = 0x8000800080008000ull;
-    constexpr quint64 kBeyondAscii = 0xFF80FF80FF80FF80ull;
-    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
-    qsizetype at = 0;
-    for (; at + 4 <= size; at += 4) {
-        quint64 word;
-        std::memcpy(&word, units + at, sizeof word);
-        // Of units below 0x80, a zero one is the only one that borrows.
-        if ((word & kBeyondAscii) != 0 || ((word - kLow) & ~word & kHigh) != 0)
-            return false;
-    }
-    for (; at < size; ++at) {
-        if (units[at] == 0 || units[at] >= 0x80)
-            return false;
-    }
-    return true;
-}
 
 bool isIntegerValue(const QVariant& value)
 {
@@ -195,7 +171,7 @@ SpelledValues::Value SpelledValues::spelledString(const QString& text)
     const qsizetype offset = m_bytes.size();
     if (isNullSpelling(text))
         ;
-    else if (isPlainAscii(text))
+    else if (VellUtils::isPlainAsciiText(text))
         appendText(text);
     else if (!text.contains(QChar(0)))
         m_bytes.append(text.toUtf8());

@@ -67,24 +67,6 @@ bool isPlainJsonAscii(QByteArrayView bytes)
     return special == 0;
 }
 
-// Whether every unit of the text is ASCII, four at a time.
-bool isAscii(const QString& text)
-{
-    constexpr quint64 kHighUnits = 0xFF80FF80FF80FF80ull;
-    const char16_t* const units = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
-    qsizetype at = 0;
-    quint64 high = 0;
-    for (; at + 4 <= size; at += 4) {
-        quint64 word;
-        std::memcpy(&word, units + at, sizeof word);
-        high |= word & kHighUnits;
-    }
-    for (; at < size; ++at)
-        high |= units[at] & 0xFF80u;
-    return high == 0;
-}
-
 // Whether a name is the Latin-1 one asked for, inline: names are short and
 // looked for a few times an element.
 bool isNamed(const QString& name, QLatin1StringView asked)
@@ -367,7 +349,7 @@ ElementAttributes ElementAttributes::with(const QString& name, const QString& te
 
 std::optional<QByteArray> ElementAttributes::plainStoredUtf8With(const QString& name, const QString& text) const
 {
-    if (!m_plain || !isAscii(text) || !isAscii(name))
+    if (!m_plain || !VellUtils::isPlainAsciiText(text) || !VellUtils::isPlainAsciiText(name))
         return std::nullopt;
     // ASCII's Latin-1 is itself, and is checked as bytes a word at a time.
     const QByteArray textBytes = text.toLatin1();

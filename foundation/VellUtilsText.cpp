@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -631,6 +632,28 @@ void logError(const ErrorInfo& error)
     }
     for (const QVariantMap& detail : error.detailedErrors)
         VELL_LOG(QStringLiteral("  DetailedError: %1").arg(describe(detail)));
+}
+
+bool isPlainAsciiText(const QString& text)
+{
+    constexpr quint64 kLow = 0x0001000100010001ull;
+    constexpr quint64 kHigh = 0x8000800080008000ull;
+    constexpr quint64 kBeyondAscii = 0xFF80FF80FF80FF80ull;
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    for (; at + 4 <= size; at += 4) {
+        quint64 word;
+        std::memcpy(&word, units + at, sizeof word);
+        // Of units below 0x80, a zero one is the only one that borrows.
+        if ((word & kBeyondAscii) != 0 || ((word - kLow) & ~word & kHigh) != 0)
+            return false;
+    }
+    for (; at < size; ++at) {
+        if (units[at] == 0 || units[at] >= 0x80)
+            return false;
+    }
+    return true;
 }
 
 } // namespace VellUtils

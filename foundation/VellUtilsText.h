@@ -35,6 +35,9 @@ QByteArray shortestNumberBytes(double value);
 void appendShortestNumberBytes(QByteArray& bytes, double value);
 
 // Texts.
+// Whether every character of the text is ASCII and none is NUL, four
+// units at a time, as stored texts run long.
+bool isPlainAsciiText(const QString& text);
 bool stringHasSubstring(const QString& text, const QString& part);
 bool stringContainsString(const QString& text, const QString& part);
 QString lowercaseCapitalizedString(const QString& text);
