@@ -59,7 +59,7 @@ std::unique_ptr<ClipImportStore> ClipImportStore::beginOn(Clips& store, QString*
         return nullptr;
     }
     std::unique_ptr<ClipImportStore> importStore(new ClipImportStore());
-    importStore->m_clips = VellActiveRecord::makeWithDatabasePath<Clips>(path);
+    importStore->m_clips = VellActiveRecord::makeWithDatabasePath<Clips>(path, Clips::OnOpen::LeaveAsStored);
     importStore->m_formats = VellActiveRecord::makeWithDatabasePath<ClipFormats>(path);
     importStore->m_tags = VellActiveRecord::makeWithDatabasePath<ClipTags>(path);
     if (importStore->m_clips->myDao()->isOpen()) {

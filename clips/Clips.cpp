@@ -214,7 +214,8 @@ void Clips::wakeFromInit()
         upgradeAllData();
     else // the reader finds each media representation's clip by its uid
         addIndexToTableForFieldNamed(QString::fromLatin1(kTableName), QStringLiteral("uid"));
-    sanityCheckData();
+    if (m_onOpen == OnOpen::Repair)
+        sanityCheckData();
 }
 
 bool Clips::needsDataUpgrade()

@@ -39,6 +39,15 @@ public:
     };
 
     static constexpr const char* kTableName = "clips";
+
+    // What a record does to the stored clips as it opens the table. An
+    // import's record, whose rows are about to be replaced, leaves them for
+    // the import's own repair at its end.
+    enum class OnOpen { Repair, LeaveAsStored };
+    explicit Clips(OnOpen onOpen = OnOpen::Repair)
+        : m_onOpen(onOpen)
+    {
+    }
     // The sort key used when the stored one is no column of the list.
     static constexpr const char* kDefaultSortKey = "matchDate";
     static constexpr const char* kMatchCountSortKey = "matchCount";
@@ -213,6 +222,7 @@ private:
     bool m_isAudioClip = false;
     QString m_uid;
     QStringList m_audioFileExtensionsArray;
+    OnOpen m_onOpen = OnOpen::Repair;
     std::shared_ptr<HeldRows> m_held;
     std::shared_ptr<ClipStoreSupport::RowInserter> m_inserter;
     bool m_addingRows = false;
