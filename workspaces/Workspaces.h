@@ -50,6 +50,8 @@
 
 #include <functional>
 
+class QueryAlongside;
+
 // What one import added: the growth of the main database's `projects`,
 // `shots` and `shotnotes` tables over their copy steps. A refused import
 // added nothing and says why in `failure`, a localized sentence naming the
@@ -406,9 +408,15 @@ private:
     // that `where` chooses, chosen before any is added; answers false and the
     // failure when it could not.
     bool copyChosenRowsByRowID(const QString& insert, const QString& table, const QString& where, QString& failure);
-    // Why the attached companion log cannot be imported; empty when it can.
+    // Why the attached companion log lacks what the import needs; empty
+    // when it has it.
     QString problemOfAttachedLog(const QString& fileName);
     QString damageOfAttachedLog(const QString& fileName, const QString& firstProblem);
+    // The chosen productions copied in one transaction, committed only when
+    // the check of the file has passed; answers the failure, empty when it
+    // committed (or the check alone refused the file).
+    QString copyChosenProjectsOfAttachedLogOnceChecked(const QStringList& projectNames, const QString& fileName,
+                                                       QueryAlongside& check, ProjectImportCounts& counts);
     // The copies and relinks of the import, inside its transaction; answers
     // the failure, empty when every step did its part.
     QString copyChosenProjectsOfAttachedLog(const QString& uuidList, const QString& fileName,

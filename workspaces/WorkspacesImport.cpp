@@ -7,12 +7,15 @@
 #include "History.h"
 #include "LocalizedStrings.h"
 #include "Log.h"
+#include "QueryAlongside.h"
 #include "VellDAO.h"
 #include "VellUtils.h"
 #include "WorkspacesSupport.h"
 
 #include <QFileInfo>
 #include <QVariantMap>
+
+#include <optional>
 
 namespace {
 
@@ -204,6 +207,23 @@ ProjectImportCounts refusedImport(const QString& failure)
     return nothing;
 }
 
+// What the check of a file found: nothing when it passed, else the first
+// problem it told, or why it could not run.
+std::optional<QString> firstProblemFoundBy(QueryAlongside& check)
+{
+    if (!check.succeeded())
+        return check.failure();
+    // Lines that only name the database being checked say nothing of it.
+    QStringList problems;
+    for (const QString& line : check.values()) {
+        if (!line.startsWith(QLatin1String("*** in database")))
+            problems << line;
+    }
+    if (problems == QStringList{QStringLiteral("ok")})
+        return std::nullopt;
+    return problems.value(0);
+}
+
 // Leaves nothing attached however the import ends.
 class DetachWhenDone
 {
@@ -230,10 +250,24 @@ ProjectImportCounts Workspaces::importProjectsFromDatabaseAtPath(const QStringLi
     if (!attachDatabaseAtPath(copy.path()))
         return refusedImport(localized("ImportFailedNotALog").arg(fileName, myDao()->lastErrorMessage()));
     const DetachWhenDone detach(*this);
-    const QString problem = problemOfAttachedLog(fileName);
-    if (!problem.isEmpty())
-        return refusedImport(problem);
+    // The check reads every page of the copy, a tenth of the import's work:
+    // it runs on a connection of its own while this one copies the rows, and
+    // nothing is committed before it has passed. What it finds comes before
+    // anything else the import finds, as if it had run first.
+    QueryAlongside check(copy.path(), "PRAGMA quick_check");
 
+    ProjectImportCounts counts;
+    QString failure = problemOfAttachedLog(fileName);
+    if (failure.isEmpty())
+        failure = copyChosenProjectsOfAttachedLogOnceChecked(projectNames, fileName, check, counts);
+    if (const std::optional<QString> problem = firstProblemFoundBy(check))
+        return refusedImport(damageOfAttachedLog(fileName, *problem));
+    return failure.isEmpty() ? counts : refusedImport(failure);
+}
+
+QString Workspaces::copyChosenProjectsOfAttachedLogOnceChecked(const QStringList& projectNames, const QString& fileName,
+                                                               QueryAlongside& check, ProjectImportCounts& counts)
+{
     const QString chosen = projectNames.isEmpty()
         ? QStringLiteral("`production` != ''")
         : QStringLiteral("`production` IN (%1)").arg(quoteDelimitedStringForComponentsInArray(asVariantList(projectNames)));
@@ -241,23 +275,22 @@ ProjectImportCounts Workspaces::importProjectsFromDatabaseAtPath(const QStringLi
                                                  "GROUP BY `project_uuid` ORDER BY `project_uuid`")
                                       .arg(kAlias, chosen),
                                   ResultSingleColumnValues)) {
-        return refusedImport(localized("ImportFailedCopy")
-                           .arg(fileName, nounOfTable(QStringLiteral("projects")), myDao()->lastErrorMessage()));
+        return localized("ImportFailedCopy").arg(fileName, nounOfTable(QStringLiteral("projects")), myDao()->lastErrorMessage());
     }
     const QString uuidList = quoteDelimitedStringForComponentsInArray(myDao()->theResults());
 
     if (!beginTransaction()) {
         const QString cause = myDao()->lastErrorMessage();
         endTransaction();
-        return refusedImport(localized("ImportFailedMainDatabase").arg(fileName, cause));
+        return localized("ImportFailedMainDatabase").arg(fileName, cause);
     }
-    ProjectImportCounts counts;
     QString failure = copyChosenProjectsOfAttachedLog(uuidList, fileName, counts);
-    if (!failure.isEmpty())
+    // A file that fails the check leaves nothing, even rows that copied well.
+    if (!failure.isEmpty() || firstProblemFoundBy(check))
         abandonTransaction();
     if (!endTransaction() && failure.isEmpty())
         failure = localized("ImportFailedMainDatabase").arg(fileName, myDao()->lastErrorMessage());
-    return failure.isEmpty() ? counts : refusedImport(failure);
+    return failure;
 }
 
 QString Workspaces::copyChosenProjectsOfAttachedLog(const QString& uuidList, const QString& fileName,
@@ -313,20 +346,6 @@ QString Workspaces::copyChosenProjectsOfAttachedLog(const QString& uuidList, con
 
 QString Workspaces::problemOfAttachedLog(const QString& fileName)
 {
-    // The check reads every page of the copy: a damaged one stops the
-    // import before a single row is copied.
-    const bool checked = doQueryAndFetchResultsAs(QStringLiteral("PRAGMA `%1`.quick_check").arg(kAlias),
-                                                  ResultSingleColumnValues);
-    QStringList problems;
-    for (const QVariant& line : myDao()->theResults()) {
-        if (!line.toString().startsWith(QLatin1String("*** in database")))
-            problems << line.toString();
-    }
-    if (!checked)
-        return damageOfAttachedLog(fileName, myDao()->lastErrorMessage());
-    if (problems != QStringList{QStringLiteral("ok")})
-        return damageOfAttachedLog(fileName, problems.value(0));
-
     for (const ImportedTable& imported : kImportedTables) {
         const QString table = QLatin1String(imported.table);
         const QStringList columns = fieldNamesArrayForTableNamedDatabaseAlias(table, kAlias);

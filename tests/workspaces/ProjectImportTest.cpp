@@ -1,5 +1,6 @@
 // The import of chosen productions from a companion log into the main database.
 
+#include "SqliteHandles.h"
 #include "WorkspacesTestSupport.h"
 
 #include <QFileInfo>
@@ -291,6 +292,20 @@ TEST_F(ProjectImportTest, LogThatCannotBeImportedWholeChangesNothingAndSaysWhy)
     const Case cases[] = {
         {"a damaged take page", none, [](const QString& path) { EXPECT_TRUE(Log::damageTablePage(path, QStringLiteral("shots"))); },
          "", {QStringLiteral("is damaged"), QStringLiteral("takes"), QStringLiteral("“shots”")}},
+        // Every row the import takes copies well; only the check of the whole file finds the damage.
+        {"a damaged page of a table the import does not read", none,
+         [](const QString& path) {
+             {
+                 sqlite3* raw = nullptr;
+                 sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+                 const ConnectionPtr file(raw);
+                 ASSERT_EQ(sqlite3_exec(file.get(), "CREATE TABLE spare (line TEXT); INSERT INTO spare VALUES ('kept')",
+                                        nullptr, nullptr, nullptr),
+                           SQLITE_OK);
+             }
+             EXPECT_TRUE(Log::damageTablePage(path, QStringLiteral("spare")));
+         },
+         "", {QStringLiteral("is damaged")}},
         {"no takes table", [](Log& log) { log.omitTable(QStringLiteral("shots")); }, none, "",
          {QStringLiteral("has no table of takes"), QStringLiteral("“shots”")}},
         {"takes without their identifier", [](Log& log) { log.omitColumn(QStringLiteral("shots"), QStringLiteral("shot_uuid")); },
