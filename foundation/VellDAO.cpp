@@ -572,6 +572,16 @@ bool VellDAO::stepRowsOfQuery(const QString& sql, const std::function<void(sqlit
     return false;
 }
 
+QString VellDAO::fileForReadingAlongside() const
+{
+    std::lock_guard guard(m_mutex);
+    if (!m_db || !m_openAsWriteable || m_defensive || !sqlite3_get_autocommit(m_db))
+        return QString();
+    // Empty for a database in memory.
+    const char* file = sqlite3_db_filename(m_db, "main");
+    return file ? QString::fromUtf8(file) : QString();
+}
+
 bool VellDAO::performStatementQuery(sqlite3_stmt* statement)
 {
     std::lock_guard guard(m_mutex);

@@ -89,6 +89,11 @@ public:
     // valueOfColumn), so no row is made into variants first. theResults is
     // left empty. Answers whether every row was read.
     bool stepRowsOfQuery(const QString& sql, const std::function<void(sqlite3_stmt*)>& row);
+    // The file a read may also be made from on a connection of its own
+    // (ReadAlongside), to run on another thread: empty inside a transaction,
+    // whose rows no other connection sees yet, and for any connection but
+    // one to a writeable file of our own.
+    QString fileForReadingAlongside() const;
     // A column of the current row as theResults would hold it.
     QVariant valueOfColumn(sqlite3_stmt* statement, int column) const { return columnValue(statement, column); }
     // The text a column of these bytes reads as (UTF-8 up to the first zero

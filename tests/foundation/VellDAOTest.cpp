@@ -3,6 +3,7 @@
 #include "ActionsDelegate.h"
 #include "DatabaseFixtures.h"
 #include "LogCapture.h"
+#include "ReadAlongside.h"
 #include "StandardFolders.h"
 #include "TestEnvironment.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -534,6 +536,46 @@ TEST_F(VellDAOTest, AWriterWaitsForAnotherConnectionsTransaction)
     release.join();
     EXPECT_TRUE(inserted);
     EXPECT_EQ(fetch(QStringLiteral("SELECT COUNT(*) FROM t WHERE name = 'waited'"), ResultSingleColumnValues), QVariantList({qint64(1)}));
+}
+
+// A read on a connection of its own, on another thread, sees what this
+// connection has committed and nothing of a transaction it still holds; the
+// file is not offered for one while that transaction runs. A read that
+// cannot be made there answers false, for the caller to read as usual.
+TEST_F(VellDAOTest, AReadAlongsideSeesTheCommittedRowsFromAnotherThread)
+{
+    const QString file = dao.fileForReadingAlongside();
+    ASSERT_EQ(QFileInfo(file).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    const auto namesReadAlongside = [&](const QString& sql) {
+        QStringList names;
+        bool read = false;
+        std::thread([&] {
+            read = ReadAlongside::stepRowsOfQuery(file, sql, [&](sqlite3_stmt* statement) {
+                names << VellDAO::textOfColumnBytes(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                                                    sqlite3_column_bytes(statement, 0));
+            });
+        }).join();
+        return read ? std::optional(names) : std::nullopt;
+    };
+    const QString namesSql = QStringLiteral("SELECT name FROM t ORDER BY pk");
+    const QStringList committed = {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
+    EXPECT_EQ(namesReadAlongside(namesSql), committed);
+
+    ASSERT_TRUE(dao.doQuery(QStringLiteral("BEGIN IMMEDIATE")));
+    ASSERT_TRUE(dao.doQuery(QStringLiteral("INSERT INTO t (name) VALUES ('four')")));
+    EXPECT_TRUE(dao.fileForReadingAlongside().isEmpty());
+    EXPECT_EQ(namesReadAlongside(namesSql), committed);
+    ASSERT_TRUE(dao.doQuery(QStringLiteral("COMMIT")));
+    EXPECT_EQ(namesReadAlongside(namesSql), committed + QStringList{QStringLiteral("four")});
+
+    EXPECT_EQ(namesReadAlongside(QStringLiteral("SELECT name FROM missing")), std::nullopt);
+    const auto nothing = [](sqlite3_stmt*) {};
+    EXPECT_FALSE(ReadAlongside::stepRowsOfQuery(folder + QStringLiteral("/missing.db"), namesSql, nothing));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/missing.db")));
+
+    VellDAO inMemory;
+    ASSERT_TRUE(inMemory.openDatabaseAtPath(QStringLiteral(":memory:")));
+    EXPECT_TRUE(inMemory.fileForReadingAlongside().isEmpty());
 }
 
 // ---------------------------------------------------------------------------
