@@ -22,7 +22,10 @@
 #include <algorithm>
 
 #include <cmath>
+#include <functional>
+#include <future>
 #include <memory>
+#include <system_error>
 
 namespace {
 
@@ -90,6 +93,55 @@ QHash<qint64, ClipForMatching> clipsForMatching(Clips& clips)
     return found;
 }
 
+template <class Rows, class Column>
+bool isAscending(const Rows& rows, Column column)
+{
+    return std::is_sorted(rows.cbegin(), rows.cend(),
+                          [&](const auto& left, const auto& right) { return column(left) < column(right); });
+}
+
+// The project's takes or notes, read on a connection of their own and a
+// thread of their own while the rebuild's connection reads the clips. A read
+// that gives nothing there (a file busy past the time-out, or a moment only
+// the database compares) is made again on the usual connection, which alone
+// sees what a transaction still holds.
+template <class Row>
+class LogRead
+{
+public:
+    using Answer = std::optional<QList<Row>>;
+    using Reader = std::function<Answer(const QString& alongsideFile)>;
+
+    LogRead(bool wanted, Reader read, const QString& alongsideFile)
+        : m_read(std::move(read))
+        , m_wanted(wanted)
+    {
+        if (!wanted || alongsideFile.isEmpty())
+            return;
+        try {
+            m_alongside = std::async(std::launch::async, m_read, alongsideFile);
+        } catch (const std::system_error&) {
+            // No thread to be had: the usual connection reads it.
+        }
+    }
+
+    Answer answer()
+    {
+        if (!m_wanted)
+            return std::nullopt;
+        if (m_alongside.valid()) {
+            if (Answer found = m_alongside.get())
+                return found;
+        }
+        return m_read(QString());
+    }
+
+private:
+    Reader m_read;
+    bool m_wanted = false;
+    std::future<Answer> m_alongside;
+};
+
 // Below this many rows, keeping the indexes while writing is cheaper than
 // making them again.
 constexpr qsizetype kRowsWorthRemakingIndexes = 2000;
@@ -99,12 +151,22 @@ constexpr qsizetype kRowsWorthRemakingIndexes = 2000;
 template <class Rows>
 QStringList indexesKeptWhileFilling(const Rows& rows)
 {
-    const bool byClip = std::is_sorted(rows.cbegin(), rows.cend(), [](const auto& left, const auto& right) {
-        return left.clip_id < right.clip_id;
-    });
-    if (!byClip)
+    if (!isAscending(rows, [](const auto& row) { return row.clip_id; }))
         return {};
     return {QStringLiteral("clip_log_matches_clip_id"), QStringLiteral("clip_log_matches_clip_type")};
+}
+
+// The same of the moments' indexes, which keep their place in the schema
+// only where they directly follow the ones above.
+template <class Rows>
+QStringList momentIndexesKeptWhileFilling(const Rows& rows)
+{
+    QStringList kept;
+    if (isAscending(rows, [](const auto& row) { return row.startDate; }))
+        kept << QStringLiteral("clip_log_matches_startDate");
+    if (isAscending(rows, [](const auto& row) { return row.endDate; }))
+        kept << QStringLiteral("clip_log_matches_endDate");
+    return kept;
 }
 
 } // namespace
@@ -119,7 +181,8 @@ void ClipLogMatches::rebuildMatchesForDateString(const QString& dayTitle)
     const QString table = QString::fromLatin1(kTableName);
     beginTransaction();
     const QStringList indexes = rows.size() >= kRowsWorthRemakingIndexes
-        ? ClipStoreSupport::dropIndexesOfTableExcept(*this, table, indexesKeptWhileFilling(rows))
+        ? ClipStoreSupport::dropIndexesOfTableExcept(*this, table, indexesKeptWhileFilling(rows),
+                                                     momentIndexesKeptWhileFilling(rows))
         : QStringList();
     deleteAllAndVacuum(false);
     const bool stored = insertMatchRows(rows);
@@ -146,22 +209,28 @@ QList<ClipLogMatches::MatchRow> ClipLogMatches::matchRowsForDateString(const QSt
     if (!dayTitle.isEmpty() && dayTitle != NSLocalizedString(QStringLiteral("AllDates")))
         window = dayWindowForMorning(myApp()->morningSecondsForDateStr(dayTitle));
 
-    // The project's notes are read once for all clips.
+    // The project's notes and takes are read once for all clips, alongside
+    // the clips.
+    ShotNotes* shotNotes = myApp()->myShotNotes();
+    LogRead<TimedNoteMatchRow> notes(
+        matchesNotes(settings.choice) && shotNotes,
+        [shotNotes, projectID](const QString& file) { return shotNotes->tolvaneNotesWithProjectID(projectID, file); },
+        shotNotes ? shotNotes->myDao()->fileForReadingAlongside() : QString());
+    LogRead<ShotTimeSpanRow> takes(
+        matchesTakes(settings.choice),
+        [history, projectID](const QString& file) { return history->timeMatchShotsWithProjectID(projectID, file); },
+        history->myDao()->fileForReadingAlongside());
+    const QHash<qint64, ClipForMatching> clipRows = clipsForMatching(*clips);
+
     std::optional<TimedNoteSpans> noteSpans;
-    if (matchesNotes(settings.choice) && myApp()->myShotNotes()) {
-        if (auto notes = myApp()->myShotNotes()->tolvaneNotesWithProjectID(projectID))
-            noteSpans.emplace(std::move(*notes));
-    }
-    // And the project's takes.
+    if (auto found = notes.answer())
+        noteSpans.emplace(std::move(*found));
     std::optional<TakeSpans> takeSpans;
-    if (matchesTakes(settings.choice)) {
-        if (auto takes = history->timeMatchShotsWithProjectID(projectID))
-            takeSpans.emplace(std::move(*takes));
-    }
+    if (auto found = takes.answer())
+        takeSpans.emplace(std::move(*found));
     const TakeMatchRule rule{projectID, settings.tolerance, settings.ignoreEnd, settings.fileNameRule,
                              takeSpans ? &*takeSpans : nullptr};
 
-    const QHash<qint64, ClipForMatching> clipRows = clipsForMatching(*clips);
     // The zone stays as it is for one rebuild; each clip's start is found on
     // days learnt once instead of the zone being read for every clip.
     const LocalTimeCache::Scope localTimes;

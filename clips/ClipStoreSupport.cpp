@@ -403,7 +403,8 @@ QStringList dropIndexesOfTable(VellActiveRecord& record, const QString& table)
     return dropIndexesOfTableExcept(record, table, {});
 }
 
-QStringList dropIndexesOfTableExcept(VellActiveRecord& record, const QString& table, const QStringList& keptNames)
+QStringList dropIndexesOfTableExcept(VellActiveRecord& record, const QString& table, const QStringList& keptNames,
+                                     const QStringList& keptAfterThem)
 {
     if (!record.doQueryWithValuesAndFetchResultsAs(
             QStringLiteral("SELECT `name`, `sql` FROM `sqlite_master` WHERE `type` = 'index' AND `tbl_name` = ? "
@@ -411,15 +412,27 @@ QStringList dropIndexesOfTableExcept(VellActiveRecord& record, const QString& ta
             {table}, ResultRowsAsArrays))
         return {};
     const QVariantList rows = record.myDao()->theResults();
+    const auto nameAt = [&](qsizetype i) { return rows.at(i).toList().value(0).toString(); };
+    qsizetype leading = 0;
+    while (leading < rows.size() && keptNames.contains(nameAt(leading)))
+        ++leading;
+    qsizetype following = leading;
+    while (following < rows.size() && keptAfterThem.contains(nameAt(following)))
+        ++following;
+    // A kept index further down would come before them once the rest are
+    // made again.
+    for (qsizetype i = following; i < rows.size(); ++i) {
+        if (keptNames.contains(nameAt(i)))
+            following = leading;
+    }
     QStringList statements;
-    for (const QVariant& row : rows) {
-        const QVariantList cells = row.toList();
-        const QString name = cells.value(0).toString();
-        if (keptNames.contains(name))
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString name = nameAt(i);
+        if (keptNames.contains(name) || (i >= leading && i < following))
             continue;
         if (!record.doQuery(QStringLiteral("DROP INDEX \"%1\"").arg(QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")))))
             break;
-        statements << cells.value(1).toString();
+        statements << rows.at(i).toList().value(1).toString();
     }
     return statements;
 }

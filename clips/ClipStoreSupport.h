@@ -208,8 +208,13 @@ void addIndexes(VellActiveRecord& record, const QString& table, const QStringLis
 // than keeping several up to date row by row. Both run inside the caller's
 // transaction, so a write that fails rolls the drop back with it.
 QStringList dropIndexesOfTable(VellActiveRecord& record, const QString& table);
-// The same, keeping the indexes of these names.
-QStringList dropIndexesOfTableExcept(VellActiveRecord& record, const QString& table, const QStringList& keptNames);
+// The same, keeping the indexes of these names. An index of keptAfterThem
+// is kept as well where the kept ones lead the table's index list and it
+// follows them there, with only such indexes before it: the indexes made
+// again go to the end of the list, so the list's order stays what keeping
+// keptNames alone would make it.
+QStringList dropIndexesOfTableExcept(VellActiveRecord& record, const QString& table, const QStringList& keptNames,
+                                     const QStringList& keptAfterThem = {});
 // Makes the set-aside indexes again from their statements; answers whether
 // all of them were made.
 bool remakeIndexes(VellActiveRecord& record, const QStringList& createStatements);

@@ -78,8 +78,10 @@ public:
     QList<ShotTimeMatchRow> shotsWithProjectIDClipStartDateTimeClipEndDateTimeToleranceIgnoreEndTime(
         qint64 projectID, double clipStart, double clipEnd, double tolerance, bool ignoreEndTime);
     // Every candidate take of the project with its moments, for matching
-    // many clips in memory; nothing when a stored moment is a text.
-    std::optional<QList<ShotTimeSpanRow>> timeMatchShotsWithProjectID(qint64 projectID);
+    // many clips in memory; nothing when a stored moment is a text. Read
+    // from alongsideFile, when named, on a connection of its own.
+    std::optional<QList<ShotTimeSpanRow>> timeMatchShotsWithProjectID(qint64 projectID,
+                                                                      const QString& alongsideFile = QString());
 
     Projects* myProjects() const { return m_myProjects.get(); }
     void setMyProjects(std::shared_ptr<Projects> projects) { m_myProjects = std::move(projects); }

@@ -1,5 +1,6 @@
 #include "HistoryQuerySupport.h"
 
+#include "ReadAlongside.h"
 #include "SqlMoments.h"
 #include "VellActiveRecord.h"
 #include "VellDAO.h"
@@ -24,17 +25,20 @@ QString momentText(double seconds)
     return SqlMoments::exactText(seconds);
 }
 
-bool stepTimeMatchRows(VellActiveRecord& record, const QString& sql, const std::function<void(sqlite3_stmt*)>& row)
+bool stepTimeMatchRows(VellActiveRecord& record, const QString& sql, const std::function<void(sqlite3_stmt*)>& row,
+                       const QString& alongsideFile)
 {
     bool comparable = true;
-    const bool read = record.myDao()->stepRowsOfQuery(sql, [&](sqlite3_stmt* statement) {
+    const auto filtered = [&](sqlite3_stmt* statement) {
         if (!comparable || sqlite3_column_int64(statement, 4) != 0) {
             comparable = false;
             return;
         }
         if (sqlite3_column_int64(statement, 5) == 0)
             row(statement);
-    });
+    };
+    const bool read = alongsideFile.isEmpty() ? record.myDao()->stepRowsOfQuery(sql, filtered)
+                                              : ReadAlongside::stepRowsOfQuery(alongsideFile, sql, filtered);
     return read && comparable;
 }
 

@@ -44,8 +44,11 @@ qint64 boundCount(VellActiveRecord& record, const QString& sql, const QVariantLi
 // Its last two columns (4 and 5) tell a row whose moments compare in ways
 // only the database reproduces (a text moment), which leaves the whole
 // match to the database: the answer is then false, as for a failed read;
-// and a row that meets no clip, which row never sees.
-bool stepTimeMatchRows(VellActiveRecord& record, const QString& sql, const std::function<void(sqlite3_stmt*)>& row);
+// and a row that meets no clip, which row never sees. Read on a connection
+// of its own to alongsideFile when one is named (ReadAlongside), so that it
+// can run on another thread; the record's connection is then not touched.
+bool stepTimeMatchRows(VellActiveRecord& record, const QString& sql, const std::function<void(sqlite3_stmt*)>& row,
+                       const QString& alongsideFile = QString());
 
 // A take that is not a camera take of a multi-camera master: its master id
 // is 0 or NULL. Every count of top-level takes uses this one condition.

@@ -58,7 +58,8 @@ QList<ShotTimeMatchRow> History::shotsWithProjectIDClipStartDateTimeClipEndDateT
     return rows;
 }
 
-std::optional<QList<ShotTimeSpanRow>> History::timeMatchShotsWithProjectID(qint64 projectID)
+std::optional<QList<ShotTimeSpanRow>> History::timeMatchShotsWithProjectID(qint64 projectID,
+                                                                           const QString& alongsideFile)
 {
     // The fifth column tells a take whose moment is a text, which compares in
     // ways only the database itself reproduces: one such take leaves the
@@ -78,7 +79,7 @@ std::optional<QList<ShotTimeSpanRow>> History::timeMatchShotsWithProjectID(qint6
                            "('text', 'blob'), `dateCreated` IS NULL FROM %1 WHERE `project_id` = '%2' AND `cam` != "
                            "'MultiCam' AND `cam` != 'Vividodi'")
                 .arg(myTableNameAndAlias(), QString::number(projectID)),
-            readRow))
+            readRow, alongsideFile))
         return std::nullopt;
     return rows;
 }

@@ -225,7 +225,9 @@ public:
     // start and an end, earliest first and then by key, for matching many
     // clips at once. Nothing when a note keeps a time as text or has no
     // kind: only the question above compares those as the database does.
-    std::optional<QList<TimedNoteMatchRow>> tolvaneNotesWithProjectID(qint64 projectID);
+    // Read from alongsideFile, when named, on a connection of its own.
+    std::optional<QList<TimedNoteMatchRow>> tolvaneNotesWithProjectID(qint64 projectID,
+                                                                      const QString& alongsideFile = QString());
     QList<NoteRateRow> noteIDsAndTimecodeInfoForShotIDs(const QList<qint64>& shotIDs);
     QList<NoteTimingRow> dateTimeFieldDateForNoteID(qint64 noteID);
     void removeTimecodeForNoteKinds(const QStringList& kinds);

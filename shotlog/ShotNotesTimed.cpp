@@ -77,7 +77,8 @@ QList<TimedNoteMatchRow> ShotNotes::tolvaneNotesWithProjectIDClipStartDateTimeCl
     return timedNoteMatchRows();
 }
 
-std::optional<QList<TimedNoteMatchRow>> ShotNotes::tolvaneNotesWithProjectID(qint64 projectID)
+std::optional<QList<TimedNoteMatchRow>> ShotNotes::tolvaneNotesWithProjectID(qint64 projectID,
+                                                                           const QString& alongsideFile)
 {
     // The fifth column tells a note whose time is a text, or whose kind is
     // NULL, which compares in ways only the database itself reproduces: one
@@ -97,7 +98,7 @@ std::optional<QList<TimedNoteMatchRow>> ShotNotes::tolvaneNotesWithProjectID(qin
                            "IN ('text', 'blob') OR n.`kind` IS NULL, n.`dateCreated` IS NULL OR "
                            "n.`dateOut` IS NULL FROM %1 AND %2 ORDER BY n.`dateCreated`, n.`pk`")
                 .arg(joinedTableStrForProjectID(projectID), kListNoteWithText),
-            readRow))
+            readRow, alongsideFile))
         return std::nullopt;
     return rows;
 }

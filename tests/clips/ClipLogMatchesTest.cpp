@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -380,6 +381,29 @@ TEST_F(ClipLogMatchesTest, ALargeRebuildStoresEveryRowAndKeepsTheIndexes)
     // A small rebuild afterwards writes with the indexes in place.
     rebuild({listed.last()});
     EXPECT_EQ(app.matches->count(), 2u);
+    EXPECT_EQ(values(indexesSql), indexesBefore);
+
+    // Listed oldest first, the rows ascend by clip and by their moments, and
+    // the indexes kept up while writing leave the schema's list of them in
+    // the order that keeping only the clip's indexes makes: from the list of
+    // a new database, and again from the list that makes.
+    listed.removeAt(1);
+    std::reverse(listed.begin(), listed.end());
+    const QString orderSql = QStringLiteral("SELECT `name` FROM `sqlite_master` WHERE `type` = 'index' AND "
+                                            "`tbl_name` = 'clip_log_matches' AND `sql` IS NOT NULL ORDER BY `rowid`");
+    const QVariantList clipIndexesFirst = {QStringLiteral("clip_log_matches_clip_id"),
+                                           QStringLiteral("clip_log_matches_clip_type"),
+                                           QStringLiteral("clip_log_matches_startDate"),
+                                           QStringLiteral("clip_log_matches_endDate"),
+                                           QStringLiteral("clip_log_matches_shot_id"),
+                                           QStringLiteral("clip_log_matches_note_id"),
+                                           QStringLiteral("clip_log_matches_matchType")};
+    ASSERT_NE(values(orderSql), clipIndexesFirst);
+    for (int round = 0; round < 2; ++round) {
+        rebuild(listed);
+        ASSERT_EQ(app.matches->count(), 2u * kClips);
+        EXPECT_EQ(values(orderSql), clipIndexesFirst) << "round " << round;
+    }
     EXPECT_EQ(values(indexesSql), indexesBefore);
 }
 
