@@ -49,6 +49,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QueryAlongside;
 
@@ -400,14 +402,44 @@ private:
     QString detailTextForProjectNamedInAttachedDatabase(const QString& projectName);
     void importRecordsFromAttachablePath(const QString& path, const QString& table, const QString& uuidField,
                                          const QString& condition);
+    // The rows of the attached file's table whose column holds one of the
+    // values the query lists; condition() says the same as a statement.
+    struct ColumnIn {
+        QString column;
+        QString valuesQuery;
+        QString condition() const { return QStringLiteral("WHERE f.`%1` IN (%2)").arg(column, valuesQuery); }
+    };
     // The copy of one table from the attached file, without the detach;
-    // answers false and the cause when it copied nothing.
+    // answers false and the cause when it copied nothing. A membership, when
+    // given, is the condition in a form that can be answered in memory.
     bool copyAttachedRecordsForTableUUIDfieldWhere(const QString& table, const QString& uuidField,
-                                                  const QString& condition, QString* cause);
-    // Runs `insert` (up to its FROM) over the rows of the attached table
-    // that `where` chooses, chosen before any is added; answers false and the
-    // failure when it could not.
-    bool copyChosenRowsByRowID(const QString& insert, const QString& table, const QString& where, QString& failure);
+                                                  const QString& condition, QString* cause,
+                                                  const ColumnIn* membership = nullptr);
+    // The rows of the attached table a copy takes: those the condition (or
+    // its membership) chooses, the first of each identifier, and those the
+    // guard lets through; the last two are statement clauses that follow
+    // the condition.
+    struct ChosenRows {
+        QString table;
+        QString identity;
+        QString condition;
+        const ColumnIn* membership = nullptr;
+        QString firstOfKey;
+        QString guard;
+    };
+    struct RowsLeftOut {
+        std::vector<qint64> rowIDs;
+        bool answersMembership = false;
+    };
+    // Runs `insert` (up to its FROM) over the chosen rows of the attached
+    // table, chosen before any is added; answers false and the failure when
+    // it could not.
+    bool copyChosenRowsByRowID(const QString& insert, const ChosenRows& chosen, QString& failure);
+    // The rows that are not the first of their identifier, with those the
+    // membership (when answered) does not choose, in the file's order;
+    // nothing when only the database can tell.
+    std::optional<RowsLeftOut> rowsLeftOutOfAttachedTable(const ChosenRows& chosen);
+    bool insertLeftOutRowIDs(const QString& table, const std::vector<qint64>& rowIDs, QString& failure);
     // Why the attached companion log lacks what the import needs; empty
     // when it has it.
     QString problemOfAttachedLog(const QString& fileName);

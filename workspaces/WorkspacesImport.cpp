@@ -8,14 +8,17 @@
 #include "LocalizedStrings.h"
 #include "Log.h"
 #include "QueryAlongside.h"
+#include "SqliteHandles.h"
 #include "VellDAO.h"
 #include "VellUtils.h"
 #include "WorkspacesSupport.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QVariantMap>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -224,6 +227,64 @@ std::optional<QString> firstProblemFoundBy(QueryAlongside& check)
     return problems.value(0);
 }
 
+// Whether the database compares the texts of a column of the attached file
+// byte by byte: declared as text, with no collation of its own.
+bool comparesTextByBytes(sqlite3* db, const char* database, const char* table, const char* column)
+{
+    const char* declared = nullptr;
+    const char* collation = nullptr;
+    if (!database || !table || !column
+        || sqlite3_table_column_metadata(db, database, table, column, &declared, &collation, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+        return false;
+    const QByteArray type = QByteArray(declared ? declared : "").toUpper();
+    const bool textAffinity = !type.contains("INT") && (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"));
+    return textAffinity && collation && sqlite3_stricmp(collation, "BINARY") == 0;
+}
+
+// The stored bytes of a text value, as a byte-wise comparison sees them.
+QByteArray textBytes(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return QByteArray(text, sqlite3_column_bytes(statement, column));
+}
+
+// The same, valid only until the statement moves on: for a look-up.
+QByteArray textBytesInPlace(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return QByteArray::fromRawData(text, sqlite3_column_bytes(statement, column));
+}
+
+// The texts the query's single column gives, when they come from a column
+// the database compares byte by byte; nothing when it cannot be told so.
+std::optional<QSet<QByteArray>> textsOfQuery(sqlite3* db, const QString& query)
+{
+    const QByteArray sql = query.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return std::nullopt;
+    }
+    const StatementPtr statement(raw);
+    if (sqlite3_column_count(raw) != 1
+        || !comparesTextByBytes(db, sqlite3_column_database_name(raw, 0), sqlite3_column_table_name(raw, 0),
+                                sqlite3_column_origin_name(raw, 0)))
+        return std::nullopt;
+    QSet<QByteArray> texts;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const int type = sqlite3_column_type(raw, 0);
+        if (type == SQLITE_TEXT)
+            texts.insert(textBytes(raw, 0));
+        else if (type != SQLITE_NULL)
+            return std::nullopt;
+    }
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return texts;
+}
+
 // Leaves nothing attached however the import ends.
 class DetachWhenDone
 {
@@ -300,11 +361,12 @@ QString Workspaces::copyChosenProjectsOfAttachedLog(const QString& uuidList, con
         return localized("ImportFailedMainDatabase").arg(fileName, myDao()->lastErrorMessage());
 
     QString failure;
-    const auto copyStep = [&](const char* table, const char* uuidField, const QString& condition, qint64& growth) {
+    const auto copyStep = [&](const char* table, const char* uuidField, const QString& condition, qint64& growth,
+                              const ColumnIn* membership = nullptr) {
         const QString name = QLatin1String(table);
         const qint64 before = static_cast<qint64>(countForTableNamed(name));
         QString cause;
-        if (!copyAttachedRecordsForTableUUIDfieldWhere(name, QLatin1String(uuidField), condition, &cause)) {
+        if (!copyAttachedRecordsForTableUUIDfieldWhere(name, QLatin1String(uuidField), condition, &cause, membership)) {
             failure = localized("ImportFailedCopy").arg(fileName, nounOfTable(name), cause);
             return false;
         }
@@ -330,13 +392,12 @@ QString Workspaces::copyChosenProjectsOfAttachedLog(const QString& uuidList, con
 
     // A note comes along only with a take of a chosen project in the file;
     // asked by membership, so a take the file repeats does not repeat its
-    // notes. The database lists those takes once (the file's takes have no
-    // index on their identifier) instead of searching them once per note.
-    if (!copyStep("shotnotes", "note_uuid",
-                  QStringLiteral("WHERE f.`shot_uuid` IN (SELECT s.`shot_uuid` FROM `%1`.`shots` AS s "
-                                 "WHERE s.`project_uuid` IN (%2))")
-                      .arg(kAlias, uuidList),
-                  counts.notes_count))
+    // notes. Those takes are listed once (the file's takes have no index on
+    // their identifier) instead of searched once per note.
+    const ColumnIn ofChosenTakes{QStringLiteral("shot_uuid"),
+                                 QStringLiteral("SELECT s.`shot_uuid` FROM `%1`.`shots` AS s WHERE s.`project_uuid` IN (%2)")
+                                     .arg(kAlias, uuidList)};
+    if (!copyStep("shotnotes", "note_uuid", ofChosenTakes.condition(), counts.notes_count, &ofChosenTakes))
         return failure;
 
     if (!relinkShotsAndNotes())
@@ -406,7 +467,8 @@ void Workspaces::importDataRecordsForTableUUIDfieldWhere(const QString& table, c
 }
 
 bool Workspaces::copyAttachedRecordsForTableUUIDfieldWhere(const QString& table, const QString& uuidField,
-                                                           const QString& condition, QString* cause)
+                                                           const QString& condition, QString* cause,
+                                                           const ColumnIn* membership)
 {
     const auto fail = [cause](const QString& why) {
         VELL_LOG(why);
@@ -431,24 +493,23 @@ bool Workspaces::copyAttachedRecordsForTableUUIDfieldWhere(const QString& table,
     if (insertList.isEmpty())
         return fail(QStringLiteral("nothing to copy into %1").arg(table));
 
-    QString where = condition;
     // A row repeated inside the file (the same take twice) comes once: the
     // first by the file's key, whose pk is its row id.
     const QString identity = ownIdentifierOfTable(table);
     const bool firstOfEachKey = !identity.isEmpty() && fileColumns.contains(identity);
-    if (firstOfEachKey) {
-        where += QStringLiteral(" AND f.rowid IN (SELECT MIN(d.rowid) FROM `%1`.`%2` AS d GROUP BY d.`%3`)")
-                     .arg(kAlias, table, identity);
-    }
+    const QString firstOfKey = firstOfEachKey
+        ? QStringLiteral(" AND f.rowid IN (SELECT MIN(d.rowid) FROM `%1`.`%2` AS d GROUP BY d.`%3`)").arg(kAlias, table, identity)
+        : QString();
     const bool guarded = !skipsDuplicateGuard(table, uuidField);
-    if (guarded)
-        where += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.`%2` = f.`%2`)").arg(table, uuidField);
+    const QString guard = guarded
+        ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.`%2` = f.`%2`)").arg(table, uuidField)
+        : QString();
     const QString insert = QStringLiteral("INSERT INTO `main`.`%1` (%2) SELECT %3 FROM ")
                                .arg(table, insertList.join(QStringLiteral(", ")), selectList.join(QStringLiteral(", ")));
     QString failure;
     const bool copied = firstOfEachKey && guarded
-        ? copyChosenRowsByRowID(insert, table, where, failure)
-        : doQuery(insert + QStringLiteral("`%1`.`%2` AS f %3").arg(kAlias, table, where));
+        ? copyChosenRowsByRowID(insert, {table, identity, condition, membership, firstOfKey, guard}, failure)
+        : doQuery(insert + QStringLiteral("`%1`.`%2` AS f %3").arg(kAlias, table, condition + firstOfKey + guard));
     if (!copied) {
         if (cause)
             *cause = failure.isEmpty() ? myDao()->lastErrorMessage() : failure;
@@ -462,20 +523,36 @@ bool Workspaces::copyAttachedRecordsForTableUUIDfieldWhere(const QString& table,
 // its own. Choosing the rows' ids first, and then copying the rows by id
 // in the file's order, holds only the ids: the rows and their order are
 // the same, as the condition is still answered before a row is added.
-bool Workspaces::copyChosenRowsByRowID(const QString& insert, const QString& table, const QString& where,
-                                       QString& failure)
+bool Workspaces::copyChosenRowsByRowID(const QString& insert, const ChosenRows& chosen, QString& failure)
 {
     const QString ids = QStringLiteral("`temp`.`chosen_import_rows`");
-    const bool copied = doQuery(QStringLiteral("DROP TABLE IF EXISTS %1").arg(ids))
-        && doQuery(QStringLiteral("CREATE TEMP TABLE `chosen_import_rows` (`id` INTEGER PRIMARY KEY)"))
-        && doQuery(QStringLiteral("INSERT INTO %1 (`id`) SELECT f.rowid FROM `%2`.`%3` AS f %4")
-                       .arg(ids, kAlias, table, where))
-        && doQuery(insert
-                   + QStringLiteral("%1 AS c CROSS JOIN `%2`.`%3` AS f ON f.rowid = c.`id` ORDER BY c.`id`")
-                         .arg(ids, kAlias, table));
+    const QString leftOut = QStringLiteral("`temp`.`left_out_import_rows`");
+    const QString file = QStringLiteral("`%1`.`%2`").arg(kAlias, chosen.table);
+    bool copied = doQuery(QStringLiteral("DROP TABLE IF EXISTS %1").arg(ids))
+        && doQuery(QStringLiteral("DROP TABLE IF EXISTS %1").arg(leftOut))
+        && doQuery(QStringLiteral("CREATE TEMP TABLE `chosen_import_rows` (`id` INTEGER PRIMARY KEY)"));
+    if (copied) {
+        QString where = chosen.condition + chosen.firstOfKey;
+        if (const std::optional<RowsLeftOut> inMemory = rowsLeftOutOfAttachedTable(chosen)) {
+            // What the pass in memory answered is not asked again.
+            where = inMemory->answersMembership ? QStringLiteral("WHERE 1") : chosen.condition;
+            if (!inMemory->rowIDs.empty()) {
+                copied = doQuery(QStringLiteral("CREATE TEMP TABLE `left_out_import_rows` (`id` INTEGER PRIMARY KEY)"))
+                    && insertLeftOutRowIDs(leftOut, inMemory->rowIDs, failure);
+                where += QStringLiteral(" AND f.rowid NOT IN (SELECT `id` FROM %1)").arg(leftOut);
+            }
+        }
+        copied = copied
+            && doQuery(QStringLiteral("INSERT INTO %1 (`id`) SELECT f.rowid FROM %2 AS f %3").arg(ids, file, where + chosen.guard))
+            && doQuery(QStringLiteral("DROP TABLE IF EXISTS %1").arg(leftOut));
+    }
+    copied = copied
+        && doQuery(insert + QStringLiteral("%1 AS c CROSS JOIN %2 AS f ON f.rowid = c.`id` ORDER BY c.`id`").arg(ids, file));
     if (!copied) {
         // The failure is the one to report, not that of the clean-up.
-        failure = myDao()->lastErrorMessage();
+        if (failure.isEmpty())
+            failure = myDao()->lastErrorMessage();
+        doQuery(QStringLiteral("DROP TABLE IF EXISTS %1").arg(leftOut));
         doQuery(QStringLiteral("DROP TABLE IF EXISTS %1").arg(ids));
         return false;
     }
@@ -483,6 +560,100 @@ bool Workspaces::copyChosenRowsByRowID(const QString& insert, const QString& tab
         return true;
     failure = myDao()->lastErrorMessage();
     return false;
+}
+
+bool Workspaces::insertLeftOutRowIDs(const QString& table, const std::vector<qint64>& rowIDs, QString& failure)
+{
+    auto guard = myDao()->lock();
+    sqlite3* db = myDao()->handle();
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 (`id`) VALUES (?)").arg(table).toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (!db || sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        failure = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no connection");
+        return false;
+    }
+    const StatementPtr statement(raw);
+    for (const qint64 rowID : rowIDs) {
+        sqlite3_bind_int64(raw, 1, rowID);
+        if (sqlite3_step(raw) != SQLITE_DONE) {
+            failure = QString::fromUtf8(sqlite3_errmsg(db));
+            return false;
+        }
+        sqlite3_reset(raw);
+    }
+    return true;
+}
+
+// The database would sort the whole table by identifier to find each
+// identifier's first row, look up every row it keeps, and search the
+// membership's values once per row. One pass in the file's order with sets
+// in memory finds the rows that are not chosen instead, seldom any, so the
+// database only has to skip those. Where its comparisons could differ from
+// comparing bytes (a collation, a value that is not text, row ids that
+// repeat), the pass answers nothing and the database chooses as before.
+std::optional<Workspaces::RowsLeftOut> Workspaces::rowsLeftOutOfAttachedTable(const ChosenRows& chosen)
+{
+    auto guard = myDao()->lock();
+    sqlite3* db = myDao()->handle();
+    const QByteArray table = chosen.table.toUtf8();
+    if (!db || !comparesTextByBytes(db, Workspaces::kAttachedAlias, table.constData(), chosen.identity.toUtf8().constData()))
+        return std::nullopt;
+    std::optional<QSet<QByteArray>> members;
+    if (chosen.membership
+        && comparesTextByBytes(db, Workspaces::kAttachedAlias, table.constData(), chosen.membership->column.toUtf8().constData()))
+        members = textsOfQuery(db, chosen.membership->valuesQuery);
+    const QString columns = members ? QStringLiteral("f.rowid, f.`%1`, f.`%2`").arg(chosen.identity, chosen.membership->column)
+                                    : QStringLiteral("f.rowid, f.`%1`").arg(chosen.identity);
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM `%2`.`%3` AS f NOT INDEXED ORDER BY f.rowid")
+                               .arg(columns, kAlias, chosen.table)
+                               .toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return std::nullopt;
+    }
+    const StatementPtr statement(raw);
+    RowsLeftOut left;
+    left.answersMembership = members.has_value();
+    QSet<QByteArray> identifiers;
+    bool emptyIdentifierSeen = false;
+    std::optional<qint64> previousRowID;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        if (sqlite3_column_type(raw, 0) != SQLITE_INTEGER)
+            return std::nullopt;
+        const qint64 rowID = sqlite3_column_int64(raw, 0);
+        if (previousRowID && rowID <= *previousRowID)
+            return std::nullopt;
+        previousRowID = rowID;
+        bool isFirst = false;
+        switch (sqlite3_column_type(raw, 1)) {
+        case SQLITE_NULL:
+            isFirst = !std::exchange(emptyIdentifierSeen, true);
+            break;
+        case SQLITE_TEXT: {
+            const qsizetype before = identifiers.size();
+            identifiers.insert(textBytes(raw, 1));
+            isFirst = identifiers.size() != before;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+        bool isMember = true;
+        if (members) {
+            const int type = sqlite3_column_type(raw, 2);
+            if (type != SQLITE_TEXT && type != SQLITE_NULL)
+                return std::nullopt;
+            isMember = type == SQLITE_TEXT && members->contains(textBytesInPlace(raw, 2));
+        }
+        if (!isFirst || !isMember)
+            left.rowIDs.push_back(rowID);
+    }
+    if (rc != SQLITE_DONE)
+        return std::nullopt;
+    return left;
 }
 
 void Workspaces::updateProjectIDinTableNamed(const QString& table)

@@ -4,6 +4,7 @@
 #include "WorkspacesTestSupport.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -53,6 +54,40 @@ void expectCounts(const ProjectImportCounts& counts, qint64 projects, qint64 sho
     EXPECT_EQ(counts.project_count, projects);
     EXPECT_EQ(counts.shot_count, shots);
     EXPECT_EQ(counts.notes_count, notes);
+}
+
+// Runs statements on a written log, as a file of another make may differ.
+void execOnFile(const QString& path, const QString& sql)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const ConnectionPtr file(raw);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(file.get(), sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+}
+
+// Declares the file's column to compare its texts without regard to case.
+void declareWithoutCase(const QString& path, const QString& table, const QString& column)
+{
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    QString create;
+    {
+        const ConnectionPtr file(raw);
+        sqlite3_stmt* rawStatement = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(table).toUtf8();
+        sqlite3_prepare_v2(file.get(), sql.constData(), -1, &rawStatement, nullptr);
+        const StatementPtr statement(rawStatement);
+        if (statement && sqlite3_step(rawStatement) == SQLITE_ROW)
+            create = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rawStatement, 0)));
+    }
+    const QString declared = QString(create).replace(
+        QRegularExpression(QStringLiteral("([(,]\\s*%1\\s+\\w+(\\(\\d+\\))?)").arg(column)), QStringLiteral("\\1 COLLATE NOCASE"));
+    ASSERT_NE(declared, create) << create.toStdString();
+    execOnFile(path, QStringLiteral("DROP INDEX IF EXISTS %1_%2; PRAGMA writable_schema = ON; "
+                                    "UPDATE sqlite_master SET sql = '%3' WHERE name = '%1'; PRAGMA writable_schema = OFF")
+                         .arg(table, column, QString(declared).replace(QLatin1Char('\''), QStringLiteral("''"))));
 }
 
 TEST_F(ProjectImportTest, ImportsEveryNamedProductionAndRelinksItToTheMainDatabasesRows)
@@ -295,14 +330,7 @@ TEST_F(ProjectImportTest, LogThatCannotBeImportedWholeChangesNothingAndSaysWhy)
         // Every row the import takes copies well; only the check of the whole file finds the damage.
         {"a damaged page of a table the import does not read", none,
          [](const QString& path) {
-             {
-                 sqlite3* raw = nullptr;
-                 sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-                 const ConnectionPtr file(raw);
-                 ASSERT_EQ(sqlite3_exec(file.get(), "CREATE TABLE spare (line TEXT); INSERT INTO spare VALUES ('kept')",
-                                        nullptr, nullptr, nullptr),
-                           SQLITE_OK);
-             }
+             execOnFile(path, QStringLiteral("CREATE TABLE spare (line TEXT); INSERT INTO spare VALUES ('kept')"));
              EXPECT_TRUE(Log::damageTablePage(path, QStringLiteral("spare")));
          },
          "", {QStringLiteral("is damaged")}},
@@ -384,6 +412,49 @@ TEST_F(ProjectImportTest, RowsRepeatedInTheFileArriveOnceAsFirstLogged)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM shotnotes WHERE history_id = '%1'")
                         .arg(takeKey(QLatin1String(Log::kHarbourListCarrier)))).toLongLong(),
               3);
+}
+
+// Which takes are one take twice, and which notes belong to a chosen take,
+// is answered as the file's own columns compare: a column declared without
+// regard to case matches its other spellings, and bytes that spell a name
+// are not that name.
+TEST_F(ProjectImportTest, RowsAreMatchedAsTheFilesColumnsCompareThem)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Log&)> changeLog;
+        std::function<void(const QString& path)> changeFile;
+        qint64 takes;
+        qint64 notes;
+    };
+    const QString lowerTake = QString::fromLatin1(Log::kHarbourTake1).toLower();
+    const QString harbour = QLatin1String(Log::kHarbourProjectUUID);
+    const Case cases[] = {
+        {"a take whose name differs only in case, in a file that ignores case",
+         [&](Log& log) { log.addTake(lowerTake, harbour); },
+         [](const QString& path) { declareWithoutCase(path, QStringLiteral("shots"), QStringLiteral("shot_uuid")); }, 8, 5},
+        {"a take named by bytes that spell another take's name",
+         [&](Log& log) { log.addTake(QStringLiteral("TAKE-AS-BYTES"), harbour); },
+         [](const QString& path) {
+             execOnFile(path, QStringLiteral("UPDATE shots SET shot_uuid = CAST('%1' AS BLOB) WHERE shot_uuid = 'TAKE-AS-BYTES'")
+                                  .arg(QLatin1String(Log::kHarbourTake1)));
+         },
+         9, 5},
+        {"a note naming its take in other case, in a file that ignores case",
+         [&](Log& log) { log.addNote(QStringLiteral("NOTE-LOWER-CASE"), lowerTake); },
+         [](const QString& path) { declareWithoutCase(path, QStringLiteral("shotnotes"), QStringLiteral("shot_uuid")); }, 8, 6},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"projects", "shots", "shotnotes"})
+            ASSERT_TRUE(exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
+        Log log = Log::twoProductions();
+        c.changeLog(log);
+        const QString path = writeLog(log, QStringLiteral("Compared %1.cvlog").arg(++number));
+        c.changeFile(path);
+        expectCounts(makeWorkspaces()->importProjectsFromDatabaseAtPath({}, path), 2, c.takes, c.notes);
+    }
 }
 
 } // namespace
