@@ -289,6 +289,32 @@ QString Clips::audioFilenameCondition() const
     return audioTests.join(QLatin1String(" OR "));
 }
 
+// The repair's tests as they read the stored row. A value that is not a
+// number is stored as NULL, which none of them finds; it counts here.
+bool Clips::currentRowMayNeedRepair() const
+{
+    if (!(m_fps != 0) || !(m_origStartTC != 0))
+        return true;
+    if (m_dropFrame && !(m_fps >= kLowestDropFrameFps && m_fps <= kHighestDropFrameFps))
+        return true;
+    return !m_isAudioClip && mayEndAsAudioFilename(m_mediaFilename);
+}
+
+// Whether the repair's test may find a sound file's ending: it reads the
+// last characters of the stored name, lowered in ASCII only, so a name it
+// finds ends in those characters here too. Stored names lose their NULs.
+bool Clips::mayEndAsAudioFilename(const QString& filename) const
+{
+    const qsizetype size = filename.size();
+    for (const QString& extension : m_audioFileExtensionsArray) {
+        const qsizetype dot = size - extension.size() - 1;
+        if (dot >= 0 && filename.at(dot) == QLatin1Char('.')
+            && QStringView(filename).sliced(dot + 1).compare(extension, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return filename.contains(QChar(0));
+}
+
 double Clips::firstValidFps()
 {
     doQueryAndFetchResultsAs(QStringLiteral("SELECT MIN(`fps`) FROM `clips` WHERE `fps` > 0"), ResultSingleColumnValues);
@@ -379,6 +405,7 @@ void Clips::save()
     if (m_origStartTC == 0)
         m_origStartTC = m_startTC;
     m_isAudioClip = isAudioFilename(m_mediaFilename);
+    m_savedRowMayNeedRepair = m_savedRowMayNeedRepair || currentRowMayNeedRepair();
     const bool textIsWritten = m_attribsTextIsWritten && !m_attribsParsed;
     // A new row of the own statements takes written UTF-8 as it is.
     const bool storesUtf8 = textIsWritten && m_attribsUtf8 && pk() == 0 && m_inserter;

@@ -63,6 +63,10 @@ public:
     // The same repairs, falling back on the rates of these formats (those of
     // the clip store when none are given).
     void sanityCheckData(ClipFormats* fallbackFormats);
+    // Whether a row this record saved may be one that sanityCheckData
+    // repairs, as it was saved (in doubt, yes). A table holding only rows
+    // saved by this record, none of them such, needs no repair.
+    bool anySavedRowMayNeedRepair() const { return m_savedRowMayNeedRepair; }
     void nuInstance() override;
     void loadFieldMembers() override;
     // Makes a row read earlier (all columns, as `SELECT *` answers them) the
@@ -184,6 +188,8 @@ private:
     void spellRow(ClipStoreSupport::SpelledValues& row, const std::function<void()>& spellAttribs) const;
     // Where a clip's file name ends as a sound file's does; empty without endings.
     QString audioFilenameCondition() const;
+    bool currentRowMayNeedRepair() const;
+    bool mayEndAsAudioFilename(const QString& filename) const;
     struct HeldRows;
 
     QVariantList idsWhere(const QVariantList& ids, const QString& condition);
@@ -226,4 +232,5 @@ private:
     std::shared_ptr<HeldRows> m_held;
     std::shared_ptr<ClipStoreSupport::RowInserter> m_inserter;
     bool m_addingRows = false;
+    bool m_savedRowMayNeedRepair = false;
 };

@@ -206,7 +206,9 @@ void FCPXMLParser::postProcessImportedData()
         if (m_versionIsOK)
             writeClipTag(QStringLiteral("version"), QStringLiteral("v"), 0, m_fcpxmlVersionStr);
     }
-    store.clips().sanityCheckData(&store.formats());
+    // The clips hold only this import's rows, each looked at as it was saved.
+    if (store.clips().anySavedRowMayNeedRepair())
+        store.clips().sanityCheckData(&store.formats());
 }
 
 // An asset's clip row is made before the format it names may have been

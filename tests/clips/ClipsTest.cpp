@@ -363,6 +363,44 @@ TEST_F(ClipsTest, RepairsRatesDropFrameAndAudioMarks)
     EXPECT_EQ(clips.origStartTC(), clips.startTC());
 }
 
+// A table holding only the rows one record saved may skip the repair when
+// the record knows none of them needs it: it may say yes in doubt, never no
+// for a row the repair changes.
+TEST_F(ClipsTest, KnowsWhetherTheRowsItSavedNeedTheRepair)
+{
+    const struct {
+        const char* name;
+        ClipSpec spec;
+        bool mayNeedRepair;
+    } rows[] = {
+        {"picture clip", ClipSpec(), false},
+        {"sound clip", ClipSpec().file(QStringLiteral("Boom 7.WAV")), false},
+        {"ending without its dot", ClipSpec().file(QStringLiteral("takewav")), false},
+        {"no rate", ClipSpec().rate(0), true},
+        {"drop frame at 25", ClipSpec().rate(25, true), true},
+        {"drop frame at 29.97", ClipSpec().rate(29.97, true), false},
+        {"starts at zero", ClipSpec().timecode(0, 10), true},
+        {"sound ending once stored", ClipSpec().file(QStringLiteral("take.w") + QChar(0) + QStringLiteral("av")), true},
+    };
+    const QString path = app.clips->myDao()->databasePath();
+    const auto storedRows = [this] {
+        app.clips->doQueryAndFetchResultsAs(QStringLiteral("SELECT * FROM `clips`"), ResultRowsAsArrays);
+        return app.clips->myDao()->theResults();
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        app.clips->deleteAllAndVacuum(false);
+        auto own = VellActiveRecord::makeWithDatabasePath<Clips>(path, Clips::OnOpen::LeaveAsStored);
+        addClip(*own, row.spec);
+        const QVariantList saved = storedRows();
+        own->sanityCheckData();
+        EXPECT_EQ(own->anySavedRowMayNeedRepair(), row.mayNeedRepair);
+        if (storedRows() != saved) {
+            EXPECT_TRUE(own->anySavedRowMayNeedRepair()) << "the repair changed a row said to need none";
+        }
+    }
+}
+
 TEST_F(ClipsTest, DeletingAClipRemovesItsAssetAndClipRowsOnly)
 {
     Clips& clips = *app.clips;
