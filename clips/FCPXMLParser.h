@@ -180,6 +180,8 @@ private:
             QString format;
             // Moved under its asset's clip row before its row was written.
             bool linkedEarly = false;
+            // The clip row it was moved under; 0 while none.
+            qint64 linkedClipID = 0;
         };
         struct MediaRep {
             qint64 tagID = 0;
@@ -260,13 +262,16 @@ private:
         // The clip of a media representation's signature while reading: the
         // one clip that carries it, else 0.
         qint64 clipIDForUid(const QString& uid) const;
+        // Whether every held clip row has a row under it that is kept: a
+        // media representation or a top-level clip linked to it.
+        bool listsEveryHeldClip() const;
     };
 
     // Post-processing steps (FCPXMLParserPostProcess.cpp).
     class ClipRows;
     void rateClipsByTheirAssetFormat();
     void linkTopLevelClips(ClipRows& rows);
-    void linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& rows);
+    void linkTopLevelClip(WrittenRows::TopClip& clip, ClipRows& rows);
     void writeHeldClips();
     static void setHeldClipAttributes(Clips& clips, const WrittenRows::Clip& clip);
     void makeMultiCamClips();

@@ -248,6 +248,8 @@ void FCPXMLParser::linkTopLevelClipWhileWaiting(qint64 tagID)
     if (clipID > 0)
         clip.linkedEarly = m_importStore->tagWriter().saveParentForWaitingRowWithID(
             QString::fromLatin1(ClipTags::kClipChildRole), clipID, tagID);
+    if (clip.linkedEarly)
+        clip.linkedClipID = clipID;
 }
 
 // Anything nested in a stored clip, except the keywords that an earlier
@@ -329,6 +331,24 @@ bool FCPXMLParser::WrittenRows::keepsDropFrame(const QString& formatID) const
 {
     const auto rate = firstFormatRate.constFind(ClipStoreSupport::storedText(formatID));
     return rate != firstFormatRate.cend() && *rate > 29.01 && *rate < 29.99;
+}
+
+bool FCPXMLParser::WrittenRows::listsEveryHeldClip() const
+{
+    std::vector<bool> listed(clips.size(), false);
+    qsizetype count = 0;
+    const auto list = [&](qint64 tagID, qint64 clipID) {
+        const qint64 at = clipID - firstClipID;
+        if (at >= 0 && at < clipCount() && !listed[size_t(at)] && !deleted.contains(tagID)) {
+            listed[size_t(at)] = true;
+            ++count;
+        }
+    };
+    for (const TopClip& clip : topClips)
+        list(clip.tagID, clip.linkedClipID);
+    for (const MediaRep& rep : mediaReps)
+        list(rep.tagID, rep.clipID);
+    return count == clipCount();
 }
 
 qint64 FCPXMLParser::WrittenRows::clipIDForUid(const QString& uid) const

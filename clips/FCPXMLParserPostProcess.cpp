@@ -297,7 +297,7 @@ void FCPXMLParser::setHeldClipAttributes(Clips& clips, const WrittenRows::Clip& 
 
 void FCPXMLParser::linkTopLevelClips(ClipRows& rows)
 {
-    for (const WrittenRows::TopClip& clip : std::as_const(m_writtenRows.topClips)) {
+    for (WrittenRows::TopClip& clip : m_writtenRows.topClips) {
         if (!m_writtenRows.deleted.contains(clip.tagID))
             linkTopLevelClip(clip, rows);
     }
@@ -305,7 +305,7 @@ void FCPXMLParser::linkTopLevelClips(ClipRows& rows)
 
 // A top-level clip element becomes a child of its asset's clip row and gives
 // that row its rate, drop-frame flag, name and day.
-void FCPXMLParser::linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& rows)
+void FCPXMLParser::linkTopLevelClip(WrittenRows::TopClip& clip, ClipRows& rows)
 {
     ClipTags* tags = &m_importStore->tags();
     const qint64 clipTagID = clip.tagID;
@@ -339,8 +339,10 @@ void FCPXMLParser::linkTopLevelClip(const WrittenRows::TopClip& clip, ClipRows& 
     }
 
     // Only the row's parent changes; the other columns keep what they hold.
-    if (!clip.linkedEarly)
+    if (!clip.linkedEarly) {
         tags->saveParentForRecordWithID(QString::fromLatin1(ClipTags::kClipChildRole), clipID, clipTagID);
+        clip.linkedClipID = clipID;
+    }
 
     const WrittenRows::MediaRep* representation = rows.representationOfUid(uid);
     const QString representationSource = representation ? representation->source : QString();
@@ -542,6 +544,10 @@ void FCPXMLParser::redateClipsFromMediaRepresentations(ClipRows& rows)
 // the document's clip list; its element rows stay for the writer.
 void FCPXMLParser::deleteUnusedClips()
 {
+    // A multicam clip's media row is always moved under it, so only a held
+    // clip can be unused.
+    if (m_writtenRows.listsEveryHeldClip())
+        return;
     m_importStore->clips().doQuery(QStringLiteral(
         "DELETE FROM `clips` WHERE NOT EXISTS (SELECT 1 FROM `clip_tags` t WHERE t.`parent_id` = `clips`.`pk` "
         "AND t.`parent_type` IN ('c', 'm'))"));

@@ -172,6 +172,22 @@ TEST_F(ReaderTest, RedatesClipsFromTheirMediaRepresentation)
     EXPECT_TRUE(app.clips->isAudioClip());
 }
 
+// An asset is kept by a clip element or a media representation under it,
+// but not by one that was left out with the compound clip inside it.
+TEST_F(ReaderTest, DropsAClipWhoseOnlyMediaRepresentationWasLeftOut)
+{
+    const QByteArray body =
+        "<resources>"
+        "<asset id=\"r1\" uid=\"UID1\" start=\"0s\" duration=\"4s\">"
+        "<media-rep kind=\"original-media\" sig=\"UID1\" src=\"file:///x/one.mov\"/></asset>"
+        "<asset id=\"r2\" uid=\"UID2\" start=\"0s\" duration=\"4s\">"
+        "<media-rep kind=\"original-media\" sig=\"UID2\" src=\"file:///x/two.mov\"><sequence/></media-rep></asset>"
+        "</resources>";
+    importDocument(fcpxml("1.10", body));
+    EXPECT_GT(clipForAsset(QStringLiteral("r1")), 0);
+    EXPECT_EQ(clipForAsset(QStringLiteral("r2")), 0);
+}
+
 TEST_F(ReaderTest, MakesOneClipPerMulticamClipFromItsAngles)
 {
     const QByteArray body =
