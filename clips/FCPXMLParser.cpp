@@ -6,6 +6,7 @@
 #include "ClipTags.h"
 #include "Clips.h"
 #include "HistoryUtils.h"
+#include "KeptImportCopy.h"
 #include "LocalizedStrings.h"
 #include "Log.h"
 #include "VellUtilsDates.h"
@@ -382,6 +383,7 @@ void FCPXMLParser::exitForError()
 {
     stopParsing();
     m_importStore.reset();
+    m_keptCopy.reset();
     sendActionDelegateActionWithObject(QStringLiteral("fcpxmlParseError"), QString());
 }
 
@@ -407,34 +409,14 @@ void FCPXMLParser::exitWhenImportStoreFailed()
     exitWithErrorAlert(QStringLiteral("The clips could not be stored: %1").arg(failure));
 }
 
-// The "FCPX Import" folder holds the last imported item and nothing else. The
-// new copy goes in first and the rest is cleared afterwards, so an item that
-// already lies in the folder (a re-import of the kept copy) is never deleted
-// before it has been read and kept.
+// The copy was begun with the import, so it is most likely written by now.
 QString FCPXMLParser::copyImportedItemIntoImportFolder()
 {
-    if (m_fcpxFilePathStr.isEmpty())
-        return QString();
-    const QString itemPath = QDir::cleanPath(m_fcpxFilePathStr);
-    const QString itemName = QFileInfo(itemPath).fileName();
-    if (itemName.isEmpty())
-        return QString();
-    const QString folder = HistoryUtils::fcpxImportFolderPath();
-    if (folder.isEmpty())
-        return NSLocalizedString(QStringLiteral("ImportFolderNotMade"));
-    const QString destination = QDir(folder).filePath(itemName);
-    QString error;
-    const bool copied = HistoryUtils::copyItemAtPathToDestPath(itemPath, destination, &error);
-    const QStringList items =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& item : items) {
-        if (copied && item == itemName)
-            continue;
-        HistoryUtils::deleteFileAtPath(QDir(folder).filePath(item));
-    }
-    if (copied)
-        return QString();
-    return error.isEmpty() ? NSLocalizedString(QStringLiteral("ImportItemGone")) : error;
+    if (!m_keptCopy)
+        m_keptCopy = std::make_unique<KeptImportCopy>(m_fcpxFilePathStr);
+    const QString notKept = m_keptCopy->keep();
+    m_keptCopy.reset();
+    return notKept;
 }
 
 // ---- Delivery ------------------------------------------------------------------------

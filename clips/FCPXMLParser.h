@@ -36,6 +36,7 @@ class ActionsDelegate;
 class AppServices;
 class ClipImportStore;
 class Clips;
+class KeptImportCopy;
 
 class FCPXMLParser : public XMLEventParserDelegate
 {
@@ -288,8 +289,10 @@ private:
     static AppServices* myApp();
 
     ActionsDelegate* m_actionsDelegate = nullptr;
-    // The clip data being read; made when the version is accepted.
+    // The clip data being read, and the copy of the item to keep once it is
+    // stored; both made when the version is accepted.
     std::unique_ptr<ClipImportStore> m_importStore;
+    std::unique_ptr<KeptImportCopy> m_keptCopy;
     // The parser of the running import (owned by the running parse); null once stopped.
     XMLEventParser* m_myParser = nullptr;
     QString m_xmlFilePathStr;

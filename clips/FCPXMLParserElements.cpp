@@ -10,6 +10,7 @@
 #include "ClipStoreSupport.h"
 #include "ClipTags.h"
 #include "Clips.h"
+#include "KeptImportCopy.h"
 #include "Log.h"
 #include "VellUtilsText.h"
 
@@ -129,6 +130,8 @@ bool FCPXMLParser::startFcpxmlElement(const ElementAttributes& attributes)
         return false;
     }
     m_writtenRows.firstClipID = m_importStore->nextKeyOf(Clips::kTableName);
+    // The item is copied meanwhile, to be kept once its clips are stored.
+    m_keptCopy = std::make_unique<KeptImportCopy>(m_fcpxFilePathStr);
     m_fcpxmlVersionStr = version;
     m_versionIsOK = true;
     return true;

@@ -6,5 +6,6 @@ target_sources(clips PRIVATE
   FCPXMLParserAttributes.cpp
   FCPXMLParserElements.cpp
   FCPXMLParserPostProcess.cpp
+  KeptImportCopy.cpp
 )
 target_link_libraries(clips PRIVATE PkgConfig::LIBXML2)

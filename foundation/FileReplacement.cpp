@@ -197,16 +197,28 @@ bool replaceWithSibling(const QString& siblingPath, const QString& destPath, QSt
 
 bool copyReplacing(const QString& sourcePath, const QString& destPath, QString* error)
 {
-    if (isInside(destPath, sourcePath)) {
-        *error = QStringLiteral("%1 lies inside %2").arg(destPath, sourcePath);
+    const QString sibling = copyBeside(sourcePath, destPath, error);
+    if (sibling.isEmpty())
         return false;
-    }
-    const QString sibling = siblingPathFor(destPath);
-    if (!copyTree(sourcePath, sibling, error) || !replaceWithSibling(sibling, destPath, error)) {
+    if (!replaceWithSibling(sibling, destPath, error)) {
         removeItem(sibling);
         return false;
     }
     return true;
+}
+
+QString copyBeside(const QString& sourcePath, const QString& destPath, QString* error)
+{
+    if (isInside(destPath, sourcePath)) {
+        *error = QStringLiteral("%1 lies inside %2").arg(destPath, sourcePath);
+        return QString();
+    }
+    const QString sibling = siblingPathFor(destPath);
+    if (!copyTree(sourcePath, sibling, error)) {
+        removeItem(sibling);
+        return QString();
+    }
+    return sibling;
 }
 
 bool moveReplacing(const QString& sourcePath, const QString& destPath, QString* error)

@@ -24,6 +24,10 @@ bool replaceWithSibling(const QString& siblingPath, const QString& destPath, QSt
 
 // Copies a file, link or folder tree to destPath, replacing what is there.
 bool copyReplacing(const QString& sourcePath, const QString& destPath, QString* error);
+// The first half of that: copies the item to a new sibling of destPath, its
+// data on the disk, and answers the sibling's path for replaceWithSibling;
+// empty on failure, with nothing left behind.
+QString copyBeside(const QString& sourcePath, const QString& destPath, QString* error);
 
 // Moves an item to destPath, replacing what is there; across file systems it
 // copies first and removes the source only once the copy is in place.

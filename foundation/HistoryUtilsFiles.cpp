@@ -515,6 +515,14 @@ bool isSamePath(const QString& a, const QString& b)
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
+void logCopyFailure(const QString& path, const QString& error, QString* errorOut)
+{
+    VELL_LOG(QStringLiteral("File (%1) move error: %2").arg(QFileInfo(path).fileName(),
+                                                            error.isEmpty() ? QStringLiteral("nil") : error));
+    if (errorOut)
+        *errorOut = error;
+}
+
 bool sourceAndDestinationUsable(const QString& sourcePath, const QString& destPath)
 {
     if (sourcePath.isEmpty() || destPath.isEmpty())
@@ -537,27 +545,42 @@ bool copyItemAtPathToDestPath(const QString& sourcePath, const QString& destPath
 bool copyItemAtPathToDestPathUpdateDate(const QString& sourcePath, const QString& destPath, CopyDates dates,
                                         QString* errorOut)
 {
-    if (sourcePath.isEmpty() || destPath.isEmpty())
+    const std::optional<QString> sibling = copyItemBesideDestPath(sourcePath, destPath, errorOut);
+    if (!sibling || !putCopyInPlaceAtDestPath(*sibling, destPath, errorOut))
         return false;
-    const FileDates both = FileDates(FileDate::Creation) | FileDate::Modification;
-    if (isSamePath(sourcePath, destPath)) {
-        if (dates == CopyDates::SetToNow)
-            updateCreateDateModDateWithDateForItemAtPath(both, QDateTime(), destPath);
-        return true;
-    }
-    if (!sourceAndDestinationUsable(sourcePath, destPath))
-        return false;
-    QString error;
-    if (!FileReplacement::copyReplacing(sourcePath, destPath, &error)) {
-        VELL_LOG(QStringLiteral("File (%1) move error: %2").arg(QFileInfo(sourcePath).fileName(),
-                                                                error.isEmpty() ? QStringLiteral("nil") : error));
-        if (errorOut)
-            *errorOut = error;
-        return false;
-    }
     if (dates == CopyDates::SetToNow)
-        updateCreateDateModDateWithDateForItemAtPath(both, QDateTime(), destPath);
+        updateCreateDateModDateWithDateForItemAtPath(FileDates(FileDate::Creation) | FileDate::Modification,
+                                                     QDateTime(), destPath);
     return true;
+}
+
+std::optional<QString> copyItemBesideDestPath(const QString& sourcePath, const QString& destPath, QString* errorOut)
+{
+    if (sourcePath.isEmpty() || destPath.isEmpty())
+        return std::nullopt;
+    if (isSamePath(sourcePath, destPath))
+        return QString();
+    if (!sourceAndDestinationUsable(sourcePath, destPath))
+        return std::nullopt;
+    QString error;
+    const QString sibling = FileReplacement::copyBeside(sourcePath, destPath, &error);
+    if (sibling.isEmpty()) {
+        logCopyFailure(sourcePath, error, errorOut);
+        return std::nullopt;
+    }
+    return sibling;
+}
+
+bool putCopyInPlaceAtDestPath(const QString& siblingPath, const QString& destPath, QString* errorOut)
+{
+    if (siblingPath.isEmpty())
+        return true;
+    QString error;
+    if (FileReplacement::replaceWithSibling(siblingPath, destPath, &error))
+        return true;
+    FileReplacement::removeItem(siblingPath);
+    logCopyFailure(destPath, error, errorOut);
+    return false;
 }
 
 bool moveItemAtPathToDestPath(const QString& sourcePath, const QString& destPath)

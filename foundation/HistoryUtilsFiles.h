@@ -127,6 +127,15 @@ enum class CopyDates { Keep, SetToNow };
 bool copyItemAtPathToDestPath(const QString& sourcePath, const QString& destPath, QString* error = nullptr);
 bool copyItemAtPathToDestPathUpdateDate(const QString& sourcePath, const QString& destPath, CopyDates dates,
                                         QString* error = nullptr);
+// The same copy in two steps, so that the data is written while other work
+// goes on and takes the destination's place only once that work has gone
+// well. The first writes a sibling of destPath, its data on the disk, and
+// answers its path: empty when the source is the destination itself, so
+// there is nothing to copy; nothing on failure. The second renames it over
+// destPath, or removes it when it cannot.
+std::optional<QString> copyItemBesideDestPath(const QString& sourcePath, const QString& destPath,
+                                              QString* error = nullptr);
+bool putCopyInPlaceAtDestPath(const QString& siblingPath, const QString& destPath, QString* error = nullptr);
 bool moveItemAtPathToDestPath(const QString& sourcePath, const QString& destPath);
 bool renameItemAtPathToNewName(const QString& path, const QString& newName);
 

@@ -158,10 +158,12 @@ protected:
         ReaderTest::TearDown();
     }
 
-    // Every row of the four clip tables.
+    // Every row of the four clip tables, and what the folder of the kept
+    // copy holds.
     QStringList snapshot()
     {
-        QStringList lines;
+        const QString importFolder = HistoryUtils::fcpxImportFolderPath();
+        QStringList lines = QDir(importFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const char* table : {"clips", "clip_formats", "clip_tags", "clip_log_matches"}) {
             for (const QVariant& row : rows(QStringLiteral("SELECT * FROM `%1` ORDER BY `pk`").arg(QLatin1String(table)))) {
                 QStringList cells;
