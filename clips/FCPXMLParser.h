@@ -279,7 +279,7 @@ private:
     void makeMultiCamClip(qint64 mediaTagID);
     void addLibraryRowWhenMissing();
     void redateClipsFromMediaRepresentations(ClipRows& rows);
-    void deleteUnusedClips();
+    bool deleteUnusedClips();
 
     // Delivery to the delegate and the user.
     void sendActionDelegateActionWithObject(const QString& actionName, const QVariant& object);

@@ -196,8 +196,9 @@ void FCPXMLParser::postProcessImportedData()
     makeMultiCamClips();
     addLibraryRowWhenMissing();
     redateClipsFromMediaRepresentations(rows);
-    deleteUnusedClips();
-    if (store.clips().count() == 0) {
+    // Held clips that all stay need not be counted.
+    const bool keptHeldClips = !deleteUnusedClips() && m_writtenRows.clipCount() > 0;
+    if (!keptHeldClips && store.clips().count() == 0) {
         // No compaction: the import's own file goes once its rows are in place.
         store.tags().deleteAllAndVacuum(false);
         // The clip formats stay and can still be written back; without the
@@ -541,14 +542,16 @@ void FCPXMLParser::redateClipsFromMediaRepresentations(ClipRows& rows)
 }
 
 // A clip row that no clip element and no multicam media points at is not in
-// the document's clip list; its element rows stay for the writer.
-void FCPXMLParser::deleteUnusedClips()
+// the document's clip list; its element rows stay for the writer. Answers
+// whether any clip may have gone.
+bool FCPXMLParser::deleteUnusedClips()
 {
     // A multicam clip's media row is always moved under it, so only a held
     // clip can be unused.
     if (m_writtenRows.listsEveryHeldClip())
-        return;
+        return false;
     m_importStore->clips().doQuery(QStringLiteral(
         "DELETE FROM `clips` WHERE NOT EXISTS (SELECT 1 FROM `clip_tags` t WHERE t.`parent_id` = `clips`.`pk` "
         "AND t.`parent_type` IN ('c', 'm'))"));
+    return true;
 }
