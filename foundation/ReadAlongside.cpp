@@ -6,7 +6,8 @@
 
 namespace ReadAlongside {
 
-bool stepRowsOfQuery(const QString& file, const QString& sql, const std::function<void(sqlite3_stmt*)>& row)
+bool stepRowsOfQuery(const QString& file, const QString& sql, const std::function<void(sqlite3_stmt*)>& row,
+                     QString* failure)
 {
     const QByteArray path = file.toUtf8();
     sqlite3* raw = nullptr;
@@ -15,9 +16,10 @@ bool stepRowsOfQuery(const QString& file, const QString& sql, const std::functio
     const int opened = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     const ConnectionPtr db(raw);
     const auto failed = [&](const char* what, int rc) {
-        VELL_LOG(QStringLiteral("%1-error #%2: %3 (%4)")
-                     .arg(QLatin1String(what), QString::number(rc),
-                          QString::fromUtf8(db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)), file));
+        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc));
+        VELL_LOG(QStringLiteral("%1-error #%2: %3 (%4)").arg(QLatin1String(what), QString::number(rc), message, file));
+        if (failure)
+            *failure = message;
         return false;
     };
     if (opened != SQLITE_OK)

@@ -17,7 +17,9 @@ namespace ReadAlongside {
 // Steps every row of sql on the file: `row` sees each one while it is
 // current. Answers whether every row was read; a file that cannot be
 // opened, a statement that does not compile there and a failed step answer
-// false (and are logged), so the caller can read on its usual connection.
-bool stepRowsOfQuery(const QString& file, const QString& sql, const std::function<void(sqlite3_stmt*)>& row);
+// false (and are logged, with SQLite's message in *failure when asked), so
+// the caller can read on its usual connection.
+bool stepRowsOfQuery(const QString& file, const QString& sql, const std::function<void(sqlite3_stmt*)>& row,
+                     QString* failure = nullptr);
 
 } // namespace ReadAlongside

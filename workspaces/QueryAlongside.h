@@ -5,9 +5,9 @@
 // connection does other work. The file must not change while it runs: it
 // suits a private copy that nothing writes.
 //
-// The connection is opened read-only with the defensive settings, used only
-// on that thread and closed there. The destructor waits for the thread, so
-// no way out of the caller's scope leaves it running.
+// The connection is opened read-only, used only on that thread and closed
+// there. The destructor waits for the thread, so no way out of the caller's
+// scope leaves it running.
 
 #include <QString>
 #include <QStringList>
@@ -31,7 +31,7 @@ public:
     const QString& failure();
 
 private:
-    void read(const QString& path, const char* sql);
+    void read(const QString& path, const QString& sql);
     void wait();
 
     bool m_succeeded = false;
