@@ -578,6 +578,72 @@ TEST_F(VellDAOTest, AReadAlongsideSeesTheCommittedRowsFromAnotherThread)
     EXPECT_TRUE(inMemory.fileForReadingAlongside().isEmpty());
 }
 
+// Reads alongside are taken only in the state of the transaction begun
+// after them: a commit from elsewhere in between, or no transaction at all,
+// leaves them unused for the caller to read as usual; none is started while
+// the connection is inside a transaction already.
+TEST_F(VellDAOTest, ReadsAlongsideAreTakenOnlyInTheStateOfTheTransactionAfterThem)
+{
+    VellDAO other;
+    ASSERT_TRUE(other.openDatabaseAtPath(path));
+    const auto countRead = [](qint64& count) {
+        return [&count](const ReadAlongside::StepRows& step) {
+            return step(QStringLiteral("SELECT COUNT(*) FROM t"),
+                        [&count](sqlite3_stmt* statement) { count = sqlite3_column_int64(statement, 0); });
+        };
+    };
+    const struct {
+        const char* name;
+        bool commitInBetween;
+        bool beginTransaction;
+        bool taken;
+    } cases[] = {
+        {"the same state", false, true, true},
+        {"a commit elsewhere in between", true, true, false},
+        {"no transaction", false, false, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        qint64 first = -1;
+        qint64 second = -1;
+        std::optional<VellDAO::ReadStamp> stamp;
+        std::vector<bool> read;
+        {
+            ReadsAlongside alongside(dao);
+            alongside.start(countRead(first));
+            alongside.start(countRead(second));
+            if (row.commitInBetween) {
+                ASSERT_TRUE(other.doQuery(QStringLiteral("INSERT INTO t (name) VALUES ('between')")));
+            }
+            if (row.beginTransaction) {
+                ASSERT_TRUE(dao.doQuery(QStringLiteral("BEGIN DEFERRED TRANSACTION")));
+            }
+            stamp = alongside.confirmSameState();
+            read = alongside.waitForReads();
+        }
+        EXPECT_EQ(stamp.has_value(), row.taken);
+        EXPECT_EQ(read, std::vector<bool>({row.taken, row.taken}));
+        const QVariantList count = fetch(QStringLiteral("SELECT COUNT(*) FROM t"), ResultSingleColumnValues);
+        if (row.taken) {
+            EXPECT_EQ(stamp, dao.readStamp());
+            EXPECT_EQ(QVariantList({first}), count);
+            EXPECT_EQ(QVariantList({second}), count);
+        }
+        if (row.beginTransaction) {
+            ASSERT_TRUE(dao.doQuery(QStringLiteral("COMMIT")));
+        }
+    }
+
+    ASSERT_TRUE(dao.doQuery(QStringLiteral("BEGIN DEFERRED TRANSACTION")));
+    ReadsAlongside inTransaction(dao);
+    bool started = false;
+    inTransaction.start([&started](const ReadAlongside::StepRows&) { return started = true; });
+    EXPECT_FALSE(inTransaction.confirmSameState());
+    EXPECT_TRUE(inTransaction.waitForReads().empty());
+    EXPECT_FALSE(started);
+    ASSERT_TRUE(dao.doQuery(QStringLiteral("COMMIT")));
+}
+
 // ---------------------------------------------------------------------------
 // Query log
 
