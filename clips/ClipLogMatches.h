@@ -22,6 +22,7 @@
 // queries of the export).
 
 #include "VellActiveRecord.h"
+#include "VellDAO.h"
 
 #include <QHash>
 #include <QList>
@@ -221,6 +222,10 @@ public:
     bool holdAnswersForReading();
     void releaseAnswersForReading();
     bool holdsAnswersForReading() const { return m_held != nullptr; }
+    // The table the held answers read, read on another connection in the
+    // state this record's connection reads at `stamp`: taken in place of
+    // their own read while the connection still reads that state.
+    void offerHeldTable(HeldMatchTable table, const VellDAO::ReadStamp& stamp);
 
 private:
     struct Held;

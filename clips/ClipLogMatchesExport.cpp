@@ -130,6 +130,8 @@ struct ClipLogMatches::Held {
     // Read on the first question; nothing when it cannot be held.
     bool tableRead = false;
     std::optional<HeldMatchTable> table;
+    std::optional<HeldMatchTable> offeredTable;
+    VellDAO::ReadStamp offeredAt;
     std::optional<QHash<qint64, QList<qint64>>> shotsByClip;
     std::optional<QHash<qint64, QList<qint64>>> notesByClip;
     // By match type.
@@ -211,6 +213,14 @@ bool ClipLogMatches::holdAnswersForReading()
     return m_held->answers.isCurrent();
 }
 
+void ClipLogMatches::offerHeldTable(HeldMatchTable table, const VellDAO::ReadStamp& stamp)
+{
+    if (!m_held || m_held->tableRead)
+        return;
+    m_held->offeredTable = std::move(table);
+    m_held->offeredAt = stamp;
+}
+
 void ClipLogMatches::releaseAnswersForReading()
 {
     m_held.reset();
@@ -232,8 +242,11 @@ const HeldMatchTable* ClipLogMatches::heldTable(Held& held)
             return nullptr;
         held.tableRead = true;
         const std::optional<VellDAO::ReadStamp> before = myDao()->readStamp();
-        if (*utf8)
+        if (*utf8 && held.offeredTable && before == held.offeredAt)
+            held.table = std::move(held.offeredTable);
+        else if (*utf8)
             held.table = HeldMatchTable::read(*myDao());
+        held.offeredTable.reset();
         if (!before || myDao()->readStamp() != before)
             held.table.reset();
     }

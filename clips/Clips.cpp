@@ -638,17 +638,25 @@ void Clips::saveAngleIndexForRecordWithID(qint64 angleIndex, qint64 pk)
 
 bool Clips::holdRowsForReading()
 {
-    m_held.reset();
+    holdRowsRead(readRowsForReading(ReadAlongside::onConnectionOf(*myDao())));
+    return m_held != nullptr;
+}
+
+std::shared_ptr<Clips::HeldRows> Clips::readRowsForReading(const ReadAlongside::StepRows& step)
+{
     auto held = std::make_shared<HeldRows>();
-    if (!holdRowsOfQuery(*held, QStringLiteral("SELECT * FROM `clips`")))
-        return false;
-    if (!doQueryAndFetchResultsAs(QStringLiteral("SELECT `pk` FROM `clips` WHERE `angleIndex` <> 0"),
-                                  ResultSingleColumnValues))
-        return false;
-    for (const QVariant& pk : std::as_const(myDao()->theResults()))
-        held->withAngles.insert(pk.toLongLong());
-    m_held = std::move(held);
-    return true;
+    if (!holdRowsOfQuery(*held, QStringLiteral("SELECT * FROM `clips`"), step))
+        return nullptr;
+    const auto angled = [&held](sqlite3_stmt* statement) {
+        held->withAngles.insert(StoredValue(statement, 0).toLongLong());
+    };
+    const bool read = step(QStringLiteral("SELECT `pk` FROM `clips` WHERE `angleIndex` <> 0"), angled);
+    return read ? held : nullptr;
+}
+
+void Clips::holdRowsRead(std::shared_ptr<HeldRows> rows)
+{
+    m_held = std::move(rows);
 }
 
 void Clips::releaseRowsForReading()
@@ -656,9 +664,9 @@ void Clips::releaseRowsForReading()
     m_held.reset();
 }
 
-bool Clips::holdRowsOfQuery(HeldRows& held, const QString& sql)
+bool Clips::holdRowsOfQuery(HeldRows& held, const QString& sql, const ReadAlongside::StepRows& step)
 {
-    return myDao()->stepRowsOfQuery(sql, [&held](sqlite3_stmt* statement) {
+    return step(sql, [&held](sqlite3_stmt* statement) {
         const int count = sqlite3_column_count(statement);
         if (count < 1)
             return;
@@ -675,7 +683,8 @@ void Clips::refreshHeldRows(const QVariantList& ids)
         const qint64 key = id.toLongLong();
         m_held->byKey.remove(key);
         // The key is a number, spelt as one.
-        if (!holdRowsOfQuery(*m_held, QStringLiteral("SELECT * FROM `clips` WHERE `pk` = %1 LIMIT 1").arg(key))) {
+        if (!holdRowsOfQuery(*m_held, QStringLiteral("SELECT * FROM `clips` WHERE `pk` = %1 LIMIT 1").arg(key),
+                             ReadAlongside::onConnectionOf(*myDao()))) {
             m_held.reset();
             return;
         }

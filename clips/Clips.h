@@ -9,6 +9,7 @@
 // with later layouts and are added by the upgrade, so rows of an older
 // table load with their defaults until then.
 
+#include "ReadAlongside.h"
 #include "VellActiveRecord.h"
 
 #include <QByteArray>
@@ -129,6 +130,13 @@ public:
     // keep them in step; a save or a delete drops them. Answers whether the
     // rows are held.
     bool holdRowsForReading();
+    // The rows holdRowsForReading holds, read by `step` on any connection
+    // and thread (it touches no record); nothing when a read fails.
+    struct HeldRows;
+    static std::shared_ptr<HeldRows> readRowsForReading(const ReadAlongside::StepRows& step);
+    // Holds rows that readRowsForReading read in the state this record's
+    // connection reads now.
+    void holdRowsRead(std::shared_ptr<HeldRows> rows);
     void releaseRowsForReading();
     bool holdsRowsForReading() const { return m_held != nullptr; }
     // Hides the base's: a held row is loaded from memory.
@@ -190,13 +198,12 @@ private:
     QString audioFilenameCondition() const;
     bool currentRowMayNeedRepair() const;
     bool mayEndAsAudioFilename(const QString& filename) const;
-    struct HeldRows;
 
     QVariantList idsWhere(const QVariantList& ids, const QString& condition);
     // Reads the stored rows of these keys into the held rows again.
     void refreshHeldRows(const QVariantList& ids);
     // Adds the rows of a `SELECT *` statement to the held rows.
-    bool holdRowsOfQuery(HeldRows& held, const QString& sql);
+    static bool holdRowsOfQuery(HeldRows& held, const QString& sql, const ReadAlongside::StepRows& step);
     void loadRowValues(const ClipRowValues& row);
 
     double m_matchDate = 0;

@@ -11,10 +11,13 @@
 #include "Clips.h"
 #include "FCPXMLParser.h"
 #include "FileReplacement.h"
+#include "ClipLogMatches.h"
 #include "HeldLogAnswers.h"
+#include "HeldMatchTable.h"
 #include "History.h"
 #include "LocalTimeCache.h"
 #include "LocalizedStrings.h"
+#include "ReadAlongside.h"
 #include "Resources.h"
 #include "ShotNotes.h"
 #include "StandardFolders.h"
@@ -34,6 +37,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -287,6 +292,78 @@ void FCPXMLWriter::sendActionDelegateActionWithObject(const QString& actionName,
                        [delegate, actionName, object] { delegate.send(actionName, object); });
 }
 
+namespace {
+
+// The clip rows and the match table, read on threads of their own while the
+// export's thread reads the element rows, the longest of its first reads.
+// Each is taken only while its record's connection reads the very state it
+// was read in; otherwise the record reads as usual.
+class RowsReadAlongside
+{
+public:
+    // Call before the records' read snapshots begin.
+    RowsReadAlongside(Clips* clips, ClipLogMatches* matches)
+    {
+        if (clips) {
+            m_clips.emplace(*clips->myDao());
+            m_clips->start([this](const ReadAlongside::StepRows& step) {
+                m_clipRows = Clips::readRowsForReading(step);
+                return m_clipRows != nullptr;
+            });
+        }
+        if (matches) {
+            m_matches.emplace(*matches->myDao());
+            m_matches->start([this](const ReadAlongside::StepRows& step) {
+                m_matchTable = HeldMatchTable::read(step);
+                return m_matchTable.has_value();
+            });
+        }
+    }
+
+    // Call once the snapshots have begun, before anything is read in them.
+    void confirmSameState()
+    {
+        if (m_clips)
+            m_clipsStamp = m_clips->confirmSameState();
+        if (m_matches)
+            m_matchesStamp = m_matches->confirmSameState();
+    }
+
+    // Holds the clip rows read alongside, or reads them as usual.
+    void holdClipRows(Clips* clips)
+    {
+        if (!clips)
+            return;
+        if (readInFull(m_clips) && clips->myDao()->readStamp() == m_clipsStamp)
+            clips->holdRowsRead(std::move(m_clipRows));
+        else
+            clips->holdRowsForReading();
+    }
+
+    // Call once the matches hold their answers.
+    void offerMatchTable(ClipLogMatches* matches)
+    {
+        if (matches && readInFull(m_matches) && m_matchesStamp)
+            matches->offerHeldTable(std::move(*m_matchTable), *m_matchesStamp);
+    }
+
+private:
+    static bool readInFull(std::optional<ReadsAlongside>& reads)
+    {
+        return reads && reads->waitForReads() == std::vector<bool>{true};
+    }
+
+    std::shared_ptr<Clips::HeldRows> m_clipRows;
+    std::optional<HeldMatchTable> m_matchTable;
+    std::optional<VellDAO::ReadStamp> m_clipsStamp;
+    std::optional<VellDAO::ReadStamp> m_matchesStamp;
+    // Last, so that their threads are joined before what they fill goes.
+    std::optional<ReadsAlongside> m_clips;
+    std::optional<ReadsAlongside> m_matches;
+};
+
+} // namespace
+
 bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path, ActionsDelegate* delegate,
                                                             bool autoExport)
 {
@@ -325,24 +402,27 @@ bool FCPXMLWriter::writeDocumentToPathForDelegateAutoExport(const QString& path,
         // learnt once instead of the zone being read at every conversion.
         const LocalTimeCache::Scope localTimes;
         const CollationScope collation;
+        ClipLogMatches* matches = myApp()->myClipLogMatches();
+        RowsReadAlongside alongside(clips, matches);
         // The export asks tens of questions per clip; each table's reads
         // share one transaction instead of taking the file's locks anew.
         QList<VellActiveRecord*> snapshots;
-        const QList<VellActiveRecord*> read = {clips, formats, myApp()->myClipTags(), myApp()->myClipLogMatches(),
+        const QList<VellActiveRecord*> read = {clips, formats, myApp()->myClipTags(), matches,
                                                myApp()->myHistory(), myApp()->myShotNotes()};
         for (VellActiveRecord* record : read) {
             if (record && record->beginReadSnapshot())
                 snapshots << record;
         }
+        alongside.confirmSameState();
         // The element and clip rows are read many times each: once, into memory.
         ClipTags* tags = myApp()->myClipTags();
         if (tags)
             tags->holdRowsForReading();
-        if (clips)
-            clips->holdRowsForReading();
+        alongside.holdClipRows(clips);
         holdKeywordCatalogue();
         // The match, take and note questions of each clip: from rows read once.
-        const HeldLogAnswers logAnswers(myApp()->myClipLogMatches(), myApp()->myHistory(), myApp()->myShotNotes());
+        const HeldLogAnswers logAnswers(matches, myApp()->myHistory(), myApp()->myShotNotes());
+        alongside.offerMatchTable(matches);
         m_outputError.clear();
         written = buildDocumentForLabel(label, &output);
         releaseKeywordCatalogue();

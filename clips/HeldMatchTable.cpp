@@ -17,6 +17,11 @@ HeldMatchTable::HeldMatchTable(std::vector<Row> rows, QHash<qint64, Note> notes)
 
 std::optional<HeldMatchTable> HeldMatchTable::read(VellDAO& dao)
 {
+    return read(ReadAlongside::onConnectionOf(dao));
+}
+
+std::optional<HeldMatchTable> HeldMatchTable::read(const ReadAlongside::StepRows& step)
+{
     bool typed = true;
     std::vector<Row> rows;
     const auto rowRead = [&typed, &rows](sqlite3_stmt* statement) {
@@ -31,7 +36,7 @@ std::optional<HeldMatchTable> HeldMatchTable::read(VellDAO& dao)
                         sqlite3_column_int64(statement, 4), sqlite3_column_int64(statement, 5),
                         sqlite3_column_int64(statement, 6)});
     };
-    if (!dao.stepRowsOfQuery(QStringLiteral("SELECT `pk`, `startDate`, `endDate`, `clip_id`, `shot_id`, `note_id`, "
+    if (!step(QStringLiteral("SELECT `pk`, `startDate`, `endDate`, `clip_id`, `shot_id`, `note_id`, "
                                             "`matchType` FROM `clip_log_matches`"),
                              rowRead)
         || !typed)
@@ -58,7 +63,7 @@ std::optional<HeldMatchTable> HeldMatchTable::read(VellDAO& dao)
         const QByteArray bytes(text, sqlite3_column_bytes(statement, 1));
         notes.insert(pk, {bytes, StoredValue(statement, 1).toString()});
     };
-    if (!dao.stepRowsOfQuery(QStringLiteral("SELECT `pk`, `note` FROM `shotnotes`"), noteRead) || !typed)
+    if (!step(QStringLiteral("SELECT `pk`, `note` FROM `shotnotes`"), noteRead) || !typed)
         return std::nullopt;
     return HeldMatchTable(std::move(rows), std::move(notes));
 }

@@ -15,6 +15,7 @@
 // bytes, a shorter text ahead of a longer one it begins.
 
 #include "ClipLogMatches.h"
+#include "ReadAlongside.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -49,6 +50,8 @@ public:
     // The table as the connection reads it now; nothing when a value is not
     // of its column's usual type or a read fails.
     static std::optional<HeldMatchTable> read(VellDAO& dao);
+    // The same, read by `step` on any connection and thread.
+    static std::optional<HeldMatchTable> read(const ReadAlongside::StepRows& step);
 
     // The clips with a row of a take and no note (Shot) or of a note and no
     // take (Note), by the earliest start of those rows, then by id.

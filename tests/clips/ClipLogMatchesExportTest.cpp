@@ -426,4 +426,34 @@ TEST_F(ClipLogMatchesExportTest, HeldAnswersAreThePlainAnswers)
     EXPECT_EQ(app.matches->shotIDsForClipID(b), (QList<qint64>{0, first, second}));
 }
 
+// A table read elsewhere stands in for the held answers' own read only in
+// the state it was read in: after a write through the connection the
+// answers read the table again. An empty table makes the difference show.
+TEST_F(ClipLogMatchesExportTest, AnOfferedTableIsTakenOnlyInTheStateItWasReadIn)
+{
+    const qint64 clip = addClipAt(100);
+    addMatch(clip, addTake({}), 0, 0, 0, 10);
+    const struct {
+        const char* name;
+        bool writeAfterReading;
+        QList<qint64> expected;
+    } cases[] = {
+        {"the same state", false, {}},
+        {"a write since", true, {clip}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(app.matches->beginReadSnapshot());
+        const std::optional<VellDAO::ReadStamp> readAt = app.matches->myDao()->readStamp();
+        ASSERT_TRUE(readAt);
+        if (row.writeAfterReading)
+            exec("UPDATE `clip_log_matches` SET `endDate` = `endDate`");
+        ASSERT_TRUE(app.matches->holdAnswersForReading());
+        app.matches->offerHeldTable(HeldMatchTable({}, {}), *readAt);
+        EXPECT_EQ(app.matches->clipIDsForShotsNotNotes(), row.expected);
+        app.matches->releaseAnswersForReading();
+        app.matches->endReadSnapshot();
+    }
+}
+
 } // namespace
