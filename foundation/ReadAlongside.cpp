@@ -31,8 +31,10 @@ ConnectionPtr openForReading(const QString& file, QString* failure)
         return nullptr;
     }
     // As the usual connection: a writer elsewhere is waited for, the schema
-    // runs no functions of its own, and sorts stay in memory.
+    // runs no functions of its own, and sorts stay in memory. Defensive, as
+    // the file may have come from outside (a companion log's copy).
     sqlite3_busy_timeout(db.get(), VellDAO::kBusyTimeoutMs);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, static_cast<int*>(nullptr));
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, static_cast<int*>(nullptr));
     sqlite3_exec(db.get(), "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     return db;

@@ -2,9 +2,9 @@
 
 // A read of a database file on a connection of its own, so that it can run
 // on another thread while the file's usual connection does other work. The
-// connection is read-only and sees what was committed when the read began;
-// it is opened and closed for the one read and used on the calling thread
-// only.
+// connection is read-only, with the defensive settings of outside files, and
+// sees what was committed when the read began; it is opened and closed for
+// the one read and used on the calling thread only.
 
 #include "VellDAO.h"
 
