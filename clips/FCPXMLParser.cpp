@@ -346,7 +346,15 @@ void FCPXMLParser::exit()
 {
     bringAppToFront();
     stopParsing();
-    postProcessImportedData();
+    // A store that failed says so below, whatever the count it answered.
+    if (!postProcessImportedData() && m_importStore && !m_importStore->hasFailed()) {
+        // Nothing to list or match: the clips of the last import stay.
+        VELL_LOG(QStringLiteral("%1 yields no clip; the clip store keeps its earlier import").arg(m_xmlFilePathStr));
+        exitForError();
+        doAlertWithLocalizedTitleLocalizedMessage(QStringLiteral("NoClipsImportedTitle"),
+                                                  QStringLiteral("NoClipsImportedMsg"));
+        return;
+    }
     if (!replaceClipStoreWithImport())
         return;
     sendActionDelegateActionWithObject(QStringLiteral("reloadClipDataAndTable"), QString());

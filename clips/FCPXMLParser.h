@@ -12,12 +12,14 @@
 //
 // Guarantees: an import is all or nothing. The document is read inside a
 // transaction of its own (ClipImportStore), committed in place of the clip
-// store's rows only when it was read to its end, tied together and every row of it was
-// stored; a document that is not FCPXML, breaks off, holds a bad byte, nests
-// its elements deeper than kMaxElementDepth, or meets a failing write leaves
-// the clip store, its matches and the user's edits as they were. An import
-// ends in exactly one completion or error action; after either, no parser
-// event reaches the reader.
+// store's rows only when it was read to its end, tied together, every row of
+// it was stored and at least one clip came of it; a document that is not
+// FCPXML, breaks off, holds a bad byte, nests its elements deeper than
+// kMaxElementDepth, meets a failing write, or yields no clip (a project
+// alone, no resources, references to nothing) leaves the clip store, its
+// matches, the user's edits and the kept copy of the last import as they
+// were. An import ends in exactly one completion or error action; after
+// either, no parser event reaches the reader.
 
 #include "FCPXMLParserAttributes.h"
 #include "XMLEventParser.h"
@@ -160,7 +162,8 @@ private:
     // Stops once a row of the import could not be stored.
     void exitWhenImportStoreFailed();
     bool replaceClipStoreWithImport();
-    void postProcessImportedData();
+    // Ties the rows together; false when no clip is left to list.
+    bool postProcessImportedData();
     // Keeps the imported item in "FCPX Import"; answers why it could not,
     // empty when it was kept.
     QString copyImportedItemIntoImportFolder();

@@ -180,10 +180,10 @@ private:
 };
 
 
-void FCPXMLParser::postProcessImportedData()
+bool FCPXMLParser::postProcessImportedData()
 {
     if (!m_importStore)
-        return;
+        return false;
     ClipImportStore& store = *m_importStore;
     store.formats().sanityCheckData();
     // Titles are the writer's own business; it makes them afresh.
@@ -198,18 +198,12 @@ void FCPXMLParser::postProcessImportedData()
     redateClipsFromMediaRepresentations(rows);
     // Held clips that all stay need not be counted.
     const bool keptHeldClips = !deleteUnusedClips() && m_writtenRows.clipCount() > 0;
-    if (!keptHeldClips && store.clips().count() == 0) {
-        // No compaction: the import's own file goes once its rows are in place.
-        store.tags().deleteAllAndVacuum(false);
-        // The clip formats stay and can still be written back; without the
-        // version they would go out under the oldest version, whose document
-        // type does not know their attributes.
-        if (m_versionIsOK)
-            writeClipTag(QStringLiteral("version"), QStringLiteral("v"), 0, m_fcpxmlVersionStr);
-    }
+    if (!keptHeldClips && store.clips().count() == 0)
+        return false;
     // The clips hold only this import's rows, each looked at as it was saved.
     if (store.clips().anySavedRowMayNeedRepair())
         store.clips().sanityCheckData(&store.formats());
+    return true;
 }
 
 // An asset's clip row is made before the format it names may have been

@@ -107,6 +107,9 @@ TEST_F(FCPXMLCommandsTest, ARefusedDocumentKeepsTheListsAndSaysWhyOnce)
                      "<fcpxml version=\"1.9\"><resources/><library>&a;</library></fcpxml>\n"},
         {"not FCPXML", "<?xml version=\"1.0\"?>\n<html><body>no</body></html>\n"},
         {"broken", "<?xml version=\"1.0\"?>\n<fcpxml version=\"1.9\"><resources>"},
+        {"no clip", "<?xml version=\"1.0\"?>\n<fcpxml version=\"1.9\"><resources><format id=\"r1\" "
+                    "frameDuration=\"1/25s\"/></resources><library><event name=\"E\"><project name=\"P\">"
+                    "<sequence format=\"r1\"><spine/></sequence></project></event></library></fcpxml>\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -123,6 +126,19 @@ TEST_F(FCPXMLCommandsTest, ARefusedDocumentKeepsTheListsAndSaysWhyOnce)
         EXPECT_FALSE(app().windowDimmer().isDimmed());
         EXPECT_FALSE(app().importingDataNow());
     }
+}
+
+TEST_F(FCPXMLCommandsTest, AnExportWithoutClipsSaysSoAndWritesNothing)
+{
+    ASSERT_EQ(storedClipCount(), 0);
+    ASSERT_TRUE(view().runCommand(QStringLiteral("exportBtnAction")));
+    ASSERT_NE(view().exportViewController(), nullptr);
+    const int alertsBefore = harness.alerts().count();
+    view().exportViewController()->exportBtnAction();
+    ASSERT_EQ(harness.alerts().count(), alertsBefore + 1);
+    EXPECT_EQ(harness.alerts().current()->content.title, NSLocalizedString(QStringLiteral("NoClipData")));
+    EXPECT_EQ(harness.alerts().current()->content.message, NSLocalizedString(QStringLiteral("NoClipDataToExportMsg")));
+    EXPECT_TRUE(QDir(MainViewController::exportFolderPath()).isEmpty());
 }
 
 TEST_F(FCPXMLCommandsTest, ExportsAsAFileOrABundleByTheDocumentsVersion)

@@ -234,22 +234,6 @@ TEST_F(ReaderTest, RecordsTheLibraryOfTheMediaPathsFromVersionOnePointSix)
     EXPECT_FALSE(tree().join(QLatin1Char('\n')).contains(QStringLiteral("library")));
 }
 
-// The formats stay, so the version stays with them: a later export writes
-// them under the document's own version.
-TEST_F(ReaderTest, KeepsOnlyTheVersionWhenNoClipSurvives)
-{
-    const QByteArray body =
-        "<resources><format id=\"f\" frameDuration=\"1/25s\"/>"
-        "<asset id=\"a1\" src=\"file:///x/one.mov\" start=\"0s\" duration=\"4s\"/></resources>"
-        "<library><event name=\"E\"><keyword-collection name=\"K\"/>"
-        "<project name=\"P\"><sequence><spine><asset-clip ref=\"a1\"/></spine></sequence></project>"
-        "</event></library>";
-    const ImportResult result = importDocument(fcpxml("1.9", body));
-    EXPECT_EQ(result.actions.last(), QStringLiteral("fcpxmlParseComplete"));
-    EXPECT_EQ(app.clips->count(), 0u);
-    EXPECT_EQ(tree(), QStringList{QStringLiteral("v version ^0 =1.9")});
-}
-
 // The reader keeps the bounds of the last day it dated: moments inside it,
 // on either side of it and back again all get the morning their own day
 // text gives.

@@ -225,6 +225,43 @@ TEST_F(FilledStoreTest, ADamagedOrForeignDocumentLeavesTheStoreItsMatchesAndEdit
     }
 }
 
+// Whole, valid documents that give the clip list nothing: the earlier import
+// stays, with the user's edits, its matches and its kept copy.
+TEST_F(FilledStoreTest, ADocumentThatYieldsNoClipLeavesTheStoreItsMatchesAndEditsAsTheyWere)
+{
+    // An asset without a media representation is listed only through a clip
+    // element of an event that refers to it.
+    const QByteArray resources =
+        "<resources><format id=\"r1\" frameDuration=\"1001/30000s\" width=\"1920\" height=\"1080\"/>"
+        "<asset id=\"r2\" name=\"B002\" uid=\"U9\" src=\"file:///nowhere/B002.mov\" start=\"0s\" duration=\"10s\" "
+        "format=\"r1\"/></resources>";
+    const QByteArray project = "<project name=\"Cut\"><sequence format=\"r1\" duration=\"10s\"><spine>"
+                               "<asset-clip ref=\"r2\" offset=\"0s\" name=\"B002\" duration=\"5s\"/>"
+                               "</spine></sequence></project>";
+    const struct {
+        const char* name;
+        QByteArray body;
+    } rows[] = {
+        {"a project alone", resources + "<library><event name=\"Day 2\">" + project + "</event></library>"},
+        {"no resources", "<library><event name=\"Day 2\"><asset-clip ref=\"r2\" name=\"B002\" duration=\"10s\"/>"
+                         "</event></library>"},
+        {"no event", resources + "<library location=\"file:///nowhere/Show.fcpbundle/\"/>"},
+        {"references to nothing", resources + "<library><event name=\"Day 2\"><asset-clip ref=\"r7\" name=\"B002\" "
+                                              "duration=\"10s\"/><clip name=\"C\" duration=\"5s\"><video ref=\"r8\" "
+                                              "duration=\"5s\"/></clip></event></library>"},
+    };
+    const QVariantMap noClips = {{QStringLiteral("title"), NSLocalizedString(QStringLiteral("NoClipsImportedTitle"))},
+                                 {QStringLiteral("message"), NSLocalizedString(QStringLiteral("NoClipsImportedMsg"))}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ImportResult result = importDocument(fcpxml("1.13", row.body), Alert::Expected);
+        EXPECT_EQ(result.actions, (QStringList{kError, kAlert}));
+        EXPECT_EQ(result.alert, noClips);
+        EXPECT_TRUE(app.errorAlerts.isEmpty());
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
 TEST_F(FilledStoreTest, AFailingRowWriteEndsInTheErrorAlertAndKeepsNothingOfTheImport)
 {
     const struct {

@@ -119,6 +119,15 @@ TEST_F(ReaderTest, ReadsEverySampleDocument)
     for (const SampleRow& row : table) {
         SCOPED_TRACE(row.document);
         const QString path = QDir(samples).filePath(QLatin1String(row.document));
+        // A document whose clips all lie in projects gives no clip and is
+        // refused, keeping the import before it.
+        if (row.clips.isEmpty()) {
+            const QVariantList before = app.clips->allRecordIDs();
+            EXPECT_EQ(importPath(path, Alert::Expected).actions,
+                      (QStringList{QStringLiteral("fcpxmlParseError"), QStringLiteral("doAlertForMessageDict")}));
+            EXPECT_EQ(app.clips->allRecordIDs(), before);
+            continue;
+        }
         const ImportResult result = importPath(path);
         EXPECT_EQ(result.actions,
                   (QStringList{QStringLiteral("reloadClipDataAndTable"), QStringLiteral("fcpxmlParseComplete")}));
