@@ -202,6 +202,78 @@ TEST_F(FCPXMLWriterAnnotationsTest, RangesFollowTheWallClockOnAClockChangeDay)
     EXPECT_EQ(annotations(element, 25), QStringList({"keyword 900250+250 Quay"}));
 }
 
+// A 23.976 fps asset clip of a 1.13 document that carries two favourite
+// ratings of its own, and favourite notes over, between and beside them:
+// every rating written keeps or gets a duration of at least one frame, and
+// the document stays valid.
+TEST_F(FCPXMLWriterAnnotationsTest, EveryRatingBesideAClipsOwnRatingsHasADuration)
+{
+    // Frame f of the media at 23.976 fps is f * 1001/24000 s; the media
+    // starts on frame 86400 (01:00:00:00) and runs 2880 frames.
+    const auto frameText = [](qint64 frame) { return QByteArray::number(frame * 1001) + "/24000s"; };
+    const QByteArray document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.13\"><resources>"
+        "<format id=\"r1\" name=\"FFVideoFormat1080p2398\" frameDuration=\"1001/24000s\" width=\"1920\" height=\"1080\"/>"
+        "<asset id=\"r2\" name=\"A001C003\" uid=\"U3\" start=\"" + frameText(86400) + "\" duration=\"" + frameText(2880)
+        + "\" hasVideo=\"1\" format=\"r1\"><media-rep kind=\"original-media\" sig=\"U3\" "
+          "src=\"file:///nowhere/A001C003.mov\"/></asset></resources>"
+          "<library><event name=\"Day 3\"><asset-clip ref=\"r2\" name=\"A001C003\" duration=\"" + frameText(2880)
+        + "\" format=\"r1\" tcFormat=\"NDF\">"
+          "<rating start=\"" + frameText(86640) + "\" duration=\"" + frameText(120) + "\" value=\"favorite\"/>"
+          "<marker start=\"" + frameText(86700) + "\" duration=\"" + frameText(1) + "\" value=\"Own\"/>"
+          "<rating start=\"" + frameText(86880) + "\" duration=\"" + frameText(120) + "\" value=\"favorite\"/>"
+          "</asset-clip></event></library></fcpxml>\n";
+    const QString source = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("Day3.fcpxml"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(document);
+    }
+    ASSERT_TRUE(importDocument(source));
+    ASSERT_EQ(allClipIDs().size(), 1);
+    const qint64 clip = allClipIDs().first().toLongLong();
+    app.clips->saveDoubleToTableFieldForRecordWithID(morning, QStringLiteral("matchDate"), clip);
+
+    // Seconds of the day of a media frame, a little after its start.
+    const auto at = [](double frame) { return frame * 1001.0 / 24000.0 + 0.01; };
+    const struct {
+        const char* name;
+        double from;
+        double to;
+    } notes[] = {
+        {"over both", at(86600), at(87040)},
+        {"between them", at(86760), at(86880)},
+        {"shorter than a frame between them", at(86800), at(86800) + 0.01},
+        {"no length", at(86820), at(86820)},
+        {"from the last frame on", at(89279), at(89300)},
+    };
+    for (const auto& note : notes)
+        addNote({.kind = QStringLiteral("tolvane_F"), .text = QStringLiteral("Favorite"), .start = morning + note.from,
+                 .end = morning + note.to});
+    rebuild({clip});
+
+    const QString path = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("Day3-Corvantide.fcpxml"));
+    FCPXMLWriter exporter;
+    ASSERT_TRUE(exporter.writeDocumentToPathForDelegateAutoExport(path, nullptr, false));
+    EXPECT_EQ(dtdErrorsForVersion(path, QStringLiteral("1.13")), QString());
+    const WrittenDocument written(path);
+    ASSERT_EQ(written.clips().size(), 1);
+    const QStringList lines = annotations(written.clips().first(), 24000.0 / 1001.0);
+    // The clip's own, as they were, and one rating per note.
+    EXPECT_TRUE(lines.contains(QStringLiteral("rating 86640+120 favorite")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("rating 86880+120 favorite")));
+    EXPECT_EQ(lines.filter(QStringLiteral("rating ")).size(), 2 + qsizetype(std::size(notes)));
+    for (xmlNodePtr n = xmlFirstElementChild(written.clips().first()); n; n = xmlNextElementSibling(n)) {
+        if (!xmlStrEqual(n->name, BAD_CAST "rating"))
+            continue;
+        const std::optional<QString> duration = FCPXMLWriter::stringForAttributeNameInNode(QStringLiteral("duration"), n);
+        ASSERT_TRUE(duration.has_value()) << "a rating without its duration";
+        const std::optional<FCPXMLTime> length = FCPXMLTime::parse(*duration);
+        ASSERT_TRUE(length.has_value()) << duration->toStdString();
+        EXPECT_GE(*length, *FCPXMLTime::fromRational(1001, 24000)) << duration->toStdString();
+    }
+}
+
 TEST_F(FCPXMLWriterAnnotationsTest, NoteMarkersShiftOntoTheTimeline)
 {
     // The media time starts at 01:00:00 while the timecode reads 10:00:00.

@@ -354,7 +354,8 @@ TEST_F(FCPXMLWriterTakesTest, ANoteOfATakeAtAnotherRateLandsAtTheMomentItNames)
 
 // Two clips of the document that show one asset share its one clip row (its
 // entry in the clip list, matched once), and both come back: each with its
-// own keyword, and, once a take matches, each with the take's keywords over
+// own keyword (also when their names differ only by a trailing space),
+// and, once a take matches, each with the take's keywords over
 // its own range. The take counts once.
 TEST_F(FCPXMLWriterTakesTest, TwoClipsOfOneAssetAreBothWrittenBack)
 {
@@ -369,7 +370,7 @@ TEST_F(FCPXMLWriterTakesTest, TwoClipsOfOneAssetAreBothWrittenBack)
         "<library><event name=\"Day 1\">"
         "<asset-clip ref=\"r2\" name=\"Answer\" start=\"36000s\" duration=\"20s\" format=\"r1\" tcFormat=\"NDF\">"
         "<keyword start=\"36000s\" duration=\"20s\" value=\"Interview\"/></asset-clip>"
-        "<asset-clip ref=\"r2\" name=\"Cutaway\" start=\"36030s\" duration=\"30s\" format=\"r1\" tcFormat=\"NDF\">"
+        "<asset-clip ref=\"r2\" name=\"Answer \" start=\"36030s\" duration=\"30s\" format=\"r1\" tcFormat=\"NDF\">"
         "<keyword start=\"36030s\" duration=\"30s\" value=\"B-roll\"/></asset-clip>"
         "</event></library></fcpxml>\n";
     const QString source = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("Day1.fcpxml"));
@@ -395,7 +396,7 @@ TEST_F(FCPXMLWriterTakesTest, TwoClipsOfOneAssetAreBothWrittenBack)
         const QList<xmlNodePtr> clips = written.clips();
         ASSERT_EQ(clips.size(), 2);
         EXPECT_EQ(attribute("name", clips.at(0)), QStringLiteral("Answer"));
-        EXPECT_EQ(attribute("name", clips.at(1)), QStringLiteral("Cutaway"));
+        EXPECT_EQ(attribute("name", clips.at(1)), QStringLiteral("Answer "));
         EXPECT_EQ(annotationLines(clips.at(0)), firstLines);
         EXPECT_EQ(annotationLines(clips.at(1)), secondLines);
     };

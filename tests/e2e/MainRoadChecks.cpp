@@ -402,8 +402,12 @@ void checkClipEvent(const RoadState& state, const ExportedDocument& document, co
         for (int i = 0; i < markerNumbers.size(); ++i)
             EXPECT_EQ(markerNumbers.at(i), i + 1) << "marker numbers of the clip";
     }
-    for (auto it = written.cbegin(); it != written.cend(); ++it)
-        EXPECT_EQ(it.value(), 1) << "clip " << text(state.clips.at(it.key()).assetID) << " written more than once";
+    // A multicam clip is one mc-clip of its current angle.
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        const ClipFacts& clip = state.clips.at(it.key());
+        const int elements = clip.multicam ? 1 : std::max(1, state.eventClipElements.value(clip.assetID));
+        EXPECT_EQ(it.value(), elements) << "clip " << text(clip.assetID) << " written " << it.value() << " times";
+    }
 }
 
 void checkCollections(const RoadState& state, const ExportedEvent& event)

@@ -18,6 +18,9 @@ struct RoadState {
     QList<ExpectedClipMatches> matches; // by clip
     QString label;                      // the document label the writer names events after
     qint64 lowerThirdSeconds = 0;
+    // How many clip elements of the imported document's events show each
+    // asset: every one of them is written back.
+    QHash<QString, int> eventClipElements;
 
     // The clip a written clip element shows; -1 for none.
     int clipForKey(const QString& key) const;
@@ -54,7 +57,8 @@ void checkValidForItsVersion(const QString& documentPath, const QString& version
 // clip by clip.
 void checkStoredMatches(const RoadState& state, ClipLogMatches& matches, RoadCounts& counts);
 
-// The clip event: every clip once; the annotations of its matches at their
+// The clip event: every clip once per clip element of the imported
+// document's events that shows it; the annotations of its matches at their
 // logged frames, and none of the log's on a clip without matches.
 void checkClipEvent(const RoadState& state, const ExportedDocument& document, const ExportedEvent& event,
                     RoadCounts& counts);
