@@ -17,6 +17,7 @@
 #include "History.h"
 #include "LocalTimeCache.h"
 #include "LocalizedStrings.h"
+#include "PartialOutput.h"
 #include "ReadAlongside.h"
 #include "Resources.h"
 #include "ShotNotes.h"
@@ -628,21 +629,23 @@ bool FCPXMLWriter::beginOutput(const QString& path, QFile& file, OutputPlace& pl
     const bool isBundle = info.fileName() == QLatin1String(kBundleDocument)
                           && folder.suffix().compare(QLatin1String(kBundleExtension), Qt::CaseInsensitive) == 0;
     place = OutputPlace();
+    const QString outputPath = isBundle ? folder.absoluteFilePath() : info.absoluteFilePath();
+    // What an export killed half way left beside its place goes first.
+    PartialOutput::removeLeftoversInFolder(QFileInfo(outputPath).absolutePath());
+    place.partial = std::make_shared<PartialOutput>(outputPath);
     if (!isBundle) {
-        place.file = FileReplacement::siblingPathFor(path);
+        place.file = place.partial->path();
     } else {
-        const QString bundlePath = folder.absoluteFilePath();
         if (!QDir().mkpath(folder.absolutePath())) {
-            *error = QStringLiteral("The folder of \"%1\" cannot be made.").arg(bundlePath);
+            *error = QStringLiteral("The folder of \"%1\" cannot be made.").arg(outputPath);
             return false;
         }
-        const QString siblingBundle = FileReplacement::siblingPathFor(bundlePath);
-        if (!QDir().mkdir(siblingBundle)) {
-            *error = QStringLiteral("The bundle \"%1\" cannot be made.").arg(bundlePath);
+        if (!QDir().mkdir(place.partial->path())) {
+            *error = QStringLiteral("The bundle \"%1\" cannot be made.").arg(outputPath);
             return false;
         }
-        place.bundle = siblingBundle;
-        place.file = QDir(siblingBundle).filePath(QLatin1String(kBundleDocument));
+        place.bundle = place.partial->path();
+        place.file = QDir(place.bundle).filePath(QLatin1String(kBundleDocument));
     }
     file.setFileName(place.file);
     // A new file, never an existing one.
@@ -651,6 +654,9 @@ bool FCPXMLWriter::beginOutput(const QString& path, QFile& file, OutputPlace& pl
         discardOutput(place);
         return false;
     }
+    // Held until the file is closed, so no export of another process takes
+    // it for a leftover.
+    PartialOutput::lockWhileWriting(file.handle());
     return true;
 }
 
@@ -672,15 +678,18 @@ bool FCPXMLWriter::finishOutput(const QString& path, QFile& file, const OutputPl
         discardOutput(place);
         return false;
     }
-    file.close();
+    // The file stays open, and so locked, until it is in its place.
+    bool finished = true;
     if (place.bundle.isEmpty())
-        return FileReplacement::replaceWithSibling(place.file, path, error);
-    if (!FileReplacement::flushToDisk(place.bundle, error)) {
+        finished = FileReplacement::replaceWithSibling(place.file, path, error);
+    else
+        finished = FileReplacement::flushToDisk(place.bundle, error)
+                   && FileReplacement::replaceWithSibling(
+                       place.bundle, QFileInfo(QFileInfo(path).absolutePath()).absoluteFilePath(), error);
+    file.close();
+    if (!finished)
         discardOutput(place);
-        return false;
-    }
-    return FileReplacement::replaceWithSibling(place.bundle, QFileInfo(QFileInfo(path).absolutePath()).absoluteFilePath(),
-                                               error);
+    return finished;
 }
 
 void FCPXMLWriter::discardOutput(const OutputPlace& place)

@@ -29,6 +29,7 @@
 
 class ClipTags;
 class History;
+class PartialOutput;
 class QCollator;
 class QFile;
 class XMLLeafElements;
@@ -474,6 +475,8 @@ private:
     struct OutputPlace {
         QString file;
         QString bundle;
+        // The file or bundle written, claimed while it is written.
+        std::shared_ptr<PartialOutput> partial;
     };
     bool beginOutput(const QString& path, QFile& file, OutputPlace& place, QString* error);
     bool finishOutput(const QString& path, QFile& file, const OutputPlace& place, QString* error);

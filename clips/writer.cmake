@@ -9,6 +9,7 @@ target_sources(clips PRIVATE
   FCPXMLWriterTakeKeywords.cpp
   FCPXMLWriterTree.cpp
   FCPXMLWriterExported.cpp
+  PartialOutput.cpp
   XMLTreeStream.cpp
   XMLLeafElements.cpp
 )

@@ -1,6 +1,7 @@
 #include "ClipStoreFixture.h"
 #include "FCPXMLParser.h"
 #include "FCPXMLWriter.h"
+#include "PartialOutput.h"
 #include "TestEnvironment.h"
 #include "TestPrinters.h"
 #include "VellUtils.h"
@@ -12,6 +13,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
+#include <utime.h>
 
 namespace {
 
@@ -161,6 +165,99 @@ TEST_F(FCPXMLWriterDocumentTest, FailedWriteLeavesThePreviousOutput)
     }
     // Nothing but the two outputs: no half-written sibling stays behind.
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+}
+
+// What an export killed before its rename leaves in the export folder goes
+// with the next export into that folder; nothing else there does, nor a
+// partial output that an export of this process or of another is writing.
+TEST_F(FCPXMLWriterDocumentTest, TheNextExportRemovesWhatAKilledExportLeftBehind)
+{
+    buildStore(QStringLiteral("1.10"), true, QStringLiteral("UID1"));
+    const QString folder = TestEnvironment::makeTempFolder();
+    const QDir dir(folder);
+    const auto write = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\n<fcpxml version=\"1.10\"><resources>");
+    };
+    // Left as a killed export leaves its partial outputs: named by the
+    // writer's own rule, the process that claimed them gone.
+    const auto leftBehind = [&](const char* output) {
+        return PartialOutput(dir.filePath(QString::fromLatin1(output))).path();
+    };
+    const QString killedBundle = leftBehind("Day 1-Corvantide.fcpxmld");
+    write(QDir(killedBundle).filePath(QStringLiteral("Info.fcpxml")));
+    const QString killedFile = leftBehind("Day 1-Corvantide.fcpxml");
+    write(killedFile);
+    const QString emptyBundle = leftBehind("Day 3-Corvantide.fcpxmld");
+    ASSERT_TRUE(QDir().mkdir(emptyBundle));
+
+    // Kept: a partial output holding more than its document, one just being
+    // made, one another export is writing (its document locked), one an
+    // export of this process claims, items of other names, and a link.
+    const QString moreInside = leftBehind("Day 4-Corvantide.fcpxmld");
+    write(QDir(moreInside).filePath(QStringLiteral("Info.fcpxml")));
+    write(QDir(moreInside).filePath(QStringLiteral("Notes.txt")));
+    const QString locked = leftBehind("Day 5-Corvantide.fcpxml");
+    write(locked);
+    QFile lockedFile(locked);
+    ASSERT_TRUE(lockedFile.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(PartialOutput::lockWhileWriting(lockedFile.handle()));
+    const PartialOutput claimed(dir.filePath(QStringLiteral("Day 6-Corvantide.fcpxml")));
+    write(claimed.path());
+    const QString elsewhere = TestEnvironment::makeTempFolder();
+    write(QDir(elsewhere).filePath(QStringLiteral("Info.fcpxml")));
+    ASSERT_TRUE(QFile::link(elsewhere, dir.filePath(QStringLiteral(".Day 7-Corvantide.fcpxmld.vividodi-0123456789ab"))));
+    for (const char* name : {".Day 1-Corvantide.fcpxml.vividodi-0123456789AB", ".notes.txt.vividodi-0123456789ab",
+                             "Day 1-Corvantide.fcpxml", "Vividodi Watch Folder/.Day 1-Corvantide.fcpxml.vividodi-0123456789ab"})
+        write(dir.filePath(QString::fromLatin1(name)));
+    const auto listing = [&dir] {
+        QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    };
+    QStringList kept = listing();
+    for (const QString& gone : {killedBundle, killedFile})
+        kept.removeOne(QFileInfo(gone).fileName());
+
+    const QString path = FCPXMLWriter::outputPathForImportedFileInFolderVersion(QStringLiteral("Day 2.fcpxml"), folder,
+                                                                               QStringLiteral("1.10"));
+    FCPXMLWriter writer;
+    ASSERT_TRUE(writer.writeDocumentToPathForDelegateAutoExport(path, nullptr, false));
+    kept << QStringLiteral("Day 2-Corvantide.fcpxmld");
+    kept.sort();
+    EXPECT_EQ(listing(), kept);
+    EXPECT_TRUE(QFileInfo::exists(QDir(elsewhere).filePath(QStringLiteral("Info.fcpxml"))));
+
+    // A partial bundle still without its document two minutes after it was
+    // made is no export's any more.
+    const time_t twoMinutesAgo = time(nullptr) - 120;
+    const utimbuf times{twoMinutesAgo, twoMinutesAgo};
+    ASSERT_EQ(utime(QFile::encodeName(emptyBundle).constData(), &times), 0);
+    EXPECT_EQ(PartialOutput::removeLeftoversInFolder(folder), QStringList{emptyBundle});
+}
+
+TEST(PartialOutputNames, OnlyTheWritersOwnFormIsALeftover)
+{
+    const struct {
+        const char* name;
+        bool partial;
+    } rows[] = {
+        {".Day 1-Corvantide.fcpxml.vividodi-0123456789ab", true},
+        {".Day 1-Corvantide.fcpxmld.vividodi-abcdef012345", true},
+        {"Day 1-Corvantide.fcpxml.vividodi-0123456789ab", false}, // not hidden
+        {".Day 1-Corvantide.fcpxml.vividodi-0123456789a", false}, // eleven digits
+        {".Day 1-Corvantide.fcpxml.vividodi-0123456789abc", false},
+        {".Day 1-Corvantide.fcpxml.vividodi-0123456789AB", false},
+        {".Day 1.qzbak.vividodi-0123456789ab", false},
+        {".fcpxml.vividodi-0123456789ab", false},
+        {".Day 1-Corvantide.fcpxml", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PartialOutput::isPartialOutputName(QString::fromLatin1(row.name)), row.partial);
+    }
 }
 
 // An export for the editing application asks a moment later to open the
