@@ -149,8 +149,14 @@ void FCPXMLParser::parserFoundCharacters(XMLEventParser* parser, const QString& 
     Q_UNUSED(parser);
     // Pieces are kept as delivered: an entity such as "&amp;" arrives as a
     // piece of its own, and trimming pieces would eat the blanks around it.
-    if (m_versionIsOK)
-        m_currentElementStr += text;
+    if (!m_versionIsOK)
+        return;
+    if (m_currentElementStr.size() + text.size() > kMaxElementText) {
+        VELL_LOG(QStringLiteral("%1 holds a text longer than %2 characters").arg(m_xmlFilePathStr).arg(kMaxElementText));
+        exitWithLocalizedAlert(QStringLiteral("ElementTextTooLong"));
+        return;
+    }
+    m_currentElementStr += text;
 }
 
 // Element names are nearly always in lower case already: those are kept as

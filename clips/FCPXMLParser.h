@@ -15,7 +15,8 @@
 // store's rows only when it was read to its end, tied together, every row of
 // it was stored and at least one clip came of it; a document that is not
 // FCPXML, breaks off, holds a bad byte, nests its elements deeper than
-// kMaxElementDepth, meets a failing write, or yields no clip (a project
+// kMaxElementDepth, holds a text longer than kMaxElementText, meets a failing
+// write, or yields no clip (a project
 // alone, no resources, references to nothing) leaves the clip store, its
 // matches, the user's edits and the kept copy of the last import as they
 // were. An import ends in exactly one completion or error action; after
@@ -47,6 +48,10 @@ public:
     // stay within a few dozen levels, and everything that later walks the
     // stored tree must be able to rely on a bound.
     static constexpr qsizetype kMaxElementDepth = 1000;
+    // The longest text of one element taken, in characters: the limit the
+    // XML parser itself keeps for an attribute's value, and for text when it
+    // builds a tree. No document from the editing application comes near.
+    static constexpr qsizetype kMaxElementText = 10000000;
 
     FCPXMLParser();
     ~FCPXMLParser() override;

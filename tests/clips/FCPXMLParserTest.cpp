@@ -191,6 +191,11 @@ TEST_F(FilledStoreTest, ADamagedOrForeignDocumentLeavesTheStoreItsMatchesAndEdit
     const int depth = 100000;
     deep += QByteArray("<note>").repeated(depth) + QByteArray("</note>").repeated(depth);
     deep += "</asset-clip></event></library></fcpxml>";
+    QByteArray longText = whole;
+    longText.replace("tcFormat=\"NDF\"/>",
+                     "tcFormat=\"NDF\"><note>" + QByteArray(FCPXMLParser::kMaxElementText + 1, 'a') + "</note></asset-clip>");
+    QByteArray longValue = whole;
+    longValue.replace("name=\"A001 clip\"", "name=\"" + QByteArray(FCPXMLParser::kMaxElementText + 1, 'a') + "\"");
 
     const struct {
         const char* name;
@@ -207,6 +212,8 @@ TEST_F(FilledStoreTest, ADamagedOrForeignDocumentLeavesTheStoreItsMatchesAndEdit
         {"a root other than fcpxml", "<?xml version=\"1.0\"?><xmeml version=\"5\"><clip/></xmeml>", nullptr,
          "NotFCPXMLDocument"},
         {"nested 100,000 deep", deep, nullptr, "DocumentTooDeep"},
+        {"a text too long", longText, nullptr, "ElementTextTooLong"},
+        {"a value too long", longValue, "could not be read", nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
