@@ -363,6 +363,23 @@ QString RoadCounts::line(const QString& document, const QString& version) const
 
 namespace MainRoadChecks {
 
+QHash<QString, int> eventClipElementsOf(const QString& documentPath)
+{
+    const QString xml = QFileInfo(documentPath).isDir() ? QDir(documentPath).filePath(QStringLiteral("Info.fcpxml"))
+                                                        : documentPath;
+    QString error;
+    const std::optional<ExportedDocument> document = ExportedDocument::read(xml, &error);
+    EXPECT_TRUE(document.has_value()) << text(error);
+    QHash<QString, int> elements;
+    if (document) {
+        for (const ExportedEvent& event : document->events) {
+            for (const ExportedClip& element : event.clips)
+                ++elements[element.key];
+        }
+    }
+    return elements;
+}
+
 void checkClipEvent(const RoadState& state, const ExportedDocument& document, const ExportedEvent& event,
                     RoadCounts& counts)
 {

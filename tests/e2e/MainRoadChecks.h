@@ -49,6 +49,10 @@ class ClipLogMatches;
 
 namespace MainRoadChecks {
 
+// How many clip elements of the events of a document (file or bundle) show
+// each asset.
+QHash<QString, int> eventClipElementsOf(const QString& documentPath);
+
 // The written document against the published document type of its
 // version (a note instead when the project carries none for it).
 void checkValidForItsVersion(const QString& documentPath, const QString& version, const QString& entry);

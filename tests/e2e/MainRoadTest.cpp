@@ -187,17 +187,7 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     state.clips = ClipFacts::readFromStore(*app.myClips());
     state.log = log;
     state.lowerThirdSeconds = kLowerThirdSeconds;
-    {
-        QString error;
-        const QString xml = QFileInfo(documentPath).isDir() ? QDir(documentPath).filePath(QStringLiteral("Info.fcpxml"))
-                                                            : documentPath;
-        const std::optional<ExportedDocument> original = ExportedDocument::read(xml, &error);
-        ASSERT_TRUE(original.has_value()) << text(error);
-        for (const ExportedEvent& event : original->events) {
-            for (const ExportedClip& element : event.clips)
-                ++state.eventClipElements[element.key];
-        }
-    }
+    state.eventClipElements = MainRoadChecks::eventClipElementsOf(documentPath);
     ASSERT_EQ(state.clips.size(), planningClips.size()) << "a second read gave other clips";
     for (int i = 0; i < state.clips.size(); ++i) {
         EXPECT_EQ(state.clips.at(i).assetID, planningClips.at(i).assetID);

@@ -331,6 +331,7 @@ TEST_P(WalkTest, ThroughTheWindowAndBackOnTheNextLaunch)
     const QString database = home.mainDatabase();
     ASSERT_TRUE(QFileInfo::exists(database)) << text(database);
     RoadState state;
+    state.eventClipElements = MainRoadChecks::eventClipElementsOf(walk.document);
     QString version;
     {
         ClipStore walked = ClipStore::onDatabase(database);
