@@ -16,11 +16,11 @@
 // it was stored and at least one clip came of it; a document that is not
 // FCPXML, breaks off, holds a bad byte, nests its elements deeper than
 // kMaxElementDepth, holds a text longer than kMaxElementText, meets a failing
-// write, or yields no clip (a project
-// alone, no resources, references to nothing) leaves the clip store, its
-// matches, the user's edits and the kept copy of the last import as they
-// were. An import ends in exactly one completion or error action; after
-// either, no parser event reaches the reader.
+// write, or yields no clip (a project alone, no resources, references to
+// nothing) leaves the clip store, its matches, the user's edits and the kept
+// copy of the last import as they were. An import ends in exactly one
+// completion or error action; after either, no parser event reaches the
+// reader.
 
 #include "FCPXMLParserAttributes.h"
 #include "XMLEventParser.h"

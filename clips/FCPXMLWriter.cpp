@@ -679,13 +679,11 @@ bool FCPXMLWriter::finishOutput(const QString& path, QFile& file, const OutputPl
         return false;
     }
     // The file stays open, and so locked, until it is in its place.
-    bool finished = true;
-    if (place.bundle.isEmpty())
-        finished = FileReplacement::replaceWithSibling(place.file, path, error);
-    else
-        finished = FileReplacement::flushToDisk(place.bundle, error)
-                   && FileReplacement::replaceWithSibling(
-                       place.bundle, QFileInfo(QFileInfo(path).absolutePath()).absoluteFilePath(), error);
+    const bool finished = place.bundle.isEmpty()
+                              ? FileReplacement::replaceWithSibling(place.file, path, error)
+                              : FileReplacement::flushToDisk(place.bundle, error)
+                                    && FileReplacement::replaceWithSibling(
+                                        place.bundle, QFileInfo(QFileInfo(path).absolutePath()).absoluteFilePath(), error);
     file.close();
     if (!finished)
         discardOutput(place);

@@ -17,8 +17,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace {
 
 const QString kBundleDocument = QStringLiteral("Info.fcpxml");

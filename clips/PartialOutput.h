@@ -9,7 +9,8 @@
 // Only the program's own leftovers go: an item named exactly so (the name
 // of an FCPXML output, then ".vividodi-" and twelve lower-case hexadecimal
 // digits), that is a plain file, or a bundle folder holding nothing but its
-// document, and that no export is writing any more. An export of this
+// document (or nothing at all for a minute), and that no export is writing
+// any more. An export of this
 // process claims its partial output while it writes; an export of any
 // process holds a lock on the partial document it writes, which the system
 // lets go when that process ends, however it ends.

@@ -9,8 +9,8 @@
 // "clipsImportBtnAction" and "exportBtnAction".
 //
 // The reader refuses a document it cannot take whole (not FCPXML, an old
-// version, entities, a broken file) before the clip store changes, and says
-// why in its own alert; here the window is only given back.
+// version, entities, a broken file, no clip at all) before the clip store
+// changes, and says why in its own alert; here the window is only given back.
 
 #include "MainViewController.h"
 

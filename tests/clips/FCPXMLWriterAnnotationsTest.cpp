@@ -223,15 +223,8 @@ TEST_F(FCPXMLWriterAnnotationsTest, EveryRatingBesideAClipsOwnRatingsHasADuratio
           "<marker start=\"" + frameText(86700) + "\" duration=\"" + frameText(1) + "\" value=\"Own\"/>"
           "<rating start=\"" + frameText(86880) + "\" duration=\"" + frameText(120) + "\" value=\"favorite\"/>"
           "</asset-clip></event></library></fcpxml>\n";
-    const QString source = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("Day3.fcpxml"));
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(document);
-    }
-    ASSERT_TRUE(importDocument(source));
-    ASSERT_EQ(allClipIDs().size(), 1);
-    const qint64 clip = allClipIDs().first().toLongLong();
+    const qint64 clip = importDocumentOfOneClip(document, QStringLiteral("Day3.fcpxml"));
+    ASSERT_GT(clip, 0);
     app.clips->saveDoubleToTableFieldForRecordWithID(morning, QStringLiteral("matchDate"), clip);
 
     // Seconds of the day of a media frame, a little after its start.

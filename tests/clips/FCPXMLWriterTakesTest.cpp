@@ -373,15 +373,8 @@ TEST_F(FCPXMLWriterTakesTest, TwoClipsOfOneAssetAreBothWrittenBack)
         "<asset-clip ref=\"r2\" name=\"Answer \" start=\"36030s\" duration=\"30s\" format=\"r1\" tcFormat=\"NDF\">"
         "<keyword start=\"36030s\" duration=\"30s\" value=\"B-roll\"/></asset-clip>"
         "</event></library></fcpxml>\n";
-    const QString source = QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("Day1.fcpxml"));
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(document);
-    }
-    ASSERT_TRUE(importDocument(source));
-    ASSERT_EQ(allClipIDs().size(), 1);
-    const qint64 clipID = allClipIDs().first().toLongLong();
+    const qint64 clipID = importDocumentOfOneClip(document, QStringLiteral("Day1.fcpxml"));
+    ASSERT_GT(clipID, 0);
     app.clips->openWithIntegerID(clipID);
     app.clips->setMatchDate(morning);
     app.clips->save();

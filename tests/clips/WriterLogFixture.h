@@ -108,4 +108,19 @@ protected:
     }
 
     QVariantList allClipIDs() { return app.clips->allRecordIDs(); }
+
+    // Writes the document under the name, imports it and answers its one
+    // clip; 0 when it is refused or gives another number of clips.
+    qint64 importDocumentOfOneClip(const QByteArray& document, const QString& name)
+    {
+        const QString source = QDir(TestEnvironment::makeTempFolder()).filePath(name);
+        {
+            QFile file(source);
+            if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size())
+                return 0;
+        }
+        if (!importDocument(source) || allClipIDs().size() != 1)
+            return 0;
+        return allClipIDs().first().toLongLong();
+    }
 };
