@@ -16,6 +16,7 @@
 #include "HistoryUtilsFiles.h"
 #include "MainViewController.h"
 #include "MainWindowController.h"
+#include "OpenRequests.h"
 #include "Scheduler.h"
 #include "ScriptCameraData.h"
 #include "ShotNotes.h"
@@ -28,6 +29,8 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 // Clip stores of older versions are dropped at launch and made anew: one
@@ -44,14 +47,20 @@ const QString kImportedFolderName = QStringLiteral("Imported");
 void VividodiAppDelegate::launch(const QStringList& paths)
 {
     applicationWillFinishLaunching();
-    // The desktop hands the launch's documents over before launching ends,
-    // so an accepted one keeps the splash away.
-    bool accepted = false;
-    for (const QString& path : paths)
-        accepted = applicationOpenFile(path) || accepted;
-    if (!paths.isEmpty())
-        m_launchedToImportFile = accepted;
+    // A document the program was started for keeps the splash away. Its work
+    // starts once launching has finished, on the road a running program
+    // gives it: launching's own steps (the main database's upgrade test) would
+    // otherwise cut into that work, such as the upgrade of a companion log's
+    // copy before its chooser. A document of a kind the program opens is
+    // refused at launch only while the main database's upgrade runs, which
+    // keeps the splash away as well.
+    m_launchedToImportFile = std::any_of(paths.begin(), paths.end(), [](const QString& path) {
+        return openRequestKindForPath(path) != OpenRequestKind::Unsupported;
+    });
     applicationDidFinishLaunching();
+    for (const QString& path : paths)
+        applicationOpenFile(path);
+    m_launchedToImportFile = false;
 }
 
 void VividodiAppDelegate::applicationWillFinishLaunching()

@@ -4,6 +4,7 @@
 // chooser, the import with its summary and re-timing, and the files that
 // cannot be read.
 
+#include "AboutWindowController.h"
 #include "ChoicesViewController.h"
 #include "CompanionLogBuilder.h"
 #include "DataUpgrader.h"
@@ -19,9 +20,11 @@
 #include "TestEnvironment.h"
 #include "VellDAO.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMainWindow>
 
 namespace {
 
@@ -450,4 +453,40 @@ TEST_F(CompanionLogRoadTest, DeletingAllLogDataForgetsTheTakesInProgress)
     EXPECT_EQ(counts(), QStringLiteral("0/0/0"));
     EXPECT_EQ(prefs().multiCamShotID(), 0);
     EXPECT_EQ(prefs().takeInProgressID(), 0);
+}
+
+// A log handed over as the program starts (the file manager starting it)
+// reaches the chooser over the shown window, whether or not its copy needs
+// an upgrade first, as it does when handed to a running program.
+TEST(CompanionLogLaunch, ALogGivenAtLaunchReachesTheChooser)
+{
+    struct Case {
+        const char* name;
+        bool old;
+    };
+    for (const Case& row : {Case{"a log that needs an upgrade", true}, Case{"a current log", false}}) {
+        SCOPED_TRACE(row.name);
+        CompanionLogBuilder log = CompanionLogBuilder::twoProductions();
+        if (row.old)
+            log.omitColumn(QStringLiteral("shotnotes"), QStringLiteral("gmtInfo"));
+        const QString path = TestEnvironment::makeTempFolder(QStringLiteral("launch")) + QStringLiteral("/Day 1.cvlog");
+        ASSERT_TRUE(log.writeTo(path));
+
+        AppHarness harness;
+        harness.launch({path});
+        ChoicesViewController* chooser = nullptr;
+        for (int step = 0; step < 100 && chooser == nullptr; ++step) {
+            harness.clock().advance(0.1);
+            QDialog* attached = harness.app().sheetHost().attachedSheet();
+            if (attached != nullptr && attached->objectName() == QLatin1String("ChoicesWindow"))
+                chooser = harness.app().choicesViewController();
+        }
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_TRUE(harness.app().window()->isVisible());
+        EXPECT_EQ(harness.app().aboutWindowController(), nullptr);
+        EXPECT_EQ(chooser->valuesArray(),
+                  QVariantList({QStringLiteral("Harbour Lights"), CompanionLogBuilder::kNightMarketProduction}));
+        chooser->cancelBtnAction();
+        harness.clock().advance(1);
+    }
 }

@@ -173,31 +173,65 @@ TEST_F(Startup, OldClipTablesAreDroppedByTheirColumnCount)
     }
 }
 
+// Each kind of document the program opens takes, at launch, the road it
+// takes when handed to the running program, over the shown window.
 TEST_F(Startup, LaunchToOpenADocumentShowsNoSplashAndNeverQuitsOnClose)
+{
+    struct Case {
+        const char* path;
+        double delay;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"/shoot/Day 2.fcpxml", 0.25, "import"},
+        {"/shoot/Day 2.fcpxmld", 0.25, "import"},
+        {"/shoot/Day 2.qzbak", 0.25, "restore"},
+        {"/phone/Day 2.cvlog", 0, "chooseProjects"},
+        {"/phone/userdata.sql", 0, "chooseProjects"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.path);
+        AppHarness h;
+        auto view = std::make_unique<RecordingMainView>();
+        RecordingMainView* recorder = view.get();
+        h.app().setMainViewController(std::move(view));
+        const QString path = QString::fromUtf8(row.path);
+        const QStringList expected{QStringLiteral("%1 %2").arg(QLatin1String(row.command), path)};
+        h.launch({path});
+        VividodiAppDelegate& app = h.app();
+
+        EXPECT_EQ(app.aboutWindowController(), nullptr);
+        EXPECT_TRUE(isShown(app.window()));
+        EXPECT_FALSE(app.launchedToImportFile());
+        if (row.delay > 0) {
+            EXPECT_TRUE(recorder->calls.isEmpty());
+            h.clock().advance(row.delay);
+        }
+        EXPECT_EQ(recorder->calls, expected);
+
+        h.clock().advance(5);
+        EXPECT_FALSE(app.okToQuit());
+        app.window()->close();
+        h.clock().advance(5);
+        EXPECT_EQ(h.quitRequests(), 0);
+        // The next launch of the program brings the window back.
+        app.handleLaunchRequest({});
+        EXPECT_TRUE(isShown(app.window()));
+    }
+}
+
+// A document of no kind the program opens is refused: the splash shows.
+TEST_F(Startup, LaunchWithAnUnknownDocumentShowsTheSplash)
 {
     AppHarness h;
     auto view = std::make_unique<RecordingMainView>();
     RecordingMainView* recorder = view.get();
     h.app().setMainViewController(std::move(view));
-    const QString path = QStringLiteral("/shoot/Day 2.fcpxml");
-    h.launch({path});
-    VividodiAppDelegate& app = h.app();
-
-    EXPECT_EQ(app.aboutWindowController(), nullptr);
-    EXPECT_TRUE(isShown(app.window()));
+    h.launch({QStringLiteral("/shoot/notes.txt")});
+    EXPECT_TRUE(isShown(aboutWindow(h.app())));
+    h.clock().advance(2);
     EXPECT_TRUE(recorder->calls.isEmpty());
-    h.clock().advance(0.25);
-    EXPECT_EQ(recorder->calls, QStringList{QStringLiteral("import ") + path});
-    EXPECT_FALSE(app.launchedToImportFile());
-
-    h.clock().advance(5);
-    EXPECT_FALSE(app.okToQuit());
-    app.window()->close();
-    h.clock().advance(5);
-    EXPECT_EQ(h.quitRequests(), 0);
-    // The next launch of the program brings the window back.
-    app.handleLaunchRequest({});
-    EXPECT_TRUE(isShown(app.window()));
+    EXPECT_TRUE(h.app().okToQuit());
 }
 
 TEST_F(Startup, MainWindowClosedBeforeTheSplashEndsEndsTheRun)
