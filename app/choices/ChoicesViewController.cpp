@@ -133,6 +133,21 @@ bool ChoicesViewController::validateMenuItem(const QString& action) const
     return action == QLatin1String("selectAll") || action == QLatin1String("selectNone");
 }
 
+bool ChoicesViewController::validateMenuItem(const QString& action, QAction* item)
+{
+    Q_UNUSED(item);
+    return validateMenuItem(action);
+}
+
+void ChoicesViewController::performMenuAction(const QString& action, QAction* item)
+{
+    Q_UNUSED(item);
+    if (action == QLatin1String("selectAll"))
+        selectAll();
+    else if (action == QLatin1String("selectNone"))
+        selectNone();
+}
+
 void ChoicesViewController::popupBtnAction(int index)
 {
     if (!isMergeContext() || index < 0 || index >= m_optionsArray.size())

@@ -12,12 +12,17 @@
 // import (stored the moment it is clicked), and "MergeProjects" shows the
 // popup of the project to merge into, which always stays chosen.
 //
+// While the sheet is shown, the Edit menu's Select All and Select None act
+// on it (the application's delegate points them here): they are Check All
+// and Check None, in a single-choice list too.
+//
 // Values are reported in the order they were chosen: the initial ones,
 // then clicks and popup choices in time order; after Check All, row order.
 // One controller serves every showing; each showing resets all its fields.
 // ChoicesWindowController lays it out and follows changed().
 
 #include "ActionsDelegate.h"
+#include "MenuTarget.h"
 #include "WatchedPointer.h"
 
 #include <QObject>
@@ -26,7 +31,7 @@
 
 #include <functional>
 
-class ChoicesViewController : public QObject
+class ChoicesViewController : public QObject, public MenuTarget
 {
     Q_OBJECT
 
@@ -86,6 +91,9 @@ public:
     void selectAll() { checkAllBtnAction(); }
     void selectNone() { checkNoneBtnAction(); }
     bool validateMenuItem(const QString& action) const;
+    // MenuTarget: Select All and Select None.
+    bool validateMenuItem(const QString& action, QAction* item) override;
+    void performMenuAction(const QString& action, QAction* item) override;
     // The popup now shows item `index`.
     void popupBtnAction(int index);
     // The row's checkbox or radio button is now on or off; rows outside

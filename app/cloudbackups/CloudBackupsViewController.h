@@ -14,14 +14,14 @@
 // base. CloudBackupsWindowController lays it out and follows changed().
 
 #include "ChoicesViewController.h"
-#include "MenuTarget.h"
+#include "TouchBarProvider.h"
 
 #include <QPointer>
 #include <QVariantList>
 
 class RERiziv;
 
-class CloudBackupsViewController : public ChoicesViewController, public MenuTarget
+class CloudBackupsViewController : public ChoicesViewController, public TouchBarProvider
 {
     Q_OBJECT
 
@@ -82,7 +82,7 @@ public:
     void showSearchUI(bool show);
     void viewWillDisappear();
     bool validateMenuItem(const QString& action) const;
-    // MenuTarget: Find, while the search field shows.
+    // MenuTarget: Find, while the search field shows, and nothing else.
     bool validateMenuItem(const QString& action, QAction* item) override;
     void performMenuAction(const QString& action, QAction* item) override;
     void showBackupIsIncompleteAlert();
@@ -91,6 +91,10 @@ public:
     void undimMainWindow() { dimMainWindowWithSpinner(false, false); }
     void dimMainWindow(bool dim) { dimMainWindowWithSpinner(dim, false); }
     void dimMainWindowWithSpinner(bool dim, bool spinner);
+
+    // The window's strip: the list offers no bar of its own.
+    std::optional<QStringList> makeTouchBar() override { return std::nullopt; }
+    std::optional<TouchBarItem> makeTouchbarItemForIdentifier(const QString&) override { return std::nullopt; }
 
 signals:
     // The Find menu item should point at this sheet (true) or back at the

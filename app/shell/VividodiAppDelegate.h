@@ -230,6 +230,9 @@ public:
     // Points the file and data items at the main view (when it takes menu
     // commands) and the appearance items at the delegate, then repaints.
     void refreshMenuTargets();
+    // Select All and Select None act on the choices sheet while it is shown,
+    // on the main view otherwise.
+    void refreshSelectMenuTargets();
     // The interval item whose tag equals the interval in force (0 when
     // automatic checks are off) carries the check mark.
     void refreshAutoUpdateMenuItems();
@@ -448,6 +451,7 @@ private:
     std::unique_ptr<MainMenu> m_mainMenu;
     // Hands the main view's menu items to a main view that is no MenuTarget.
     std::unique_ptr<MenuTarget> m_mainViewMenuTarget;
+    MenuTarget* mainViewMenuTarget();
     std::unique_ptr<SoftwareUpdateController> m_updaterController;
     std::function<void(const QString&)> m_problemReportBackupWriter;
     std::unique_ptr<PrefsWindowController> m_prefsWindowController;

@@ -84,16 +84,23 @@ MainMenu* VividodiAppDelegate::mainMenu()
     return m_mainMenu.get();
 }
 
+MenuTarget* VividodiAppDelegate::mainViewMenuTarget()
+{
+    MenuTarget* mainView = dynamic_cast<MenuTarget*>(m_mainViewController.get());
+    if (mainView == nullptr && m_mainViewController) {
+        if (!m_mainViewMenuTarget)
+            m_mainViewMenuTarget = std::make_unique<MainViewMenuTarget>(m_mainViewController.get());
+        mainView = m_mainViewMenuTarget.get();
+    }
+    return mainView;
+}
+
 void VividodiAppDelegate::refreshMenuTargets()
 {
     MainMenu* menu = mainMenu();
     // The main view takes the file and data commands.
-    MenuTarget* mainView = dynamic_cast<MenuTarget*>(m_mainViewController.get());
-    if (mainView == nullptr && m_mainViewController) {
-        m_mainViewMenuTarget = std::make_unique<MainViewMenuTarget>(m_mainViewController.get());
-        mainView = m_mainViewMenuTarget.get();
-    }
-    menu->setTargetForItems(menu->outletsOwnedBy(MainMenu::Owner::MainView), mainView);
+    menu->setTargetForItems(menu->outletsOwnedBy(MainMenu::Owner::MainView), mainViewMenuTarget());
+    refreshSelectMenuTargets();
     menu->setTargetForItems({QStringLiteral("lightModeMenuItem"), QStringLiteral("darkModeMenuItem"),
                              QStringLiteral("systemModeMenuItem")},
                             this);
@@ -101,6 +108,7 @@ void VividodiAppDelegate::refreshMenuTargets()
     refreshTouchBarStrips();
     refreshLightOrDarkMode();
 }
+
 
 void VividodiAppDelegate::refreshAppearanceMenuItems()
 {

@@ -5,19 +5,23 @@
 #include "ChoicesViewController.h"
 #include "ChoicesWindowController.h"
 #include "LocalizedStrings.h"
-#include "SheetHost.h"
-#include <QMainWindow>
 #include "MainListCells.h"
+#include "MainMenu.h"
+#include "SheetHost.h"
 #include "VividodiPrefs.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -216,4 +220,45 @@ TEST_F(ChoicesSheetTest, TheWindowShowsTheControllerAndHandsClicksBack)
     ASSERT_EQ(delegate.answers.size(), 1u);
     EXPECT_EQ(delegate.answers[0].choices, QVariantList({QStringLiteral("Alpha"), QStringLiteral("Charlie")}));
     EXPECT_EQ(app.window()->windowTitle(), key("CorvantideVividodi"));
+}
+
+// While the sheet shows, the Edit menu's Select All and Select None are
+// enabled and act on it, from the menu and by their keys in the sheet's
+// window, in a single-choice list too; once it has gone they are the main
+// view's again.
+TEST_F(ChoicesSheetTest, TheEditMenusSelectAllAndNoneActOnTheShownSheet)
+{
+    VividodiAppDelegate& app = harness.app();
+    MainMenu* menu = app.mainMenu();
+    QAction* selectAll = menu->item(QStringLiteral("selectAllMenuItem"));
+    QAction* selectNone = menu->item(QStringLiteral("selectNoneMenuItem"));
+    const auto enabledItems = [&] {
+        menu->validateMenu(menu->menu(QStringLiteral("EditMenu")));
+        return selectAll->isEnabled() && selectNone->isEnabled();
+    };
+    EXPECT_FALSE(enabledItems()) << "the main view has no rows to select";
+
+    for (const bool multi : {true, false}) {
+        SCOPED_TRACE(multi ? "checkboxes" : "radio buttons");
+        ASSERT_TRUE(app.showChoicesOptionsValuesTitlePromptMultiChoiceChoicesDelegateActionBtnTitle(
+            {QStringLiteral("Bravo")}, kNames, kValues, QStringLiteral("Pick"), QString(), multi, &delegate, QString()));
+        ChoicesViewController* sheet = app.choicesViewController();
+        EXPECT_TRUE(enabledItems());
+        EXPECT_TRUE(menu->performItem(selectAll));
+        EXPECT_EQ(sheet->choicesArray(), kValues);
+        EXPECT_TRUE(menu->performItem(selectNone));
+        EXPECT_EQ(sheet->choicesArray(), QVariantList());
+
+        QDialog* window = app.choicesWindowController()->window();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(sheet->choicesArray(), kValues) << "the key reaches the item from the sheet";
+
+        sheet->cancelBtnAction();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(app.mainWindowHasSheet());
+        EXPECT_FALSE(enabledItems());
+        EXPECT_FALSE(menu->performItem(selectAll));
+    }
 }
