@@ -5,5 +5,6 @@ target_sources(appshell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/touchbar/TouchBarIdentifiers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/touchbar/TouchBarStrip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/touchbar/TouchBarForwarding.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/touchbar/ScreenshotSessionStrips.cpp
 )
 target_include_directories(appshell PUBLIC ${CMAKE_CURRENT_LIST_DIR}/touchbar)

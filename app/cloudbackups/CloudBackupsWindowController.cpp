@@ -3,6 +3,8 @@
 #include "AppServices.h"
 #include "CloudBackupsViewController.h"
 #include "LocalizedStrings.h"
+#include "TouchBarForwarding.h"
+#include "TouchBarStrip.h"
 #include "VellDimmerView.h"
 #include "VellSpinnerView.h"
 
@@ -10,6 +12,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -107,6 +110,10 @@ CloudBackupsWindowController::CloudBackupsWindowController(CloudBackupsViewContr
     layout->addWidget(m_searchField);
     layout->addWidget(m_listArea, 1);
     addButtonRow();
+    auto* strip = new TouchBarStrip(window());
+    window()->layout()->addWidget(strip);
+    m_touchBar = new TouchBarForwarding(strip, this);
+    m_touchBar->setViewController(viewController);
 
     CloudBackupsViewController* controller = viewController;
     connect(m_stopBtn, &QPushButton::clicked, controller, &CloudBackupsViewController::stopBtnAction);

@@ -6,7 +6,8 @@
 // dimmer that covers the list while pages arrive with the loading display
 // over it (image, spinner, count, bar and Stop), and Cancel. It only lays out
 // what CloudBackupsViewController says and hands the user's actions back to
-// it; Escape means Cancel.
+// it; Escape means Cancel. Like the other sheets' windows it hands its strip
+// of shortcut buttons over to its view controller.
 
 #include "ListSheetWindowController.h"
 
@@ -17,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class TouchBarForwarding;
 class VellDimmerView;
 class VellSpinnerView;
 
@@ -52,6 +54,7 @@ public:
     QPushButton* stopBtn() const { return m_stopBtn; }
     VellDimmerView* dimmerView() const { return m_dimmerView; }
     CloudBackupsTableCellView* cellAt(int row) const;
+    TouchBarForwarding& touchBarForwarding() const { return *m_touchBar; }
 
     // Shows the controller's state.
     void reloadFromController() override;
@@ -73,4 +76,5 @@ private:
     QLabel* m_spinnerLabel = nullptr;
     QProgressBar* m_progressView = nullptr;
     QPushButton* m_stopBtn = nullptr;
+    TouchBarForwarding* m_touchBar = nullptr;
 };

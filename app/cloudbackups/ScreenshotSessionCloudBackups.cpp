@@ -63,7 +63,7 @@ void ScreenshotSession::showCloudBackupsList()
         later.performAfterDelay(kSettle, [this, sheet] {
             shoot(QStringLiteral("cloudbackups"));
             sheet->cancelBtnAction();
-            QCoreApplication::quit();
+            showStrips();
         }, this);
     }, this);
     }, this);

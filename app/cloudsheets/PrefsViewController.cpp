@@ -3,8 +3,10 @@
 #include "AppBuildSettings.h"
 #include "CloudServiceSettings.h"
 #include "LocalizedStrings.h"
+#include "PrefsWindowController.h"
 #include "RERiziv.h"
 #include "SheetHost.h"
+#include "TouchBarForwarding.h"
 #include "TouchBarIdentifiers.h"
 #include "VellUtilsText.h"
 #include "VividodiAppDelegate.h"
@@ -402,33 +404,52 @@ void PrefsViewController::loginStatusChanged(const QVariant& object)
 
 // ---- Touch Bar strip -----------------------------------------------------------------------------
 
-QStringList PrefsViewController::makeTouchBar() const
+std::optional<QStringList> PrefsViewController::makeTouchBar()
 {
-    const QString& space = TouchBarIdentifiers::kFlexibleSpace;
-    const QString& others = TouchBarIdentifiers::kOtherItemsProxy;
+    if (!VividodiAppDelegate::hasTouchBarAPI())
+        return std::nullopt;
+    using namespace TouchBarIdentifiers;
+    const auto id = [](const char* suffix) { return identifier(QLatin1String(suffix)); };
     if (isLoggedIn())
-        return {QStringLiteral(".prefs.help"), space, QStringLiteral(".prefs.manage"), QStringLiteral(".prefs.signout"), space, others};
-    return {QStringLiteral(".prefs.help"), QStringLiteral(".prefs.register"), space,  QStringLiteral(".prefs.reveal"),
-            QStringLiteral(".prefs.keychain"), QStringLiteral(".prefs.forgot"), space, others};
+        return QStringList{id(".prefs.help"), kFlexibleSpace, id(".prefs.manage"), id(".prefs.signout"),
+                           kFlexibleSpace, kOtherItemsProxy};
+    return QStringList{id(".prefs.help"), id(".prefs.register"), kFlexibleSpace, id(".prefs.reveal"),
+                       id(".prefs.keychain"), id(".prefs.forgot"), kFlexibleSpace, kOtherItemsProxy};
 }
 
-std::optional<PrefsViewController::TouchBarItem> PrefsViewController::makeTouchbarItemForIdentifier(const QString& suffix)
+// Items drawn as an image carry a title too, which the strip shows where the
+// desktop's icon theme lacks the image.
+std::optional<TouchBarItem> PrefsViewController::makeTouchbarItemForIdentifier(const QString& identifier)
 {
-    if (suffix == QLatin1String(".prefs.help"))
-        return TouchBarItem{{}, QStringLiteral("help_white"), [this] { helpBtnAction(); }};
-    if (suffix == QLatin1String(".prefs.manage"))
-        return TouchBarItem{QStringLiteral("Manage"), {}, [this] { manageBtnAction(); }};
-    if (suffix == QLatin1String(".prefs.signout"))
-        return TouchBarItem{QStringLiteral("SignOut"), {}, [this] { signOutBtnAction(); }};
-    if (suffix == QLatin1String(".prefs.register"))
-        return TouchBarItem{QStringLiteral("Register"), {}, [this] { registerBtnAction(); }};
-    if (suffix == QLatin1String(".prefs.reveal"))
-        return TouchBarItem{{}, QStringLiteral("quicklook"), [this] { toggleRevealPasswordAction(); }};
-    if (suffix == QLatin1String(".prefs.keychain")) {
+    const auto button = [&identifier](const char* titleKey, const char* image, std::function<void()> action) {
+        return VividodiAppDelegate::makeTouchBarItemForBtnIdentifier(NSLocalizedString(QLatin1String(titleKey)),
+                                                                    QLatin1String(image), true, std::move(action),
+                                                                    identifier);
+    };
+    const QString suffix = TouchBarIdentifiers::suffixOf(identifier);
+    const auto is = [&suffix](const char* name) { return suffix == QLatin1String(name); };
+    if (is(".prefs.help"))
+        return button("Help", "help-browser", [this] { helpBtnAction(); });
+    if (is(".prefs.manage"))
+        return button("Manage", "", [this] { manageBtnAction(); });
+    if (is(".prefs.signout"))
+        return button("SignOut", "", [this] { signOutBtnAction(); });
+    if (is(".prefs.register"))
+        return button("Register", "", [this] { registerBtnAction(); });
+    if (is(".prefs.reveal"))
+        return button("RevealPassword", "view-reveal", [this] { toggleRevealPasswordAction(); });
+    if (is(".prefs.keychain")) {
         const bool keep = prefs() && prefs()->cvcRememberPassword();
-        return TouchBarItem{{}, keep ? QStringLiteral("lock.open") : QStringLiteral("lock"), [this] { toggleKeychainSaveAction(); }};
+        return button("RememberPassword", keep ? "changes-allow" : "changes-prevent",
+                      [this] { toggleKeychainSaveAction(); });
     }
-    if (suffix == QLatin1String(".prefs.forgot"))
-        return TouchBarItem{QStringLiteral("Forgot?"), {}, [this] { forgotPasswordBtnAction(); }};
+    if (is(".prefs.forgot"))
+        return button("Forgot?", "", [this] { forgotPasswordBtnAction(); });
     return std::nullopt;
+}
+
+void PrefsViewController::rebuildTouchBar()
+{
+    if (m_windowController && VividodiAppDelegate::hasTouchBarAPI())
+        m_windowController->touchBarForwarding().setTouchBar(nullptr);
 }

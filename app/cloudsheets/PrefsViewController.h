@@ -21,6 +21,7 @@
 
 #include "ActionsDelegate.h"
 #include "Scheduler.h"
+#include "TouchBarProvider.h"
 
 #include <QDialog>
 #include <QObject>
@@ -37,7 +38,7 @@ class RERiziv;
 class VividodiAppDelegate;
 class VividodiPrefs;
 
-class PrefsViewController : public QObject, public ActionsDelegate
+class PrefsViewController : public QObject, public ActionsDelegate, public TouchBarProvider
 {
     Q_OBJECT
 
@@ -72,13 +73,6 @@ public:
     static constexpr double kRERizivActionDelay = 0.007;
     static constexpr double kSignupTimeout = 30;
     static constexpr qsizetype kMinimumPasswordLength = 8;
-
-    // The Touch Bar strip's items: a title key or an image, and the press.
-    struct TouchBarItem {
-        QString titleKey;
-        QString imageName;
-        std::function<void()> action;
-    };
 
     explicit PrefsViewController(VividodiAppDelegate& app, QObject* parent = nullptr);
     ~PrefsViewController() override;
@@ -159,12 +153,13 @@ public:
     void doRERizivAction(std::function<void(RERiziv&)> action);
     void doActionNamedWithObject(const QString& actionName, const QVariant& object) override;
 
-    // ---- Touch Bar strip ---------------------------------------------------------------
-    // Identifier suffixes (".prefs.help", ...) with "flexibleSpace" and
-    // "otherItemsProxy" between them.
-    QStringList makeTouchBar() const;
-    std::optional<TouchBarItem> makeTouchbarItemForIdentifier(const QString& suffix);
-    void rebuildTouchBar() { emit touchBarChanged(); }
+    // ---- The window's strip of shortcut buttons -------------------------------------------
+    // The bar of the signed-in or the signed-out state; PrefsWindowController
+    // shows it.
+    std::optional<QStringList> makeTouchBar() override;
+    std::optional<TouchBarItem> makeTouchbarItemForIdentifier(const QString& identifier) override;
+    // Has the window make its bar again, for a new pane or keychain state.
+    void rebuildTouchBar();
 
     // ---- Create-account pane -----------------------------------------------------------
     void showCreateAccountSheet();
@@ -195,7 +190,6 @@ signals:
     void paneChanged(PrefsViewController::Pane pane, PrefsViewController::Slide slide);
     // The field that takes the focus, the insertion point at its end.
     void focusRequested(PrefsViewController::Control control);
-    void touchBarChanged();
 
 private:
     VividodiPrefs* prefs() const;

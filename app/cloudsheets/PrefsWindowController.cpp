@@ -4,6 +4,8 @@
 #include "PrefsView.h"
 #include "PrefsViewController.h"
 #include "SheetDialog.h"
+#include "TouchBarForwarding.h"
+#include "TouchBarStrip.h"
 
 #include <QVBoxLayout>
 
@@ -16,9 +18,14 @@ PrefsWindowController::PrefsWindowController(PrefsViewController& viewController
     m_window->setWindowTitle(NSLocalizedString(QStringLiteral("CorvantideCloudPrefs")));
     auto* layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_view = new PrefsView(viewController, m_window);
     layout->addWidget(m_view);
+    auto* strip = new TouchBarStrip(m_window);
+    layout->addWidget(strip);
+    m_touchBar = new TouchBarForwarding(strip, this);
+    m_touchBar->setViewController(&viewController);
     viewController.setWindow(m_window);
     viewController.setWindowController(this);
     const QPointer<PrefsViewController> guard(&viewController);

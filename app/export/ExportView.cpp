@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "CheckboxTableCellView.h"
 #include "ExportViewController.h"
+#include "TouchBarStrip.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,10 +51,19 @@ ExportView::ExportView(ExportViewController& controller, QWidget* parent)
     buttons->addWidget(cancelBtn);
     buttons->addWidget(exportBtn);
 
+    // The window's own controls in the margins; the strip, below them, runs
+    // from edge to edge.
+    auto* content = new QVBoxLayout;
+    const int margin = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
+    content->setContentsMargins(margin, margin, margin, margin);
+    content->addLayout(columns, 1);
+    content->addLayout(buttons);
+    m_touchBarStrip = new TouchBarStrip(this);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columns, 1);
-    layout->addLayout(buttons);
-    layout->addWidget(buildTouchBarStrip());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(content, 1);
+    layout->addWidget(m_touchBarStrip);
 
     // Select All and Select None act on the keyword list while the sheet is up.
     for (const auto& [command, keys] : {std::pair{QStringLiteral("selectAll"), QKeySequence(QKeySequence::SelectAll)},
@@ -245,30 +256,6 @@ QWidget* ExportView::buildKeywords()
     checks->addStretch(1);
     layout->addLayout(checks);
     return box;
-}
-
-QWidget* ExportView::buildTouchBarStrip()
-{
-    auto* strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("touchBarStrip"));
-    auto* layout = new QHBoxLayout(strip);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (const QString& identifier : ExportViewController::touchBarItemIdentifiers()) {
-        const auto item = m_controller.makeTouchbarItemForIdentifier(identifier);
-        if (!item) {
-            layout->addStretch(1);
-            continue;
-        }
-        if (!item->action) {
-            layout->addWidget(new QLabel(item->title, strip));
-            continue;
-        }
-        auto* button = new QToolButton(strip);
-        button->setText(item->title);
-        connect(button, &QToolButton::clicked, this, [action = item->action] { action(); });
-        layout->addWidget(button);
-    }
-    return strip;
 }
 
 void ExportView::refresh()

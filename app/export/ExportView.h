@@ -2,7 +2,8 @@
 
 // The export options sheet's window: lays out the controls, shows the
 // presenter's state (redrawn on its changed()) and forwards every click to
-// it. Holds no rules of its own. Controls carry the presenter's names as
+// it; below the controls lies the window's strip of shortcut buttons, which
+// ExportWindowController fills. Holds no rules of its own. Controls carry the presenter's names as
 // object names, so tests and screenshots find them.
 
 #include "SheetDialog.h"
@@ -18,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTableWidget;
+class TouchBarStrip;
 
 class ExportView : public SheetDialog
 {
@@ -27,6 +29,7 @@ public:
     ExportView(ExportViewController& controller, QWidget* parent = nullptr);
 
     QTableWidget* keywordsTableView() const { return m_keywordsTableView; }
+    TouchBarStrip* touchBarStrip() const { return m_touchBarStrip; }
     // A control by its name ("eachLocationCbox", "exportBtn").
     QWidget* control(const QString& name) const { return m_controls.value(name); }
 
@@ -37,7 +40,6 @@ private:
     QWidget* buildSequences();
     QWidget* buildOptions();
     QWidget* buildKeywords();
-    QWidget* buildTouchBarStrip();
     QLabel* heading(const QString& name);
     QCheckBox* checkbox(const QString& name, std::function<void(bool)> action);
     QRadioButton* radio(const QString& name, std::function<void()> action);
@@ -47,6 +49,7 @@ private:
     ExportViewController& m_controller;
     QHash<QString, QWidget*> m_controls;
     QTableWidget* m_keywordsTableView = nullptr;
+    TouchBarStrip* m_touchBarStrip = nullptr;
     QButtonGroup* m_keywordsSegCtl = nullptr;
     QSpinBox* m_subclipsCountStepper = nullptr;
     QSpinBox* m_lowerThirdsDurationStepper = nullptr;

@@ -7,6 +7,7 @@
 #include "LocalizedStrings.h"
 #include "Projects.h"
 #include "TouchBarIdentifiers.h"
+#include "VividodiAppDelegate.h"
 #include "VividodiPrefs.h"
 
 #include <QFileInfo>
@@ -441,36 +442,42 @@ void ExportViewController::endSheetAndSend(int result, const QString& actionName
     delegate.send(actionName, QString());
 }
 
-// ---- The button strip ----------------------------------------------------------------
+// ---- The strip of shortcut buttons ----------------------------------------------------------------
 
-QString ExportViewController::touchBarIdentifierPrefix()
+std::optional<QStringList> ExportViewController::makeTouchBar()
 {
-    return TouchBarIdentifiers::prefix();
+    if (!VividodiAppDelegate::hasTouchBarAPI())
+        return std::nullopt;
+    using namespace TouchBarIdentifiers;
+    const auto id = [](const char* suffix) { return identifier(QLatin1String(suffix)); };
+    return QStringList{kFlexibleSpace,       id(".export.seq.label"), id(".export.seq.all"),
+                       id(".export.seq.none"), kFlexibleSpace,        id(".export.key.label"),
+                       id(".export.key.all"),  id(".export.key.none"), kFlexibleSpace,
+                       kOtherItemsProxy};
 }
 
-QStringList ExportViewController::touchBarItemIdentifiers()
-{
-    using TouchBarIdentifiers::identifier;
-    return {QString(), identifier(QStringLiteral(".export.seq.label")), identifier(QStringLiteral(".export.seq.all")),
-            identifier(QStringLiteral(".export.seq.none")), QString(), identifier(QStringLiteral(".export.key.label")),
-            identifier(QStringLiteral(".export.key.all")), identifier(QStringLiteral(".export.key.none")), QString()};
-}
-
-std::optional<ExportViewController::TouchBarItem>
-ExportViewController::makeTouchbarItemForIdentifier(const QString& identifier)
+std::optional<TouchBarItem> ExportViewController::makeTouchbarItemForIdentifier(const QString& identifier)
 {
     const QString suffix = TouchBarIdentifiers::suffixOf(identifier);
-    if (suffix == QLatin1String(".export.seq.label"))
-        return TouchBarItem{identifier, localized("Sequences"), {}};
-    if (suffix == QLatin1String(".export.key.label"))
-        return TouchBarItem{identifier, localized("Keywords"), {}};
-    if (suffix == QLatin1String(".export.seq.all"))
-        return TouchBarItem{identifier, localized("CheckAll"), [this] { selectAllSequencesBtnAction(); }};
-    if (suffix == QLatin1String(".export.seq.none"))
-        return TouchBarItem{identifier, localized("CheckNone"), [this] { selectNoneSequencesBtnAction(); }};
-    if (suffix == QLatin1String(".export.key.all"))
-        return TouchBarItem{identifier, localized("CheckAll"), [this] { checkAllBtnAction(); }};
-    if (suffix == QLatin1String(".export.key.none"))
-        return TouchBarItem{identifier, localized("CheckNone"), [this] { checkNoneBtnAction(); }};
+    const auto is = [&suffix](const char* name) { return suffix == QLatin1String(name); };
+    const auto label = [&identifier](const char* titleKey) {
+        return VividodiAppDelegate::makeTouchBarLabelItemWithTitleIdentifier(localized(titleKey), identifier);
+    };
+    const auto button = [&identifier](const char* titleKey, std::function<void()> action) {
+        return VividodiAppDelegate::makeTouchBarItemForBtnIdentifier(localized(titleKey), QString(), true,
+                                                                    std::move(action), identifier);
+    };
+    if (is(".export.seq.label"))
+        return label("Sequences");
+    if (is(".export.key.label"))
+        return label("Keywords");
+    if (is(".export.seq.all"))
+        return button("CheckAll", [this] { selectAllSequencesBtnAction(); });
+    if (is(".export.seq.none"))
+        return button("CheckNone", [this] { selectNoneSequencesBtnAction(); });
+    if (is(".export.key.all"))
+        return button("CheckAll", [this] { checkAllBtnAction(); });
+    if (is(".export.key.none"))
+        return button("CheckNone", [this] { checkNoneBtnAction(); });
     return std::nullopt;
 }

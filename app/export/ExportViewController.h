@@ -15,6 +15,7 @@
 
 #include "ActionsDelegateHandle.h"
 #include "HistoryFields.h"
+#include "TouchBarProvider.h"
 
 #include <QColor>
 #include <QDialog>
@@ -26,7 +27,7 @@
 #include <functional>
 #include <optional>
 
-class ExportViewController : public QObject
+class ExportViewController : public QObject, public TouchBarProvider
 {
     Q_OBJECT
 
@@ -143,17 +144,9 @@ public:
     bool validateMenuItem(const QString& action) const;
     bool performMenuCommand(const QString& action);
 
-    // ---- The button strip below the sheet (the Touch Bar's items) ----
-    struct TouchBarItem {
-        QString identifier;
-        QString title;
-        // Empty for a label.
-        std::function<void()> action;
-    };
-    static QString touchBarIdentifierPrefix();
-    // The default items in order; "" stands for flexible space.
-    static QStringList touchBarItemIdentifiers();
-    std::optional<TouchBarItem> makeTouchbarItemForIdentifier(const QString& identifier);
+    // ---- The window's strip of shortcut buttons (ExportWindowController shows it) ----
+    std::optional<QStringList> makeTouchBar() override;
+    std::optional<TouchBarItem> makeTouchbarItemForIdentifier(const QString& identifier) override;
 
     // ---- Steps ----
     void loadPrefs();

@@ -2,6 +2,7 @@
 
 #include "ExportView.h"
 #include "ExportViewController.h"
+#include "TouchBarForwarding.h"
 
 ExportWindowController::ExportWindowController(ExportViewController& viewController, QWidget* parent)
     : m_viewController(&viewController)
@@ -9,6 +10,8 @@ ExportWindowController::ExportWindowController(ExportViewController& viewControl
 {
     m_window->setWindowTitle(QStringLiteral("ExportWindow"));
     m_window->resize(860, 600);
+    m_touchBar = new TouchBarForwarding(m_window->touchBarStrip(), this);
+    m_touchBar->setViewController(&viewController);
 }
 
 ExportWindowController::~ExportWindowController()

@@ -2,7 +2,9 @@
 
 #include "AppIcon.h"
 #include "LocalizedStrings.h"
+#include "TouchBarIdentifiers.h"
 #include "VellUtilsVersion.h"
+#include "VividodiAppDelegate.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -14,6 +16,10 @@
 
 namespace {
 constexpr int kIconSide = 128;
+
+const QString kWebsiteItem = QStringLiteral(".about.website");
+const QString kReleaseNotesItem = QStringLiteral(".about.releasenotes");
+const QString kUserGuideItem = QStringLiteral(".about.userguide");
 } // namespace
 
 AboutViewController::AboutViewController(QObject* parent)
@@ -159,4 +165,29 @@ void AboutViewController::refreshLightOrDarkMode()
     m_privacyPolicyBtn->setPalette(linkPalette);
     if (m_view)
         m_view->update();
+}
+
+std::optional<QStringList> AboutViewController::makeTouchBar()
+{
+    if (!VividodiAppDelegate::hasTouchBarAPI())
+        return std::nullopt;
+    using namespace TouchBarIdentifiers;
+    return QStringList{kFlexibleSpace, identifier(kWebsiteItem), identifier(kReleaseNotesItem),
+                       identifier(kUserGuideItem), kFlexibleSpace, kOtherItemsProxy};
+}
+
+std::optional<TouchBarItem> AboutViewController::makeTouchbarItemForIdentifier(const QString& identifier)
+{
+    const auto button = [&identifier](const char* titleKey, std::function<void()> action) {
+        return VividodiAppDelegate::makeTouchBarItemForBtnIdentifier(NSLocalizedString(QLatin1String(titleKey)),
+                                                                    QString(), true, std::move(action), identifier);
+    };
+    const QString suffix = TouchBarIdentifiers::suffixOf(identifier);
+    if (suffix == kWebsiteItem)
+        return button("OurWebsite", [this] { vividodiIconBtnAction(); });
+    if (suffix == kReleaseNotesItem)
+        return button("ReleaseNotes", [this] { releaseNotesBtnAction(); });
+    if (suffix == kUserGuideItem)
+        return button("UserGuide", [this] { userGuideBtnAction(); });
+    return std::nullopt;
 }

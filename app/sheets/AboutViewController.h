@@ -5,7 +5,11 @@
 // the privacy policy, and a strip of buttons for the web site, the release
 // notes and the user guide. As a splash every button is hidden and
 // disabled; as a panel they show. The buttons only say they were pressed:
-// what they open is the application delegate's to decide.
+// what they open is the application delegate's to decide. The window's
+// strip of shortcut buttons offers the web site, the release notes and the
+// user guide too (AboutWindowController shows it only for the panel).
+
+#include "TouchBarProvider.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,7 +19,7 @@ class QPushButton;
 class QToolButton;
 class QWidget;
 
-class AboutViewController : public QObject
+class AboutViewController : public QObject, public TouchBarProvider
 {
     Q_OBJECT
 
@@ -53,6 +57,9 @@ public:
     void userGuideBtnAction() { emit userGuideBtnClicked(); }
     void showPrivacyPolicy() { emit privacyPolicyBtnClicked(); }
     void refreshLightOrDarkMode();
+
+    std::optional<QStringList> makeTouchBar() override;
+    std::optional<TouchBarItem> makeTouchbarItemForIdentifier(const QString& identifier) override;
 
 signals:
     // The icon and the web site button: the product's page.

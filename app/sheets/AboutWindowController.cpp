@@ -1,6 +1,8 @@
 #include "AboutWindowController.h"
 
 #include "AboutViewController.h"
+#include "TouchBarForwarding.h"
+#include "TouchBarStrip.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +10,9 @@
 #include <QWidget>
 
 namespace {
+
+// The view's size; the strip, when shown, adds to the window's height.
+constexpr QSize kViewSize(398, 458);
 
 // A window that a drag anywhere on its background moves, when allowed.
 class AboutWindow : public QWidget
@@ -67,7 +72,13 @@ AboutWindowController::AboutWindowController(QObject* parent)
 {
     auto* layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(1, 1, 1, 1);
-    m_window->setFixedSize(400, 460);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* strip = new TouchBarStrip(m_window);
+    layout->addWidget(strip);
+    m_touchBar = new TouchBarForwarding(strip, this);
+    // No bar for the splash.
+    m_touchBar->setBarCondition([this] { return isMovableByWindowBackground(); });
     configureAsSplash(false);
 }
 
@@ -91,8 +102,10 @@ void AboutWindowController::setViewController(AboutViewController* viewControlle
     if (viewController == nullptr || viewController->view() == nullptr)
         return;
     m_viewController = viewController;
-    m_window->layout()->addWidget(viewController->view());
+    viewController->view()->setFixedSize(kViewSize);
+    static_cast<QVBoxLayout*>(m_window->layout())->insertWidget(0, viewController->view());
     viewController->setWindow(m_window);
+    m_touchBar->setViewController(viewController);
 }
 
 void AboutWindowController::configureAsSplash(bool splash)

@@ -4,6 +4,7 @@
 
 #include "VividodiAppDelegate.h"
 
+#include "AboutWindowController.h"
 #include "MainMenu.h"
 #include "MainViewController.h"
 #include "MainWindowController.h"
@@ -60,11 +61,14 @@ void VividodiAppDelegate::toggleTouchBarStrip()
 }
 
 // Every window's strip follows the setting: made again when shown, hidden
-// and emptied when not.
+// and emptied when not. The windows that can be on screen while the menu is
+// used follow at once; the others each time they show.
 void VividodiAppDelegate::refreshTouchBarStrips()
 {
     if (MainWindowController* main = mainWindowController())
         main->touchBarForwarding().setTouchBar(nullptr);
+    if (m_aboutWindowController)
+        m_aboutWindowController->touchBarForwarding().setTouchBar(nullptr);
     if (m_mainMenu) {
         if (QAction* item = m_mainMenu->item(QStringLiteral("showTouchBarStripMenuItem"))) {
             item->setCheckable(true);

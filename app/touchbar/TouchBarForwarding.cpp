@@ -2,13 +2,25 @@
 
 #include "TouchBarStrip.h"
 
+#include <QEvent>
+
 TouchBarForwarding::TouchBarForwarding(TouchBarStrip* strip, QObject* parent)
     : QObject(parent)
     , m_strip(strip)
+    , m_window(strip ? strip->window() : nullptr)
 {
+    if (m_window)
+        m_window->installEventFilter(this);
 }
 
 TouchBarForwarding::~TouchBarForwarding() = default;
+
+bool TouchBarForwarding::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Show)
+        setTouchBar(nullptr);
+    return QObject::eventFilter(watched, event);
+}
 
 bool TouchBarForwarding::hasTouchBarAPI()
 {
@@ -39,6 +51,11 @@ std::optional<TouchBarItem> TouchBarForwarding::touchBarMakeItemForIdentifier(co
     if (!provider || !hasTouchBarAPI())
         return std::nullopt;
     return provider->makeTouchbarItemForIdentifier(identifier);
+}
+
+TouchBarStrip* TouchBarForwarding::strip() const
+{
+    return m_strip;
 }
 
 TouchBarStrip* TouchBarForwarding::touchBar() const

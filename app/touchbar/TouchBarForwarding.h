@@ -6,7 +6,9 @@
 // setTouchBar(nullptr), after which the bar is asked for again at once.
 //
 // The view controller is held weakly: once it is gone (or while the strips
-// are turned off) the window has no bar and its strip is hidden.
+// are turned off) the window has no bar and its strip is hidden. The bar is
+// made again each time the window shows, so a window shown after the strips
+// were turned on or off follows the setting.
 
 #include "TouchBarProvider.h"
 #include "WatchedPointer.h"
@@ -16,6 +18,7 @@
 
 #include <functional>
 
+class QWidget;
 class TouchBarStrip;
 
 class TouchBarForwarding : public QObject
@@ -23,6 +26,7 @@ class TouchBarForwarding : public QObject
     Q_OBJECT
 
 public:
+    // The strip lies in its window already.
     explicit TouchBarForwarding(TouchBarStrip* strip, QObject* parent = nullptr);
     ~TouchBarForwarding() override;
 
@@ -41,10 +45,14 @@ public:
     TouchBarStrip* touchBar() const;
     // Drops the bar; it is made again at once from the view controller.
     void setTouchBar(std::nullptr_t);
-    TouchBarStrip* strip() const { return m_strip; }
+    TouchBarStrip* strip() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<TouchBarStrip> m_strip;
+    QPointer<QWidget> m_window;
     WatchedPointer<TouchBarProvider> m_viewController;
     bool m_hasBar = false;
     std::function<bool()> m_condition;

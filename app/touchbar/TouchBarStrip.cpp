@@ -4,6 +4,7 @@
 #include "UserDefaults.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 constexpr int kLargeSpace = 24;
@@ -21,8 +23,7 @@ const QString TouchBarStrip::kShowSettingKey = QStringLiteral("showTouchBarStrip
 
 bool TouchBarStrip::isShownSetting()
 {
-    const QVariant stored = UserDefaults::standardUserDefaults().objectForKey(kShowSettingKey);
-    return !stored.isValid() || UserDefaults::standardUserDefaults().boolForKey(kShowSettingKey);
+    return UserDefaults::standardUserDefaults().boolForKey(kShowSettingKey);
 }
 
 void TouchBarStrip::setShownSetting(bool shown)
@@ -34,10 +35,20 @@ TouchBarStrip::TouchBarStrip(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("touchBarStrip"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::AlternateBase);
-    m_layout = new QHBoxLayout(this);
+    auto* separator = new QFrame(this);
+    separator->setObjectName(QStringLiteral("touchBarSeparator"));
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    m_row = new QWidget(this);
+    m_row->setAutoFillBackground(true);
+    m_row->setBackgroundRole(QPalette::AlternateBase);
+    m_layout = new QHBoxLayout(m_row);
     m_layout->setContentsMargins(kStripMargin, kStripMargin / 2, kStripMargin, kStripMargin / 2);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(separator);
+    column->addWidget(m_row);
     hide();
 }
 
@@ -82,8 +93,9 @@ void TouchBarStrip::showBar(const QStringList& identifiers, const ItemMaker& mak
         m_views.insert(identifier, view);
         m_layout->addWidget(view);
     }
-    // The other items take the remaining room.
-    m_layout->addStretch(1);
+    // The other items take the remaining room, unless flexible spaces share it.
+    if (!identifiers.contains(TouchBarIdentifiers::kFlexibleSpace))
+        m_layout->addStretch(1);
 }
 
 QWidget* TouchBarStrip::makeView(const TouchBarItem& item)
@@ -92,11 +104,11 @@ QWidget* TouchBarStrip::makeView(const TouchBarItem& item)
     const QString name = QStringLiteral("touchBarItem") + TouchBarIdentifiers::suffixOf(item.identifier);
     switch (item.kind) {
     case TouchBarItem::Kind::Label: {
-        view = new QLabel(item.title, this);
+        view = new QLabel(item.title, m_row);
         break;
     }
     case TouchBarItem::Kind::Popover: {
-        auto* button = new QToolButton(this);
+        auto* button = new QToolButton(m_row);
         button->setText(item.title);
         button->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(button);
@@ -110,7 +122,7 @@ QWidget* TouchBarStrip::makeView(const TouchBarItem& item)
         break;
     }
     case TouchBarItem::Kind::Button: {
-        auto* button = new QPushButton(item.title, this);
+        auto* button = new QPushButton(item.title, m_row);
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::NoFocus);
         if (!item.imageName.isEmpty())

@@ -27,7 +27,7 @@ class TouchBarStrip : public QWidget
 
 public:
     static const QString kShowSettingKey;
-    // Whether the strips show: the setting, on unless the user turned it off.
+    // Whether the strips show: the setting, off unless the user turned it on.
     static bool isShownSetting();
     static void setShownSetting(bool shown);
 
@@ -53,6 +53,7 @@ public:
 private:
     QWidget* makeView(const TouchBarItem& item);
 
+    QWidget* m_row = nullptr;
     QHBoxLayout* m_layout = nullptr;
     QStringList m_identifiers;
     std::vector<TouchBarItem> m_items;

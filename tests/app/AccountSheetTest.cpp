@@ -15,6 +15,10 @@
 #include "PrefsViewController.h"
 #include "PrefsWindowController.h"
 #include "RERiziv.h"
+#include "ShownStrips.h"
+#include "TouchBarForwarding.h"
+#include "TouchBarIdentifiers.h"
+#include "TouchBarStrip.h"
 #include "SheetHost.h"
 #include "UserDefaults.h"
 #include "VividodiPrefs.h"
@@ -325,19 +329,15 @@ TEST_F(AccountSheetTest, KeychainSwitchOffForgetsAtOnceOnStoresNothingYet)
     openSheet();
     EXPECT_TRUE(sheet().keychainPasswordCboxChecked());
     EXPECT_EQ(sheet().text(Control::Password), kPassword);
-    QSignalSpy touchBar(&sheet(), &PrefsViewController::touchBarChanged);
 
     sheet().keychainPasswordCboxAction(false);
     EXPECT_TRUE(rememberedPassword().isEmpty());
     EXPECT_FALSE(prefs().cvcRememberPassword());
-    EXPECT_EQ(touchBar.size(), 1);
-    EXPECT_EQ(sheet().makeTouchbarItemForIdentifier(QStringLiteral(".prefs.keychain"))->imageName, QStringLiteral("lock"));
 
     sheet().toggleKeychainSaveAction();
     EXPECT_TRUE(prefs().cvcRememberPassword());
     EXPECT_TRUE(sheet().keychainPasswordCboxChecked());
     EXPECT_TRUE(rememberedPassword().isEmpty()) << "stored at the next sign-in";
-    EXPECT_EQ(sheet().makeTouchbarItemForIdentifier(QStringLiteral(".prefs.keychain"))->imageName, QStringLiteral("lock.open"));
 }
 
 TEST_F(AccountSheetTest, DoneStoresTheTypedAccount)
@@ -357,26 +357,55 @@ TEST_F(AccountSheetTest, DoneStoresTheTypedAccount)
     }
 }
 
-TEST_F(AccountSheetTest, TouchBarItemsFollowTheSignedInState)
+// The sheet's strip, once the strips are on: its items carry the build's
+// prefix, follow the signed-in state and the keychain switch, and run the
+// sheet's own actions.
+TEST_F(AccountSheetTest, TheStripShowsTheBarOfEachState)
 {
+    const ShownStrips strips;
+    const auto shown = [this] {
+        QStringList items;
+        const TouchBarStrip* strip = h.app().prefsWindowController()->touchBarForwarding().touchBar();
+        if (strip == nullptr || strip->isHidden())
+            return items;
+        for (const TouchBarItem& item : strip->items())
+            items << item.identifier;
+        return items;
+    };
+    const auto id = [](const char* suffix) { return TouchBarIdentifiers::identifier(QLatin1String(suffix)); };
+    const auto keychainImage = [this, &id] {
+        const TouchBarStrip* strip = h.app().prefsWindowController()->touchBarForwarding().touchBar();
+        const TouchBarItem* item = strip ? strip->item(id(".prefs.keychain")) : nullptr;
+        return item ? item->imageName : QString();
+    };
+
     openSheet();
-    EXPECT_EQ(sheet().makeTouchBar(),
-              (QStringList{QStringLiteral(".prefs.help"), QStringLiteral(".prefs.register"), QStringLiteral("flexibleSpace"),
-                           QStringLiteral(".prefs.reveal"), QStringLiteral(".prefs.keychain"), QStringLiteral(".prefs.forgot"),
-                           QStringLiteral("flexibleSpace"), QStringLiteral("otherItemsProxy")}));
-    sheet().makeTouchbarItemForIdentifier(QStringLiteral(".prefs.forgot"))->action();
-    sheet().makeTouchbarItemForIdentifier(QStringLiteral(".prefs.help"))->action();
+    EXPECT_EQ(shown(), (QStringList{id(".prefs.help"), id(".prefs.register"), id(".prefs.reveal"),
+                                    id(".prefs.keychain"), id(".prefs.forgot")}));
+    TouchBarStrip* strip = h.app().prefsWindowController()->touchBarForwarding().touchBar();
+    ASSERT_TRUE(strip->press(id(".prefs.forgot")));
+    ASSERT_TRUE(strip->press(id(".prefs.help")));
     EXPECT_EQ(h.desktop().webPages, (QStringList{CloudServiceSettings::fromBuild().cloudWebSiteURL + QStringLiteral("/signin_forgot_password/"),
                                            QString::fromUtf8(AppBuildSettings::makerWebPageURL) + QStringLiteral("/Corvantide_Cloud/")}));
-    EXPECT_FALSE(sheet().makeTouchbarItemForIdentifier(QStringLiteral(".prefs.nothing")).has_value());
+    ASSERT_TRUE(strip->press(id(".prefs.reveal")));
+    EXPECT_TRUE(sheet().isPasswordRevealed());
+    EXPECT_FALSE(sheet().makeTouchbarItemForIdentifier(QStringLiteral(".prefs.help")).has_value())
+        << "a bare suffix is no identifier of ours";
+
+    // The keychain switch, from the sheet or the strip, makes the bar anew
+    // with the lock of its state.
+    sheet().keychainPasswordCboxAction(false);
+    EXPECT_EQ(keychainImage(), QStringLiteral("changes-prevent"));
+    ASSERT_TRUE(h.app().prefsWindowController()->touchBarForwarding().touchBar()->press(id(".prefs.keychain")));
+    EXPECT_TRUE(prefs().cvcRememberPassword());
+    EXPECT_EQ(keychainImage(), QStringLiteral("changes-allow"));
     sheet().cancelBtnAction();
 
     signIn();
-    EXPECT_EQ(sheet().makeTouchBar(),
-              (QStringList{QStringLiteral(".prefs.help"), QStringLiteral("flexibleSpace"), QStringLiteral(".prefs.manage"),
-                           QStringLiteral(".prefs.signout"), QStringLiteral("flexibleSpace"), QStringLiteral("otherItemsProxy")}));
-    sheet().manageBtnAction();
+    EXPECT_EQ(shown(), (QStringList{id(".prefs.help"), id(".prefs.manage"), id(".prefs.signout")}));
+    ASSERT_TRUE(h.app().prefsWindowController()->touchBarForwarding().touchBar()->press(id(".prefs.manage")));
     EXPECT_EQ(h.desktop().webPages.last(), CloudServiceSettings::fromBuild().cloudWebSiteURL + QStringLiteral("/account_mgmnt/"));
+    sheet().cancelBtnAction();
 }
 
 // ---- The create-account pane -----------------------------------------------------------

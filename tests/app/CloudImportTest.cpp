@@ -18,6 +18,7 @@
 #include "RERiziv.h"
 #include "RecordingDelegate.h"
 #include "SheetHost.h"
+#include "ShownStrips.h"
 #include "TestEnvironment.h"
 #include "TouchBarIdentifiers.h"
 #include "VellDAO.h"
@@ -163,6 +164,7 @@ TEST_F(CloudImportTest, SignedOutTheCommandOpensTheAccountSheet)
 
 TEST_F(CloudImportTest, SignedInTheSheetAsksForACodeOrTheBackups)
 {
+    const ShownStrips strips;
     signIn();
     openImportSheet();
     EXPECT_EQ(app().window()->windowTitle(), NSLocalizedString(QStringLiteral("ImportCorvantideCloud")));
@@ -215,6 +217,7 @@ TEST_F(CloudImportTest, SignedInTheSheetAsksForACodeOrTheBackups)
 // The backups menu of a user in groups, and which owner each choice sends.
 TEST_F(CloudImportTest, TheBackupsMenuListsEachGroupNameOnce)
 {
+    const ShownStrips strips;
     CloudImportViewController presenter;
     const QVariantList groups{
         QVariantMap{{QStringLiteral("groupName"), QStringLiteral("Crew")}, {QStringLiteral("group_id"), QStringLiteral("3")}},

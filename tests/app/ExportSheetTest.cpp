@@ -4,6 +4,8 @@
 
 #include "CheckboxTableCellView.h"
 #include "ExportView.h"
+#include "ShownStrips.h"
+#include "TouchBarIdentifiers.h"
 #include "FCPXMLCommandsTestSupport.h"
 #include "HistoryFields.h"
 #include "Projects.h"
@@ -220,16 +222,15 @@ TEST(ExportSheetRows, DarkRowsAlternateBetweenTwoGreys)
 
 TEST_F(ExportSheetTest, TheStripAndTheWindowShowTheSheetsState)
 {
+    const ShownStrips strips;
     ExportViewController sheet;
     ExportView window(sheet);
     setSetting("lowerThirdsCbox", 0);
     setSetting("eachTopicCbox", 1);
     sheet.viewWillAppear();
 
-    EXPECT_EQ(ExportViewController::touchBarItemIdentifiers().size(), 9);
     EXPECT_FALSE(sheet.makeTouchbarItemForIdentifier(QStringLiteral("other")).has_value());
-    auto none = sheet.makeTouchbarItemForIdentifier(ExportViewController::touchBarIdentifierPrefix()
-                                                     + QStringLiteral(".export.seq.none"));
+    auto none = sheet.makeTouchbarItemForIdentifier(TouchBarIdentifiers::identifier(QStringLiteral(".export.seq.none")));
     ASSERT_TRUE(none && none->action);
     none->action();
     EXPECT_EQ(setting("eachTopicCbox"), 0);

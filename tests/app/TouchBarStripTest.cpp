@@ -1,17 +1,27 @@
 // The main window's strip of shortcut buttons: which items it shows in each
 // state of the window, their titles and enabling, that each runs the same
-// handler as its button or menu command, and the View menu's setting.
+// handler as its button or menu command; and the View menu's setting, which
+// every window's strip follows.
 
 #include "MainViewTestSupport.h"
 
+#include "AboutWindowController.h"
 #include "AppBuildSettings.h"
 #include "DateViewController.h"
+#include "ExportView.h"
+#include "ExportViewController.h"
+#include "ExportWindowController.h"
 #include "LocalizedStrings.h"
 #include "MainMenu.h"
 #include "MainWindowController.h"
+#include "PrefsViewController.h"
+#include "PrefsWindowController.h"
+#include "ShownStrips.h"
 #include "TimecodeViewController.h"
+#include "TouchBarForwarding.h"
 #include "TouchBarIdentifiers.h"
 #include "TouchBarStrip.h"
+#include "UserDefaults.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -49,12 +59,13 @@ class TouchBarStripTest : public MainViewTest
 protected:
     void SetUp() override
     {
-        TouchBarStrip::setShownSetting(true);
         resetSettings();
         launch();
         fillSmallStore();
         view().rebuildChoicesAndReloadData();
     }
+    const ShownStrips m_strips;
+
     TouchBarStrip* strip() { return view().myTouchBar(); }
     void selectLogRows(const QList<int>& rows)
     {
@@ -223,27 +234,65 @@ TEST_F(TouchBarStripTest, EachItemRunsTheHandlerOfItsCommand)
               QStringLiteral("30"));
 }
 
-TEST_F(TouchBarStripTest, ViewMenuHidesTheStripAndTheSettingLasts)
+// A desktop has no bar: every window's strip stays away until the View menu
+// turns the strips on, for every window that has a bar, until it turns them
+// off again; the choice outlasts the run.
+TEST(ShortcutStrips, OffUntilTurnedOnThenOnForEveryWindowAndRemembered)
 {
-    QAction* item = app().mainMenu()->item(QStringLiteral("showTouchBarStripMenuItem"));
+    UserDefaults::standardUserDefaults().removeObjectForKey(TouchBarStrip::kShowSettingKey);
+    AppHarness h;
+    h.launch();
+    VividodiAppDelegate& app = h.app();
+    QAction* item = app.mainMenu()->item(QStringLiteral("showTouchBarStripMenuItem"));
     ASSERT_NE(item, nullptr);
-    EXPECT_TRUE(item->isChecked());
-    TouchBarStrip* shown = app().mainWindowController()->touchBarStrip();
-    EXPECT_FALSE(shown->isHidden());
+    // The strip of a window shows, and with its bar.
+    const auto shown = [](TouchBarForwarding& forwarding) {
+        return forwarding.touchBar() != nullptr && !forwarding.strip()->isHidden()
+            && !forwarding.touchBar()->items().empty();
+    };
+    AboutWindowController* about = app.aboutWindowController();
+    ASSERT_NE(about, nullptr);
+    EXPECT_FALSE(shown(about->touchBarForwarding())) << "the splash never has a bar";
+    h.clock().advance(3);
+
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(shown(app.mainWindowController()->touchBarForwarding()));
+    app.showAboutPanel();
+    EXPECT_FALSE(shown(about->touchBarForwarding()));
 
     item->trigger();
-    EXPECT_FALSE(TouchBarStrip::isShownSetting());
-    EXPECT_FALSE(item->isChecked());
-    EXPECT_TRUE(shown->isHidden());
-    EXPECT_EQ(view().myTouchBar(), nullptr);
-    EXPECT_FALSE(view().makeTouchBar().has_value());
-    selectClips({1}); // nothing to enable, nothing breaks
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(shown(app.mainWindowController()->touchBarForwarding()));
+    EXPECT_TRUE(shown(about->touchBarForwarding())) << "a window on screen follows at once";
+    EXPECT_EQ(about->touchBarForwarding().touchBar()->identifiers().mid(1, 3),
+              (QStringList{TouchBarIdentifiers::identifier(QStringLiteral(".about.website")),
+                           TouchBarIdentifiers::identifier(QStringLiteral(".about.releasenotes")),
+                           TouchBarIdentifiers::identifier(QStringLiteral(".about.userguide"))}));
+    EXPECT_TRUE(about->touchBarForwarding().touchBar()->press(
+        TouchBarIdentifiers::identifier(QStringLiteral(".about.userguide"))));
+    EXPECT_EQ(h.desktop().documents.size(), 1);
+    app.closeAboutWindow();
 
-    harness.restart();
-    launch();
-    EXPECT_TRUE(app().mainWindowController()->touchBarStrip()->isHidden());
-    EXPECT_FALSE(app().mainMenu()->item(QStringLiteral("showTouchBarStripMenuItem"))->isChecked());
-    app().mainMenu()->item(QStringLiteral("showTouchBarStripMenuItem"))->trigger();
-    EXPECT_FALSE(app().mainWindowController()->touchBarStrip()->isHidden());
-    EXPECT_NE(view().myTouchBar(), nullptr);
+    // Sheets shown after the change follow it.
+    ASSERT_TRUE(app.showPrefsWindow());
+    EXPECT_TRUE(shown(app.prefsWindowController()->touchBarForwarding()));
+    app.prefsViewController()->cancelBtnAction();
+    ASSERT_TRUE(app.mainViewController()->runCommand(QStringLiteral("exportBtnAction")));
+    ExportWindowController* exportWindow = app.mainViewController()->exportWindowController();
+    ASSERT_NE(exportWindow, nullptr);
+    EXPECT_TRUE(shown(exportWindow->touchBarForwarding()));
+    app.mainViewController()->exportViewController()->cancelBtnAction();
+
+    h.restart();
+    h.launchAndSettle();
+    EXPECT_TRUE(h.app().mainMenu()->item(QStringLiteral("showTouchBarStripMenuItem"))->isChecked());
+    EXPECT_TRUE(shown(h.app().mainWindowController()->touchBarForwarding()));
+
+    h.app().mainMenu()->item(QStringLiteral("showTouchBarStripMenuItem"))->trigger();
+    EXPECT_FALSE(TouchBarStrip::isShownSetting());
+    EXPECT_FALSE(shown(h.app().mainWindowController()->touchBarForwarding()));
+    EXPECT_EQ(h.app().mainViewController()->myTouchBar(), nullptr);
+    ASSERT_TRUE(h.app().showPrefsWindow());
+    EXPECT_FALSE(shown(h.app().prefsWindowController()->touchBarForwarding()));
+    h.app().prefsViewController()->cancelBtnAction();
 }
