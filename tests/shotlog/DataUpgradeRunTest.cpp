@@ -162,7 +162,7 @@ TEST(DataUpgradeRun, OldLayoutFilesComeUpToDateInOneRun)
           takeRow(1, 1), takeRow(2, 3), takeRow(3, 4), takeRow(4, 5), takeRow(5, 5), takeRow(6, 6), takeRow(7, 0)},
          {{"SELECT group_concat(pk || '|' || production || '|' || project_name || '|' || projectAbbrev, ' / ') FROM "
            "(SELECT * FROM projects ORDER BY pk)",
-           QStringLiteral("1|Project|PROJECT|Project / 3|Show|SHOW|Show / 5|Mark Show|MARK SHOW|MarkShow / "
+           QStringLiteral("1|Production|PRODUCTION|Production / 3|Show|SHOW|Show / 5|Mark Show|MARK SHOW|MarkShow / "
                           "6|Mark Show (2)|MARK SHOW (2)|MS2 / 7|Recovered|RECOVERED|Recovered")},
           {"SELECT group_concat(pk || ':' || project_id, ' ') FROM (SELECT * FROM shots ORDER BY pk)",
            QStringLiteral("1:1 2:3 3:3 4:5 5:5 6:6 7:7")},

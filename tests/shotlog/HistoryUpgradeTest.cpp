@@ -120,16 +120,16 @@ TEST_F(HistoryUpgradeTest, BlankProjectsAreNamedOrDeleted)
         QStringList projects; // production|project_name|projectAbbrev by pk
     } const cases[] = {
         {"takes on the first blank", 2,
-         {QStringLiteral("2|Project|PROJECT|Project"), QStringLiteral("4|Project 1|PROJECT 1|AB")}},
+         {QStringLiteral("2|Production|PRODUCTION|Production"), QStringLiteral("4|Production 1|PRODUCTION 1|AB")}},
         {"takes on the second blank", 3,
-         {QStringLiteral("2|Project|PROJECT|Project"), QStringLiteral("3|Recovered 1|RECOVERED 1|Recovered"),
-          QStringLiteral("4|Project 1|PROJECT 1|AB")}},
+         {QStringLiteral("2|Production|PRODUCTION|Production"), QStringLiteral("3|Recovered 1|RECOVERED 1|Recovered"),
+          QStringLiteral("4|Production 1|PRODUCTION 1|AB")}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         makeLog();
-        // "Project 1" is taken: the first blank becomes "Project".
-        addProject(4, QStringLiteral("Project 1"));
+        // "Production 1" is taken: the first blank becomes "Production".
+        addProject(4, QStringLiteral("Production 1"));
         exec(QStringLiteral("INSERT INTO projects (pk, production, project_uuid, project_name) VALUES (2, '', 'P-2', "
                             "''), (3, NULL, 'P-3', NULL)"));
         addTake(1, row.takesOn);
