@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Starts the real program under a virtual display, in a fresh home folder,
 # once light and once dark, and saves what the screen shows at each step of
-# the launch (splash, main window, progress sheet, alert, About panel,
-# release notes, the View and Help menus open, the export options sheet, the
-# account and import-from-cloud sheets) as
+# the launch (splash, main window, progress sheet, alert, production chooser,
+# drop highlight, About panel, release notes, the Data, View and Help menus open,
+# the export options sheet, the account and import-from-cloud sheets, the
+# date and timecode popovers, the cloud backups list, then with the shortcut
+# strips turned on the main window, About panel, account, import-from-cloud
+# and export sheets) as
 #   build/screenshots/<light|dark>-<step>.png
 # then again with a small day's work in its database (scripts/screenshot-data.sql:
 # two productions, takes, notes and matched clips) as

@@ -3,8 +3,8 @@
 // The export options sheet's window: lays out the controls, shows the
 // presenter's state (redrawn on its changed()) and forwards every click to
 // it; below the controls lies the window's strip of shortcut buttons, which
-// ExportWindowController fills. Holds no rules of its own. Controls carry the presenter's names as
-// object names, so tests and screenshots find them.
+// ExportWindowController fills. Holds no rules of its own. Controls carry
+// the presenter's names as object names, so tests and screenshots find them.
 
 #include "SheetDialog.h"
 

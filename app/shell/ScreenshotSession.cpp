@@ -121,22 +121,26 @@ void ScreenshotSession::showReleaseNotesAndMenus()
         if (m_app.releaseNotesWindowController())
             m_app.releaseNotesWindowController()->window()->close();
         m_app.mainWindowController()->makeKeyAndOrderFront();
-        openMenu(QStringLiteral("ViewMenu"));
+        openMenu(QStringLiteral("DataMenu"));
         later.performAfterDelay(kSettle, [this, &later] {
-            shoot(QStringLiteral("menu-view"));
-            openMenu(QStringLiteral("HelpMenu"));
+            shoot(QStringLiteral("menu-data"));
+            openMenu(QStringLiteral("ViewMenu"));
             later.performAfterDelay(kSettle, [this, &later] {
-                shoot(QStringLiteral("menu-help"));
-                if (QMenu* help = m_app.mainMenu()->menu(QStringLiteral("HelpMenu")))
-                    help->hide();
-                const QPointer<MainViewController> view = m_app.mainViewController();
-                if (view)
-                    view->runCommand(QStringLiteral("exportBtnAction"));
-                later.performAfterDelay(kSettle, [this, view] {
-                    shoot(QStringLiteral("export"));
-                    if (view && view->exportViewController())
-                        view->exportViewController()->cancelBtnAction();
-                    showAccountSheet();
+                shoot(QStringLiteral("menu-view"));
+                openMenu(QStringLiteral("HelpMenu"));
+                later.performAfterDelay(kSettle, [this, &later] {
+                    shoot(QStringLiteral("menu-help"));
+                    if (QMenu* help = m_app.mainMenu()->menu(QStringLiteral("HelpMenu")))
+                        help->hide();
+                    const QPointer<MainViewController> view = m_app.mainViewController();
+                    if (view)
+                        view->runCommand(QStringLiteral("exportBtnAction"));
+                    later.performAfterDelay(kSettle, [this, view] {
+                        shoot(QStringLiteral("export"));
+                        if (view && view->exportViewController())
+                            view->exportViewController()->cancelBtnAction();
+                        showAccountSheet();
+                    }, this);
                 }, this);
             }, this);
         }, this);
@@ -147,7 +151,8 @@ void ScreenshotSession::showReleaseNotesAndMenus()
 void ScreenshotSession::openMenu(const QString& titleKey)
 {
     MainMenu* mainMenu = m_app.mainMenu();
-    for (QMenu* open : {mainMenu->menu(QStringLiteral("ViewMenu")), mainMenu->menu(QStringLiteral("HelpMenu"))}) {
+    for (QMenu* open : {mainMenu->menu(QStringLiteral("DataMenu")), mainMenu->menu(QStringLiteral("ViewMenu")),
+                        mainMenu->menu(QStringLiteral("HelpMenu"))}) {
         if (open)
             open->hide();
     }

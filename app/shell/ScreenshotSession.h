@@ -3,10 +3,11 @@
 // Pictures of the screen while the program starts, for anyone checking what
 // it shows: the splash, the main window, the main window under the progress
 // sheet and under an alert, the About panel, the release notes, the main
-// window with its View and Help menus open, the account sheet, the import-from-cloud
-// sheet, the clip date and timecode popovers, the cloud backups list; then,
-// with the strips of shortcut buttons turned on, the main window, the About
-// panel, the account, import-from-cloud and export sheets; then the run ends. It runs only when the environment names a folder
+// window with its Data, View and Help menus open, the account sheet, the
+// import-from-cloud sheet, the clip date and timecode popovers, the cloud
+// backups list; then, with the strips of shortcut buttons turned on, the main
+// window, the About panel, the account, import-from-cloud and export sheets;
+// then the run ends. It runs only when the environment names a folder
 // (VIVIDODI_SCREENSHOT_DIR; the files are "<prefix>-<step>.png" with
 // VIVIDODI_SCREENSHOT_PREFIX), which scripts/screenshot.sh does under a
 // virtual display.

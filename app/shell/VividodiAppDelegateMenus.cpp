@@ -109,7 +109,6 @@ void VividodiAppDelegate::refreshMenuTargets()
     refreshLightOrDarkMode();
 }
 
-
 void VividodiAppDelegate::refreshAppearanceMenuItems()
 {
     if (!m_mainMenu || !m_prefs)
