@@ -239,7 +239,8 @@ QList<ClipLogMatches::MatchRow> ClipLogMatches::matchRowsForDateString(const QSt
     for (const QVariant& id : clipIDs) {
         const qint64 clipID = id.toLongLong();
         const auto clip = clipRows.constFind(clipID);
-        if (clip == clipRows.cend())
+        // A clip without a day has no moment to meet a take or a note at.
+        if (clip == clipRows.cend() || !(clip->matchDate > 0))
             continue;
         const double clipStart = clipStartForMatchDateStartTC(clip->matchDate, clip->startTC);
         const double clipEnd = clipStart + clip->duration;

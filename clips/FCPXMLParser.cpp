@@ -312,6 +312,14 @@ double FCPXMLParser::morningOfMoment(double seconds)
     return morning;
 }
 
+FCPXMLParser::ClipDay FCPXMLParser::clipDayOfMoment(double seconds)
+{
+    if (seconds == 0)
+        return {};
+    const double morning = morningOfMoment(seconds);
+    return {morning, seconds - morning};
+}
+
 void FCPXMLParser::noteClipIDUsedToday(qint64 clipID, bool usedToday)
 {
     if (clipID <= 0)

@@ -114,6 +114,14 @@ public:
     // the same morning, so the day's bounds are kept with the last one found
     // and a document of many clips a day reads one day text a day.
     double morningOfMoment(double seconds);
+    // The day (local midnight) and time of day a clip takes from its moment.
+    // No moment (0) gives neither: an undated clip has no day until the user
+    // gives it one, rather than the day of the import.
+    struct ClipDay {
+        double morning = 0;
+        double timeOfDay = 0;
+    };
+    ClipDay clipDayOfMoment(double seconds);
     void noteClipIDUsedToday(qint64 clipID, bool usedToday);
 
     // ---- XMLEventParserDelegate -------------------------------------------

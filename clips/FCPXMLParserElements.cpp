@@ -34,11 +34,6 @@ double secondsOf(const ElementAttributes& attributes, const char* name)
     return FCPXMLParser::secondsForFcpXmlTimeStr(textOf(attributes, name));
 }
 
-double nowSeconds()
-{
-    return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
-
 } // namespace
 
 void FCPXMLParser::parserDidStartElement(XMLEventParser* parser, const QString& elementName,
@@ -189,17 +184,16 @@ qint64 FCPXMLParser::startAssetElement(const QString& spelledName, const Element
     const QString source = textOf(attributes, "src");
     const QString mediaPath = mediaPathFromString(source);
     const double fileMoment = secondsForCreateDateOfFileAtPath(mediaPath);
-    const double moment = fileMoment != 0 ? fileMoment : nowSeconds();
 
     // The row is held and written once post-processing has tied it to its
     // clip elements; its key is the one it will then get.
-    const double morning = morningOfMoment(moment);
+    const ClipDay day = clipDayOfMoment(fileMoment);
     const double duration = secondsOf(attributes, "duration");
     const double start = secondsOf(attributes, "start");
     WrittenRows::Clip clip;
-    clip.matchDate = morning;
-    clip.createDate = morning;
-    clip.createTime = moment - morning;
+    clip.matchDate = day.morning;
+    clip.createDate = day.morning;
+    clip.createTime = day.timeOfDay;
     clip.duration = duration;
     clip.startTC = start;
     clip.endTC = start + duration;

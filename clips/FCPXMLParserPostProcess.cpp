@@ -96,10 +96,10 @@ QString textOf(const QVariantMap& attributes, const char* name)
 // The day of the clips object's current row from a moment, then saved.
 void setDayOfCurrentClip(FCPXMLParser& parser, Clips* clips, double moment)
 {
-    const double morning = parser.morningOfMoment(moment);
-    clips->setMatchDate(morning);
-    clips->setCreateDate(morning);
-    clips->setCreateTime(moment - morning);
+    const FCPXMLParser::ClipDay day = parser.clipDayOfMoment(moment);
+    clips->setMatchDate(day.morning);
+    clips->setCreateDate(day.morning);
+    clips->setCreateTime(day.timeOfDay);
     clips->save();
 }
 
@@ -363,12 +363,10 @@ void FCPXMLParser::linkTopLevelClip(WrittenRows::TopClip& clip, ClipRows& rows)
     if (moment == 0 && !modDate.isEmpty())
         moment = secondsForModDate(modDate);
     noteClipIDUsedToday(clipID, moment == 0);
-    if (moment == 0)
-        moment = nowSeconds();
-    const double morning = morningOfMoment(moment);
-    row->matchDate = morning;
-    row->createDate = morning;
-    row->createTime = moment - morning;
+    const ClipDay day = clipDayOfMoment(moment);
+    row->matchDate = day.morning;
+    row->createDate = day.morning;
+    row->createTime = day.timeOfDay;
 }
 
 void FCPXMLParser::makeMultiCamClips()
@@ -466,8 +464,8 @@ void FCPXMLParser::addLibraryRowWhenMissing()
     writeClipTag(QStringLiteral("library"), QStringLiteral("l"), 0, m_fcpxLibraryStr);
 }
 
-// A clip still dated today may be dated by its media representation's file,
-// or else by a clip element of the same media name.
+// A clip without a day, or dated today, may be dated by its media
+// representation's file, or else by a clip element of the same media name.
 void FCPXMLParser::redateClipsFromMediaRepresentations(ClipRows& rows)
 {
     ClipTags* tags = &m_importStore->tags();
@@ -519,8 +517,6 @@ void FCPXMLParser::redateClipsFromMediaRepresentations(ClipRows& rows)
             }
         }
         noteClipIDUsedToday(clipID, moment == 0);
-        if (moment == 0)
-            moment = nowSeconds();
         clips->openWithIntegerID(clipID);
         if (clips->pk() != clipID)
             continue;

@@ -103,6 +103,8 @@ QString clipKindIconName(qint64 multicamType, bool isAudioClip, bool selected)
 
 QString clipDateText(double matchDate)
 {
+    if (matchDate <= 0)
+        return QStringLiteral("-");
     return myApp()->stringFromDateDouble(matchDate);
 }
 

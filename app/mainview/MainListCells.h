@@ -67,6 +67,7 @@ std::optional<QColor> swatchColor(const QString& colorName);
 
 // ---- Clip cells ----
 QString clipKindIconName(qint64 multicamType, bool isAudioClip, bool selected);
+// A clip without a day (0: the import found no date) shows "-".
 QString clipDateText(double matchDate);
 // Seconds of the day as timecode at the clip's rate (read at single precision).
 QString clipTimecodeText(double seconds, double fps, bool dropFrame);

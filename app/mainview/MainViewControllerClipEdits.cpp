@@ -104,8 +104,12 @@ QString MainViewController::dateStringForSelectedClipRows() const
     Clips* clips = myApp()->myClips();
     QString shared;
     for (const QVariant& id : arrayOfSelectedClipIDs()) {
-        const QString day = myApp()->stringFromDateDouble(
-                clips->valueFromColumnForRecordWithID(QStringLiteral("matchDate"), id.toLongLong()).toDouble());
+        const double matchDate =
+                clips->valueFromColumnForRecordWithID(QStringLiteral("matchDate"), id.toLongLong()).toDouble();
+        // A clip without a day shares none.
+        if (matchDate <= 0)
+            return QString();
+        const QString day = myApp()->stringFromDateDouble(matchDate);
         if (!shared.isNull() && day != shared)
             return QString();
         shared = day;

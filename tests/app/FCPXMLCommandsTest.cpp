@@ -5,6 +5,7 @@
 #include "ClipLogMatches.h"
 #include "ExportViewController.h"
 #include "FCPXMLCommandsTestSupport.h"
+#include "MainListColumns.h"
 
 #include <QDesktopServices>
 #include <QDirIterator>
@@ -79,6 +80,9 @@ TEST_F(FCPXMLCommandsTest, ClipsWithoutADayAreOfferedOneShortlyAfterTheImport)
         "</event></library></fcpxml>\n";
     importThroughPanel(writeTemporaryDocument(QStringLiteral("Undated.fcpxml"), document));
     ASSERT_GT(clips().rowCount(), 0);
+    // Not the day of the import: no day, shown as none, until one is given.
+    EXPECT_EQ(clipValue("matchDate", clips().clipIDs().front()).toDouble(), 0);
+    EXPECT_EQ(clips().cellText(0, MainListColumns::ClipDate), QStringLiteral("-"));
     const int alerts = harness.alerts().count();
     harness.clock().advance(1.4);
     EXPECT_EQ(harness.alerts().count(), alerts);
@@ -255,6 +259,9 @@ TEST_F(FCPXMLCommandsTest, TheSheetsSwitchesReachTheExport)
     SKIP_WITHOUT_SAMPLES();
     importThroughPanel(sample("fcpx_clips.fcpxml"));
     settleAfterImport();
+    // The samples' clips have no day: given one, as the user does.
+    sql(QStringLiteral("UPDATE clips SET matchDate = %1").arg(n(morning14())));
+    view().reloadData();
     const auto ids = clips().clipIDs();
     ASSERT_GE(ids.size(), 2u);
     Clips& store = *app().myClips();

@@ -7,6 +7,7 @@
 #include "Clips.h"
 #include "DateViewController.h"
 #include "LocalizedStrings.h"
+#include "MainListColumns.h"
 #include "TimecodeViewController.h"
 
 #include <QPushButton>
@@ -275,6 +276,11 @@ TEST_F(MainViewPopoversTest, UndatedClipsAreOfferedTheLogDayOrThePopover)
     sql(QStringLiteral("UPDATE clips SET matchDate = 0, createDate = 0 WHERE pk = 1"));
     view().reloadData();
     const QString day = view().currentDateTitle();
+    const auto dateCellOfClip1 = [this] {
+        const QList<int> rows = view().clipsTableIndexSetForClipIDsInArray({1});
+        return rows.isEmpty() ? QString() : clips().cellText(rows.first(), MainListColumns::ClipDate);
+    };
+    EXPECT_EQ(dateCellOfClip1(), QStringLiteral("-"));
 
     view().offerDatesForUndatedClipIDs({1, 99});
     ASSERT_NE(harness.alerts().current(), nullptr);
@@ -288,6 +294,7 @@ TEST_F(MainViewPopoversTest, UndatedClipsAreOfferedTheLogDayOrThePopover)
     ASSERT_TRUE(harness.alerts().press(useDay));
     advance(1);
     EXPECT_EQ(clipValue("matchDate", 1).toDouble(), morning(14));
+    EXPECT_EQ(dateCellOfClip1(), day);
     EXPECT_TRUE(view().arrayOfSelectedClipIDs().isEmpty());
 
     view().offerDatesForUndatedClipIDs({1});

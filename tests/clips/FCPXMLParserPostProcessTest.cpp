@@ -87,7 +87,7 @@ TEST_F(ReaderTest, GivesDropFrameOnlyToTheTwentyNineNinetySevenFamily)
     }
 }
 
-TEST_F(ReaderTest, DatesLinkedClipsByBookmarkedFileElseModDateElseTheImport)
+TEST_F(ReaderTest, DatesLinkedClipsByBookmarkedFileElseModDateElseNot)
 {
     const QString media = writeFile(QDir(TestEnvironment::makeTempFolder()).filePath(QStringLiteral("shot 1.mov")),
                                     "media");
@@ -113,14 +113,17 @@ TEST_F(ReaderTest, DatesLinkedClipsByBookmarkedFileElseModDateElseTheImport)
     const auto momentOf = [this](const char* asset) {
         app.clips->openWithIntegerID(clipForAsset(QLatin1String(asset)));
         EXPECT_EQ(app.clips->matchDate(), app.clips->createDate());
-        EXPECT_EQ(app.clips->createDate(), FCPXMLParser::morningSecondsFromSeconds(app.clips->createDate()));
+        if (app.clips->createDate() != 0) {
+            EXPECT_EQ(app.clips->createDate(), FCPXMLParser::morningSecondsFromSeconds(app.clips->createDate()));
+        }
         return app.clips->createDate() + app.clips->createTime();
     };
     EXPECT_NEAR(momentOf("bookmarked"), secondsOf(fileDate), 0.01);
     EXPECT_NEAR(momentOf("modDate"), secondsOf(modDate), 0.01);
     // The reader dated this clip by its file, but without a bookmark or a
-    // "modDate" linking dates it by the import.
-    EXPECT_GE(momentOf("undated"), before);
+    // "modDate" linking leaves it without a day.
+    EXPECT_EQ(momentOf("undated"), 0);
+    // A "modDate" naming no day dates it by the import, uncounted.
     EXPECT_GE(momentOf("unreadable"), before);
     EXPECT_EQ(result.undatedClipIDs, QList<qint64>{clipForAsset(QStringLiteral("undated"))});
 }
@@ -159,9 +162,11 @@ TEST_F(ReaderTest, RedatesClipsFromTheirMediaRepresentation)
     EXPECT_NEAR(app.clips->createDate() + app.clips->createTime(),
                 secondsOf(QDateTime::fromString(QStringLiteral("2024-05-19T21:10:18-07:00"), Qt::ISODate)), 0.01);
 
-    // Neither: the import's moment, and counted undated.
+    // Neither: no day, and counted undated.
     const qint64 gone = clipForAsset(QStringLiteral("r2"));
     ASSERT_GT(gone, 0);
+    app.clips->openWithIntegerID(gone);
+    EXPECT_EQ(app.clips->matchDate(), 0);
     const qint64 sound = clipForAsset(QStringLiteral("r4"));
     EXPECT_EQ(result.undatedClipIDs, (QList<qint64>{gone, sound}));
 
@@ -218,7 +223,8 @@ TEST_F(ReaderTest, MakesOneClipPerMulticamClipFromItsAngles)
     EXPECT_DOUBLE_EQ(app.clips->startTC(), 3600.005);
     EXPECT_FLOAT_EQ(static_cast<float>(app.clips->fps()), 29.97f);
     EXPECT_TRUE(app.clips->dropFrame());
-    EXPECT_EQ(app.clips->createDate(), app.morningSecondsForDateStr(QDate::currentDate().toString(Qt::ISODate)));
+    // Its angles have no day, so neither has it.
+    EXPECT_EQ(app.clips->createDate(), 0);
     EXPECT_TRUE(tree().contains(QStringLiteral("m media ^#m1")));
 }
 

@@ -428,9 +428,8 @@ TEST_F(ReaderTest, AnImportIsSeenByOtherConnectionsOnlyOnceCommitted)
     }
 }
 
-TEST_F(ReaderTest, AnAssetWithoutItsFileIsDatedByTheImportAndNamedByItsSource)
+TEST_F(ReaderTest, AnAssetWithoutItsFileHasNoDayAndIsNamedByItsSource)
 {
-    const double before = static_cast<double>(QDateTime::currentSecsSinceEpoch()) - 1;
     const ImportResult result = importDocument(fcpxml("1.8", kOneClipBody));
     const qint64 clip = clipForAsset(QStringLiteral("r2"));
     ASSERT_GT(clip, 0);
@@ -440,9 +439,10 @@ TEST_F(ReaderTest, AnAssetWithoutItsFileIsDatedByTheImportAndNamedByItsSource)
     EXPECT_EQ(app.clips->uid(), QStringLiteral("U2"));
     EXPECT_DOUBLE_EQ(app.clips->startTC(), 3600.005);
     EXPECT_DOUBLE_EQ(app.clips->endTC(), 3600.005 + 10.005);
-    EXPECT_EQ(app.clips->matchDate(), app.morningSecondsForDateStr(QDate::currentDate().toString(Qt::ISODate)));
-    EXPECT_EQ(app.clips->createDate(), app.clips->matchDate());
-    EXPECT_GE(app.clips->createDate() + app.clips->createTime(), before);
+    // Not the day of the import: no day until the user gives one.
+    EXPECT_EQ(app.clips->matchDate(), 0);
+    EXPECT_EQ(app.clips->createDate(), 0);
+    EXPECT_EQ(app.clips->createTime(), 0);
     EXPECT_EQ(result.undatedClipIDs, QList<qint64>{clip});
 }
 

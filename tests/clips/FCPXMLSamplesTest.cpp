@@ -3,8 +3,8 @@
 // timecode, on which day.
 //
 // None of the samples' media exists here, so a clip is dated by the
-// "modDate" of the top-level clip element that shows it, and otherwise by
-// the import (and counted undated). Clips used only inside projects survive
+// "modDate" of the top-level clip element that shows it, and otherwise not
+// at all (no day, and counted undated). Clips used only inside projects survive
 // through their asset's media representation; their rate is their asset's
 // format's (30 for an asset without one).
 
@@ -17,7 +17,7 @@ struct ExpectedClip {
     float fps = 0;
     bool dropFrame = false;
     QString startTimecode;
-    QString modDate; // "2019-01-13 08:11:28 -0500"; empty: dated by the import
+    QString modDate; // "2019-01-13 08:11:28 -0500"; empty: no day
     bool undated = true;
 };
 
@@ -78,7 +78,7 @@ QList<SampleRow> sampleRows()
          latest,
          {undatedClip("Cam 1", 23.976f), undatedClip("Cam 2", 23.976f), undatedClip("Cam 3", 23.976f),
           undatedClip("Cam 4", 23.976f), undatedClip("Music Track", 30, QStringLiteral("01:00:03:18")),
-          // The multicam clip takes the latest day of its angles.
+          // The multicam clip takes the latest day of its angles: none.
           {QStringLiteral("MC"), 23.976f, false, kZero, QString(), false}}},
         {"StandaloneAssetClip.fcpxml",
          latest,
@@ -109,7 +109,6 @@ TEST_F(ReaderTest, ReadsEverySampleDocument)
     if (samples.isEmpty())
         GTEST_SKIP() << "The FCPXML samples folder is absent; the real documents cannot be read.";
 
-    const QString today = app.stringFromDateDouble(static_cast<double>(QDateTime::currentSecsSinceEpoch()));
     const QList<SampleRow> table = sampleRows();
     // Every sample is in the table.
     const QStringList onDisk = QDir(samples).entryList({QStringLiteral("*.fcpxml"), QStringLiteral("*.fcpxmld")},
@@ -149,8 +148,11 @@ TEST_F(ReaderTest, ReadsEverySampleDocument)
             EXPECT_EQ(app.clips->dropFrame(), expected.dropFrame);
             EXPECT_EQ(app.clips->timecodeStrFromColumnForRecordWithID(QStringLiteral("startTC"), pk),
                       expected.startTimecode);
-            const QString day = expected.modDate.isEmpty() ? today : dayOfModDate(app, expected.modDate);
-            EXPECT_EQ(app.stringFromDateDouble(app.clips->matchDate()), day);
+            if (expected.modDate.isEmpty()) {
+                EXPECT_EQ(app.clips->matchDate(), 0);
+            } else {
+                EXPECT_EQ(app.stringFromDateDouble(app.clips->matchDate()), dayOfModDate(app, expected.modDate));
+            }
             EXPECT_EQ(app.clips->matchDate(), app.clips->createDate());
             EXPECT_EQ(result.undatedClipIDs.contains(pk), expected.undated);
         }

@@ -33,7 +33,7 @@ bool isPlannable(const ClipFacts& clip)
 {
     // The topic note runs five seconds past the clip's end: all of it stays
     // inside the clip's day.
-    return clip.fps > 0 && ClipRate::of(clip).nominal > 0 && clip.matchDate > 0
+    return clip.fps > 0 && ClipRate::of(clip).nominal > 0 && clip.matchDate >= 0
         && clip.duration >= MainRoadLog::kShortestPlannedClip && clip.startTC >= 0
         && clip.startTC + clip.duration + 10 <= 86400;
 }
@@ -134,7 +134,7 @@ MainRoadLog MainRoadLog::planFor(const QList<ClipFacts>& clips, const QString& p
     for (const int index : clipsToPlan(clips)) {
         const ClipFacts& clip = clips.at(index);
         const ClipRate rate = ClipRate::of(clip);
-        const QDate day = clip.day();
+        const QDate day = clip.matchDate > 0 ? clip.day() : dayForUndatedClips();
         const qint64 first = rate.labelForSecondsOfDay(clip.startTC).frames;
         const qint64 length = static_cast<qint64>(std::floor(clip.duration * double(rate.frameDenominator)
                                                                  / double(rate.frameNumerator) + 1e-6));

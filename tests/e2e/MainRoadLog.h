@@ -140,6 +140,10 @@ public:
     static constexpr double kShortestPlannedClip = 4;
     // More would only repeat the same checks on a long document.
     static constexpr qsizetype kMostPlannedClips = 16;
+    // The day a log is planned on for clips the import left without one,
+    // and that the road then gives them, as the day offer after an import
+    // does with the log's day.
+    static QDate dayForUndatedClips() { return QDate(2025, 6, 2); }
 
     static MainRoadLog planFor(const QList<ClipFacts>& clips, const QString& production);
 

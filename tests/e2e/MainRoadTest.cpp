@@ -192,10 +192,16 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
     for (int i = 0; i < state.clips.size(); ++i) {
         EXPECT_EQ(state.clips.at(i).assetID, planningClips.at(i).assetID);
         EXPECT_EQ(state.clips.at(i).startTC, planningClips.at(i).startTC);
-        // Undated clips take the day of the import.
-        if (state.clips.at(i).matchDate != planningClips.at(i).matchDate)
-            GTEST_SKIP() << "The day changed between the two reads; run again.";
+        EXPECT_EQ(state.clips.at(i).matchDate, planningClips.at(i).matchDate);
     }
+    // Clips the import left without a day get the log's, as the day offer
+    // after an import gives them.
+    const double undatedMorning = double(MainRoadLog::dayForUndatedClips().startOfDay().toSecsSinceEpoch());
+    for (const ClipFacts& clip : std::as_const(state.clips)) {
+        if (clip.matchDate <= 0)
+            app.myClips()->saveDoubleToTableFieldForRecordWithID(undatedMorning, QStringLiteral("matchDate"), clip.pk);
+    }
+    state.clips = ClipFacts::readFromStore(*app.myClips());
     const QString version = app.myClipTags()->contentsForTagName(QStringLiteral("version")).value(0);
     lap("document import");
 

@@ -1,5 +1,6 @@
 #include "WalkDriver.h"
 
+#include "LocalizedStrings.h"
 #include "MainMenu.h"
 #include "VividodiAppDelegate.h"
 
@@ -243,7 +244,25 @@ void WalkDriver::afterLogImport()
 {
     countRows();
     note(QStringLiteral("log.production"), textOf(QStringLiteral("projectChoiceBtn")));
+    chooseLogDay();
     shootThen(QStringLiteral("log-list"), [this] { readDocument(); });
+}
+
+// The shooting day the walk works on (VIVIDODI_WALK_DAY, an ISO date),
+// chosen in the day popup as an editor does: the clips the document leaves
+// without a day are then offered it.
+void WalkDriver::chooseLogDay()
+{
+    const QDate day = QDate::fromString(environment("VIVIDODI_WALK_DAY"), Qt::ISODate);
+    auto* popup = mainWindow()->findChild<QComboBox*>(QStringLiteral("dateChoiceBtn"));
+    if (!day.isValid() || popup == nullptr || app() == nullptr)
+        return;
+    const int entry = popup->findText(app()->stringFromDateDouble(double(day.startOfDay().toSecsSinceEpoch())));
+    if (entry >= 0 && entry != popup->currentIndex()) {
+        popup->setCurrentIndex(entry);
+        emit popup->activated(entry);
+    }
+    note(QStringLiteral("log.day"), popup->currentText());
 }
 
 void WalkDriver::readDocument()
@@ -411,9 +430,16 @@ void WalkDriver::answerAlertsUntilQuiet(const QString& step, std::function<void(
                 note(QStringLiteral("alert.%1").arg(number),
                      QStringLiteral("%1: %2 — %3").arg(step, alert->text(), alert->informativeText()).simplified());
                 shoot(QStringLiteral("%1-alert%2").arg(step).arg(number));
-                // The button that only closes it: its escape button, or OK.
+                // The button that only closes it: its escape button, or OK;
+                // but clips without a day take the log's day when offered.
                 QAbstractButton* answer = alert->escapeButton();
                 const QList<QAbstractButton*> buttons = alert->buttons();
+                const QString useLogDay =
+                    NSLocalizedString(QStringLiteral("UseLogDate")).arg(textOf(QStringLiteral("dateChoiceBtn")));
+                for (QAbstractButton* button : buttons) {
+                    if (button->text() == useLogDay)
+                        answer = button;
+                }
                 if (answer == nullptr && buttons.size() == 1)
                     answer = buttons.first();
                 for (QAbstractButton* button : buttons) {

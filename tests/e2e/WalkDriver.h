@@ -44,6 +44,7 @@ private:
     void openLog();
     void chooseProduction();
     void afterLogImport();
+    void chooseLogDay();
     void readDocument();
     void afterDocumentRead();
     void exportWithEverythingOn();

@@ -200,6 +200,10 @@ WalkRun launch(const WalkHome& home, const QString& phase, const QString& prefix
     env.insert(QStringLiteral("VIVIDODI_WALK_LOG"), log);
     env.insert(QStringLiteral("VIVIDODI_WALK_PRODUCTION"), production);
     env.insert(QStringLiteral("VIVIDODI_WALK_DOCUMENT"), walk.document);
+    // A planned log lies on the day its clips get when the import leaves
+    // them without one.
+    if (walk.log.isEmpty())
+        env.insert(QStringLiteral("VIVIDODI_WALK_DAY"), MainRoadLog::dayForUndatedClips().toString(Qt::ISODate));
     env.insert(QStringLiteral("VIVIDODI_WALK_TOLERANCE"), QString::number(MainRoadLog::kTolerance));
     env.insert(QStringLiteral("VIVIDODI_WALK_LOWER_THIRDS"), QStringLiteral("2"));
     env.insert(QStringLiteral("VIVIDODI_WALK_SUBCLIPS"), QStringLiteral("1"));
