@@ -93,8 +93,8 @@ void MainViewController::changeSelectedClipRowsDateTo(const QDateTime& date)
             clips->saveDoubleToTableFieldForRecordWithID(morning, QStringLiteral("matchDate"), id.toLongLong());
         if (!clips->endTransaction())
             qCWarning(lcClipEdits) << "clip dates not saved";
+        // The reload keeps these clips selected wherever the new order puts them.
         rebuildChoicesAndReloadData();
-        selectClipRows(clipsTableIndexSetForClipIDsInArray(ids));
     }
     enableOrDisableClipsDateBtn();
 }
@@ -176,7 +176,6 @@ void MainViewController::changeSelectedClipRowsToTimecodeInDict(const QVariantMa
     if (!clips->endTransaction())
         qCWarning(lcClipEdits) << "clip timecodes not saved";
     rebuildChoicesAndReloadData();
-    selectClipRows(clipsTableIndexSetForClipIDsInArray(ids));
     enableOrDisableClipsDateBtn();
 }
 
@@ -193,7 +192,6 @@ void MainViewController::changeSelectedClipsToShotDateShotTimecode(bool useDate,
     Clips* clips = myApp()->myClips();
     if (clipIDs.isEmpty() || shotID <= 0 || !history || !clips)
         return;
-    const QList<int> logRows = selectedRows(m_outlets.logsTableView);
     const double shotDay = myApp()->morningSecondsForDateStr(myApp()->stringFromDateDouble(
             history->valueFromColumnForRecordWithID(QStringLiteral("dateCreated"), shotID).toDouble()));
     const QString shotTimecode = history->valueFromColumnForRecordWithID(QStringLiteral("timecodeIn"), shotID).toString();
@@ -212,14 +210,6 @@ void MainViewController::changeSelectedClipsToShotDateShotTimecode(bool useDate,
             break;
         }
     }
-    auto reselect = [&] {
-        QItemSelection selection;
-        for (int row : logRows)
-            selection.select(m_logsModel->index(row, 0), m_logsModel->index(row, m_logsModel->columnCount() - 1));
-        if (m_outlets.logsTableView->selectionModel())
-            m_outlets.logsTableView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-        selectClipRows(clipsTableIndexSetForClipIDsInArray(clipIDs));
-    };
     if (useTimecode) {
         // The text is made at the clip's rate and flag, so it is read back at
         // them too: read at the take's rate it would name another moment.
@@ -229,11 +219,10 @@ void MainViewController::changeSelectedClipsToShotDateShotTimecode(bool useDate,
         changeSelectedClipRowsToTimecodeInDict({{QStringLiteral("startTC"), text},
                                                 {QStringLiteral("fps"), textRate},
                                                 {QStringLiteral("dropFrame"), dropFrame}});
-        reselect();
     }
     if (useDate && shotDay > 0)
         changeSelectedClipRowsDateTo(QDateTime::fromSecsSinceEpoch(qint64(shotDay)));
-    reselect();
+    // The reloads kept the take and the clips selected.
     myApp()->rebuildMatches();
     refreshMatchLabels();
 }

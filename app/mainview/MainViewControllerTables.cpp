@@ -12,6 +12,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSet>
 #include <QTableView>
 
 namespace {
@@ -38,20 +39,49 @@ SortSettings sortSettingsFor(bool logTable)
 const QList<int> kLogColumnWidths = {40, 110, 320, 150, 100, 100, 60, 60};
 const QList<int> kClipColumnWidths = {44, 320, 90, 100, 100, 60, 60};
 
-// The rows selected before a reload are selected again after it (as far as
-// the new list reaches).
-void reselectRows(QTableView* table, const QList<int>& rows)
+// The records selected before a reload are selected again after it, found
+// by their keys, wherever the new order puts them: a list sorted again by
+// an edit keeps the edited rows, not the rows now at their old places. The
+// first of them becomes the current row, and moved rows are brought into
+// view.
+template <typename Key>
+void reselectRecords(QTableView* table, const std::vector<Key>& before, const std::vector<Key>& after,
+                     const QList<int>& rowsBefore)
 {
     QAbstractItemModel* model = table->model();
-    if (rows.isEmpty() || !model || !table->selectionModel())
+    if (rowsBefore.isEmpty() || !model || !table->selectionModel())
+        return;
+    QSet<Key> wanted;
+    for (int row : rowsBefore) {
+        if (row >= 0 && size_t(row) < before.size())
+            wanted.insert(before[size_t(row)]);
+    }
+    QList<int> rows;
+    for (size_t row = 0; row < after.size(); ++row) {
+        if (wanted.contains(after[row]))
+            rows << int(row);
+    }
+    if (rows.isEmpty())
         return;
     QItemSelection selection;
-    for (int row : rows) {
-        if (row < model->rowCount())
-            selection.select(model->index(row, 0), model->index(row, model->columnCount() - 1));
-    }
-    if (!selection.isEmpty())
-        table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    for (int row : rows)
+        selection.select(model->index(row, 0), model->index(row, model->columnCount() - 1));
+    table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    const QModelIndex first = model->index(rows.first(), 0);
+    table->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    if (rows != rowsBefore)
+        table->scrollTo(first, QAbstractItemView::EnsureVisible);
+}
+
+using LogRecordKey = QPair<bool, qint64>;
+
+std::vector<LogRecordKey> logRecordKeys(const std::vector<LogListRow>& rows)
+{
+    std::vector<LogRecordKey> keys;
+    keys.reserve(rows.size());
+    for (const LogListRow& row : rows)
+        keys.emplace_back(row.isShot(), row.pk);
+    return keys;
 }
 
 } // namespace
@@ -175,8 +205,10 @@ void MainViewController::applyLogIDs(const QVariantList& rows)
     for (const QVariant& row : rows)
         list.push_back(LogListRow::fromVariant(row));
     const QList<int> selected = selectedRows(m_outlets.logsTableView);
+    const std::vector<LogRecordKey> before = selected.isEmpty() ? std::vector<LogRecordKey>()
+                                                                : logRecordKeys(m_logsModel->rows());
     m_logsModel->setRows(std::move(list));
-    reselectRows(m_outlets.logsTableView, selected);
+    reselectRecords(m_outlets.logsTableView, before, logRecordKeys(m_logsModel->rows()), selected);
 }
 
 void MainViewController::applyClipIDs(const QVariantList& ids)
@@ -187,8 +219,9 @@ void MainViewController::applyClipIDs(const QVariantList& ids)
     for (const QVariant& id : ids)
         list.push_back(id.toLongLong());
     const QList<int> selected = selectedRows(m_outlets.clipsTableView);
+    const std::vector<qint64> before = selected.isEmpty() ? std::vector<qint64>() : m_clipsModel->clipIDs();
     m_clipsModel->setClipIDs(std::move(list));
-    reselectRows(m_outlets.clipsTableView, selected);
+    reselectRecords(m_outlets.clipsTableView, before, m_clipsModel->clipIDs(), selected);
 }
 
 QFont MainViewController::monospacedDigitsFont()

@@ -8,6 +8,8 @@
 #include "ShotNotes.h"
 #include "VellUtilsTimecode.h"
 
+#include <QMainWindow>
+
 class MainViewClipEditsTest : public MainViewTest
 {
 protected:
@@ -209,4 +211,78 @@ TEST_F(MainViewClipEditsTest, FrameRateChangeConvertsTheTakeAndItsNotesOnce)
     EXPECT_EQ(history->valueFromColumnForRecordWithID(QStringLiteral("timecodeIn"), 2).toString(),
               QStringLiteral("10:02:00;00"));
     EXPECT_EQ(outlets().logsFrameRateBtn->currentIndex(), 0);
+}
+
+// A list sorted again by an edit keeps the edited records selected, not the
+// rows now standing where they stood, makes the first of them current and
+// brings them into view: the next command acts on what was edited.
+TEST_F(MainViewClipEditsTest, EditedRowsStaySelectedAndInViewWhereverTheListSortsThem)
+{
+    // Forty more clips on the 14th, after c1, so a moved row leaves the view.
+    QStringList values;
+    for (int i = 0; i < 40; ++i) {
+        values << QStringLiteral("(%1, %2, %2, 0, 10, %3, %3 + 10, 25, 0, 0, 0, 0, 'r9', 'r1', 'F%1.mov', 'F%1', '', "
+                                 "%3, 0, 'UF%1')")
+                      .arg(10 + i)
+                      .arg(n(morning14()))
+                      .arg(37000 + i * 60);
+    }
+    sql(QStringLiteral("INSERT INTO clips (pk, matchDate, createDate, createTime, duration, startTC, endTC, fps, "
+                       "dropFrame, multicamType, angleCount, angleIndex, asset_id_str, format_id_str, mediaFilename, "
+                       "name, attribs, origStartTC, isAudioClip, uid) VALUES ")
+        + values.join(QStringLiteral(", ")));
+    app().window()->resize(1100, 700);
+    app().window()->show();
+    QTableView* table = outlets().clipsTableView;
+
+    const auto expectOnlySelectedAndShown = [&](qint64 clip, const char* edit) {
+        SCOPED_TRACE(edit);
+        EXPECT_EQ(view().arrayOfSelectedClipIDs(), QVariantList{clip});
+        const QList<int> rows = view().clipsTableIndexSetForClipIDsInArray({clip});
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(table->currentIndex().row(), rows.first());
+        EXPECT_TRUE(table->viewport()->rect().intersects(table->visualRect(clips().index(rows.first(), 0))))
+            << "row " << rows.first() << " is out of view";
+    };
+
+    // By day: c1 moves from the top to the end.
+    prefs().setStringForKey(QStringLiteral("matchDate"), QStringLiteral("clipsSortKey"));
+    view().reloadData();
+    selectClips({1});
+    table->scrollToTop();
+    view().doActionNamedWithObject(QStringLiteral("clipsDateChanged"), QDateTime(QDate(2026, 3, 20), QTime(9, 0)));
+    ASSERT_EQ(clipOrder().constLast(), QStringLiteral("c1"));
+    expectOnlySelectedAndShown(1, "date");
+
+    // By start: c3 (10:10:00) moves after every other clip.
+    prefs().setStringForKey(QStringLiteral("startTC"), QStringLiteral("clipsSortKey"));
+    view().reloadData();
+    selectClips({3});
+    table->scrollToTop();
+    view().doActionNamedWithObject(QStringLiteral("clipsTimecodeChanged"),
+                                   QVariantMap{{QStringLiteral("startTC"), QStringLiteral("23:00:00:00")},
+                                               {QStringLiteral("fps"), 25},
+                                               {QStringLiteral("dropFrame"), false}});
+    ASSERT_EQ(clipOrder().constLast(), QStringLiteral("c3"));
+    expectOnlySelectedAndShown(3, "start timecode");
+    view().runCommand(QStringLiteral("revertTCInSelectedClips"));
+    expectOnlySelectedAndShown(3, "timecode revert");
+
+    // The log sorted by rate: take s1 keeps its selection when its rate changes.
+    prefs().setStringForKey(QStringLiteral("fps"), QStringLiteral("logsSortKey"));
+    view().reloadData();
+    const auto rowOfTake = [this](qint64 pk) {
+        for (size_t i = 0; i < logs().rows().size(); ++i) {
+            if (logs().rows()[i].isShot() && logs().rows()[i].pk == pk)
+                return int(i);
+        }
+        return -1;
+    };
+    const int before = rowOfTake(1);
+    selectRows(outlets().logsTableView, {before});
+    view().useFrameRateForString(QStringLiteral("59.94"));
+    ASSERT_NE(rowOfTake(1), before) << "the rate change moved the take";
+    const QModelIndexList selected = outlets().logsTableView->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().row(), rowOfTake(1));
 }
