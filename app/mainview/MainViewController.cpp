@@ -8,6 +8,7 @@
 #include "CloudImportWindowController.h"
 #include "CompanionDatabaseCopy.h"
 #include "DataUpgrader.h"
+#include "DateViewController.h"
 #include "FCPXMLParser.h"
 #include "FCPXMLWriter.h"
 #include "LocalizedStrings.h"
@@ -16,6 +17,7 @@
 #include "MainWindowController.h"
 #include "NotificationCenter.h"
 #include "Scheduler.h"
+#include "TimecodeViewController.h"
 #include "VellNSTableRowView.h"
 #include "VellNSTextField.h"
 #include "VellStepper.h"
@@ -229,6 +231,10 @@ void MainViewController::refreshLightOrDarkMode()
         VellNSTableRowView::applyRowBackgrounds(table);
     reloadAllRowsForTableView(m_outlets.logsTableView);
     reloadAllRowsForTableView(m_outlets.clipsTableView);
+    if (m_dateViewController)
+        m_dateViewController->refreshLightOrDarkMode();
+    if (m_timeViewController)
+        m_timeViewController->refreshLightOrDarkMode();
 }
 
 void MainViewController::performAfterDelay(double seconds, std::function<void()> work)

@@ -218,7 +218,8 @@ public:
     // queried again in the new order (the matches stay as they are).
     void tableViewSortDescriptorsDidChange(QTableView* table, const QString& sortKey, bool ascending);
     void tableViewSelectionDidChange(QTableView* table);
-    void doubleClickForClipRow();
+    // Opens the date popover beside the double-clicked row.
+    void doubleClickForClipRow(const QModelIndex& index);
     void reloadAllRowsForTableView(QTableView* table);
     static QFont monospacedDigitsFont();
     static QFont monospacedDigitsFontOfSize(int size);
@@ -362,6 +363,9 @@ public:
         const QDateTime& date, const std::optional<QDateTime>& fileDate, const std::optional<QDateTime>& shotDate,
         const std::optional<QDateTime>& defaultDate, QWidget* view, const QRect& rect, Popover::Edge edge);
     void popoverDidClose(Popover* popover);
+    // What the popovers must not cover: the edited clip rows in view and
+    // the lists' counters (and had better not: the lists' titles).
+    PopoverPlacement::Obstacles popoverObstacles() const;
     // The alert offering a day for clips an import found without one.
     void offerDatesForUndatedClipIDs(const QVariantList& clipIDs);
     DateViewController* dateViewController() const;
@@ -448,6 +452,7 @@ private:
     void registerDeletionActions(MainViewDispatcher& dispatcher);
     void registerClipEditActions(MainViewDispatcher& dispatcher);
     void registerPopoverActions(MainViewDispatcher& dispatcher);
+    void openClipDatePopoverBeside(QWidget* view, const QRect& rect, Popover::Edge edge);
     void revertSelectedClips(const QString& queryName, void (Clips::*revert)(const QVariantList&));
     void registerCloudActions(MainViewDispatcher& dispatcher);
     void showUserDataBackupsList(const QVariantList& backups);

@@ -21,8 +21,11 @@
 #include "VellActiveRecord.h"
 #include "VellUtilsTimecode.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+
+#include <algorithm>
 
 using namespace VellUtils;
 
@@ -42,6 +45,22 @@ void MainViewController::registerPopoverActions(MainViewDispatcher& dispatcher)
 // ---- The date popover ------------------------------------------------------------------------
 
 void MainViewController::clipsDateBtnAction()
+{
+    QPushButton* button = m_outlets.clipsDateBtn;
+    openClipDatePopoverBeside(button, button ? button->rect() : QRect(), Popover::Edge::MinX);
+}
+
+// A double click opens the popover below the clip's row (above it when
+// there is no room), where the eye already is.
+void MainViewController::doubleClickForClipRow(const QModelIndex& index)
+{
+    QTableView* table = m_outlets.clipsTableView;
+    if (!index.isValid())
+        return clipsDateBtnAction();
+    openClipDatePopoverBeside(table->viewport(), table->visualRect(index), Popover::Edge::MaxY);
+}
+
+void MainViewController::openClipDatePopoverBeside(QWidget* view, const QRect& rect, Popover::Edge edge)
 {
     if (m_dateViewController) {
         m_dateViewController->close();
@@ -89,9 +108,8 @@ void MainViewController::clipsDateBtnAction()
             defaultDate.reset();
         }
     }
-    QPushButton* button = m_outlets.clipsDateBtn;
     editClipDateBtnForFileDateBtnForShotDateBtnForDefaultDatePopOverViewPopOverRectPopOverEdge(
-        shown, fileDate, std::nullopt, defaultDate, button, button ? button->rect() : QRect(), Popover::Edge::MinX);
+        shown, fileDate, std::nullopt, defaultDate, view, rect, edge);
 }
 
 void MainViewController::editClipDateBtnForFileDateBtnForShotDateBtnForDefaultDatePopOverViewPopOverRectPopOverEdge(
@@ -105,11 +123,12 @@ void MainViewController::editClipDateBtnForFileDateBtnForShotDateBtnForDefaultDa
         controller->showDateBtnForFileDateBtnForShotDateBtnForDefaultDate(date, fileDate, shotDate, defaultDate);
         controller->setPopover(popover);
         auto* content = new DateView(*controller);
-        content->refreshLightOrDarkMode(myApp()->isDarkMode());
+        controller->refreshLightOrDarkMode();
         popover->setContentView(content);
         popover->setContentSize(controller->preferredContentSize());
         connect(popover, &Popover::didClose, this, [this](Popover* closed) { popoverDidClose(closed); });
         m_dateViewController = controller;
+        popover->setObstacles(popoverObstacles());
         popover->showRelativeToRectOfViewPreferredEdge(rect, view, edge);
     }
     rebuildTouchBar();
@@ -154,16 +173,68 @@ void MainViewController::clipsTimecodeBtnAction()
     controller->setActionsDelegate(this);
     controller->setPopover(popover);
     auto* content = new TimecodeView(*controller);
-    content->refreshLightOrDarkMode(myApp()->isDarkMode());
+    controller->refreshLightOrDarkMode();
     controller->useTimecodeStringCreateTimecodeStringFrameRateDropFrame(timecode, createTimecode, fps, dropFrame);
     popover->setContentView(content);
     popover->setContentSize(controller->preferredContentSize());
     connect(popover, &Popover::didClose, this, [this](Popover* closed) { popoverDidClose(closed); });
     m_timeViewController = controller;
     QPushButton* button = m_outlets.clipsTimecodeBtn;
+    popover->setObstacles(popoverObstacles());
     popover->showRelativeToRectOfViewPreferredEdge(button ? button->rect() : QRect(), button, Popover::Edge::MinX);
     controller->focusOnTextField(TimecodeViewController::Field::Hours);
     rebuildTouchBar();
+}
+
+// ---- Placing -----------------------------------------------------------------------------------------
+
+namespace {
+
+// The part of a label its text takes, in global coordinates.
+QRect globalTextRect(const QLabel* label)
+{
+    const int width = std::min(label->sizeHint().width(), label->width());
+    int left = 0;
+    if (label->alignment() & Qt::AlignRight)
+        left = label->width() - width;
+    else if (label->alignment() & Qt::AlignHCenter)
+        left = (label->width() - width) / 2;
+    return {label->mapToGlobal(QPoint(left, 0)), QSize(width, label->height())};
+}
+
+} // namespace
+
+// A popover must not cover the clip rows it edits (those in view) nor the
+// lists' counters, and had better leave the lists' titles alone.
+PopoverPlacement::Obstacles MainViewController::popoverObstacles() const
+{
+    PopoverPlacement::Obstacles obstacles;
+    QTableView* table = m_outlets.clipsTableView;
+    const QRect inView = table->viewport()->rect();
+    const int firstRow = std::max(0, table->rowAt(inView.top()));
+    int lastRow = table->rowAt(inView.bottom());
+    if (lastRow < 0)
+        lastRow = m_clipsModel->rowCount() - 1;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        if (!table->selectionModel() || !table->selectionModel()->isRowSelected(row, QModelIndex()))
+            continue;
+        QRect rowRect = table->visualRect(m_clipsModel->index(row, 0));
+        rowRect.setLeft(inView.left());
+        rowRect.setRight(inView.right());
+        rowRect = rowRect.intersected(inView);
+        if (!rowRect.isEmpty())
+            obstacles.mustAvoid << QRect(table->viewport()->mapToGlobal(rowRect.topLeft()), rowRect.size());
+    }
+    for (const QLabel* counter : {m_outlets.logRowsCountLabel, m_outlets.logMatchCountLabel,
+                                  m_outlets.clipRowsCountLabel, m_outlets.clipMatchCountLabel}) {
+        if (counter && counter->isVisible())
+            obstacles.mustAvoid << globalTextRect(counter);
+    }
+    for (const QLabel* title : {m_outlets.logsLabel, m_outlets.clipsLabel}) {
+        if (title && title->isVisible())
+            obstacles.ratherAvoid << globalTextRect(title);
+    }
+    return obstacles;
 }
 
 // ---- Closing -----------------------------------------------------------------------------------------

@@ -137,7 +137,8 @@ void MainViewController::connectTables()
         connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, table] { tableViewSelectionDidChange(table); });
     }
-    connect(m_outlets.clipsTableView, &QTableView::doubleClicked, this, [this] { doubleClickForClipRow(); });
+    connect(m_outlets.clipsTableView, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { doubleClickForClipRow(index); });
 }
 
 int MainViewController::numberOfRowsInTableView(QTableView* table) const
@@ -182,11 +183,6 @@ void MainViewController::tableViewSelectionDidChange(QTableView* table)
     } else if (table == m_outlets.logsTableView) {
         enableOrDisableLogsFrameRateBtn();
     }
-}
-
-void MainViewController::doubleClickForClipRow()
-{
-    runCommand(QStringLiteral("clipsDateBtnAction"));
 }
 
 void MainViewController::reloadAllRowsForTableView(QTableView* table)

@@ -65,6 +65,9 @@ DateView::DateView(DateViewController& controller, QWidget* parent)
     connect(m_cancelBtn, &QPushButton::clicked, &m_controller, &DateViewController::cancelBtnAction);
     connect(m_doneBtn, &QPushButton::clicked, &m_controller, &DateViewController::doneBtnAction);
     connect(&m_controller, &DateViewController::changed, this, [this] { refresh(); });
+    connect(&m_controller, &DateViewController::appearanceChanged, this,
+            [this](bool dark) { refreshLightOrDarkMode(dark); });
+    refreshLightOrDarkMode(m_controller.isDarkMode());
     refresh();
 }
 

@@ -182,6 +182,12 @@ void DateViewController::sendCurrentDateToActionDelegate()
     m_actionsDelegate.send(QStringLiteral("clipsDateChanged"), m_textualDate);
 }
 
+void DateViewController::refreshLightOrDarkMode()
+{
+    m_darkMode = myApp()->isDarkMode();
+    emit appearanceChanged(m_darkMode);
+}
+
 void DateViewController::close()
 {
     if (Popover* shown = popover())

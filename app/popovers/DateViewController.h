@@ -74,8 +74,13 @@ public:
     void useDate(const QDateTime& date);
     void sendCurrentDateToActionDelegate();
     void close();
+    // The appearance of the main window, taken again when it changes while
+    // the popover is open: the view repaints its own colours.
+    void refreshLightOrDarkMode();
+    bool isDarkMode() const { return m_darkMode; }
 
 signals:
+    void appearanceChanged(bool dark);
     void changed();
 
 private:
@@ -87,4 +92,5 @@ private:
     QRect m_frames[4];
     ActionsDelegateHandle m_actionsDelegate;
     QPointer<QObject> m_popover;
+    bool m_darkMode = false;
 };

@@ -2,13 +2,10 @@
 
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
-namespace {
-// The gap between the anchor and the popover.
-constexpr int kGap = 4;
-} // namespace
 
 Popover::Popover(QWidget* parent)
     : QFrame(parent, Qt::Popup)
@@ -36,46 +33,24 @@ void Popover::setContentSize(const QSize& size)
     adjustSize();
 }
 
-QPoint Popover::originForAnchor(const QRect& anchor, const QSize& size, Edge edge)
-{
-    switch (edge) {
-    case Edge::MinX:
-        return {anchor.left() - kGap - size.width(), anchor.center().y() - size.height() / 2};
-    case Edge::MaxX:
-        return {anchor.right() + kGap, anchor.center().y() - size.height() / 2};
-    case Edge::MinY:
-        return {anchor.center().x() - size.width() / 2, anchor.top() - kGap - size.height()};
-    case Edge::MaxY:
-        break;
-    }
-    return {anchor.center().x() - size.width() / 2, anchor.bottom() + kGap};
-}
-
 void Popover::showRelativeToRectOfViewPreferredEdge(const QRect& rect, QWidget* view, Edge edge)
 {
     adjustSize();
     QRect anchor = rect;
-    if (view)
-        anchor = QRect(view->mapToGlobal(rect.topLeft()), rect.size());
-    QPoint origin = originForAnchor(anchor, size(), edge);
+    QRect bounds;
     QScreen* screen = view ? view->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect available = screen->availableGeometry();
-        // Without room on the preferred side, the popover opens on the other
-        // one rather than over its anchor.
-        const QRect placed(origin, size());
-        if (edge == Edge::MinX && placed.left() < available.left())
-            origin = originForAnchor(anchor, size(), Edge::MaxX);
-        else if (edge == Edge::MaxX && placed.right() > available.right())
-            origin = originForAnchor(anchor, size(), Edge::MinX);
-        else if (edge == Edge::MinY && placed.top() < available.top())
-            origin = originForAnchor(anchor, size(), Edge::MaxY);
-        else if (edge == Edge::MaxY && placed.bottom() > available.bottom())
-            origin = originForAnchor(anchor, size(), Edge::MinY);
-        origin.setX(qBound(available.left(), origin.x(), qMax(available.left(), available.right() - width())));
-        origin.setY(qBound(available.top(), origin.y(), qMax(available.top(), available.bottom() - height())));
+    if (screen)
+        bounds = screen->availableGeometry();
+    if (view) {
+        anchor = QRect(view->mapToGlobal(rect.topLeft()), rect.size());
+        const QWidget* window = view->window();
+        const QRect inWindow(window->mapToGlobal(QPoint(0, 0)), window->size());
+        bounds = bounds.isEmpty() ? inWindow : bounds.intersected(inWindow);
     }
-    move(origin);
+    if (bounds.isEmpty())
+        bounds = QRect(anchor.topLeft() - QPoint(width(), height()), anchor.size() + 2 * size());
+    // The popover's own rectangle, not a frame around it, goes there.
+    setGeometry(QRect(PopoverPlacement::origin(anchor, size(), bounds, m_obstacles, edge), size()));
     show();
 }
 
@@ -88,4 +63,17 @@ void Popover::hideEvent(QHideEvent* event)
     emit didClose(this);
     // Hidden or closed, a popover is done: it is never shown again.
     deleteLater();
+}
+
+void Popover::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        for (QPushButton* button : findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+    }
+    QFrame::keyPressEvent(event);
 }

@@ -2,8 +2,12 @@
 
 // A popover: a small window that opens beside a control, holds one content
 // view and closes when the user clicks anywhere else (a Qt::Popup). It
-// reports its closing once, however it closes, and then deletes itself with
-// its content.
+// opens inside the window of the control, clear of what its opener asks it
+// not to cover (PopoverPlacement). Return presses its default button, as in
+// a dialog. It reports its closing once, however it closes, and then
+// deletes itself with its content.
+
+#include "PopoverPlacement.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -13,8 +17,7 @@ class Popover : public QFrame
     Q_OBJECT
 
 public:
-    // The side of the anchor rectangle the popover opens on.
-    enum class Edge { MinX, MaxX, MinY, MaxY };
+    using Edge = PopoverEdge;
 
     explicit Popover(QWidget* parent = nullptr);
     ~Popover() override;
@@ -24,12 +27,13 @@ public:
     QWidget* contentView() const { return m_content; }
     void setContentSize(const QSize& size);
 
-    // Shows the popover beside `rect` (in `view`'s coordinates) on `edge`,
-    // kept on the screen.
+    // What the popover must not cover, in global coordinates; set before
+    // it is shown.
+    void setObstacles(const PopoverPlacement::Obstacles& obstacles) { m_obstacles = obstacles; }
+
+    // Shows the popover beside `rect` (in `view`'s coordinates), on `edge`
+    // when there is room there, inside `view`'s window and the screen.
     void showRelativeToRectOfViewPreferredEdge(const QRect& rect, QWidget* view, Edge edge);
-    // Where the popover's top-left corner goes for an anchor rectangle in
-    // global coordinates, before it is kept on the screen.
-    static QPoint originForAnchor(const QRect& anchor, const QSize& size, Edge edge);
 
     bool isShown() const { return isVisible(); }
 
@@ -39,8 +43,10 @@ signals:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QPointer<QWidget> m_content;
+    PopoverPlacement::Obstacles m_obstacles;
     bool m_closed = false;
 };

@@ -6,7 +6,10 @@
 #include "VellStepper.h"
 
 #include <QEvent>
+#include <QClipboard>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -105,6 +108,9 @@ TimecodeView::TimecodeView(TimecodeViewController& controller, QWidget* parent)
         edited->end(false);
         edited->selectAll();
     });
+    connect(&m_controller, &TimecodeViewController::appearanceChanged, this,
+            [this](bool dark) { refreshLightOrDarkMode(dark); });
+    refreshLightOrDarkMode(m_controller.isDarkMode());
     m_focusObserver = NotificationCenter::defaultCenter().addObjectObserver(
         VellNSTextField::kBecameFirstResponderNotification,
         [this](QObject* object) {
@@ -129,23 +135,71 @@ std::optional<Field> TimecodeView::fieldOf(QObject* object) const
     return std::nullopt;
 }
 
-// A field that gains the focus begins its edit.
+// A field that gains the focus begins its edit; a click in a field ends
+// typing over the whole timecode.
 bool TimecodeView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        if (const auto field = fieldOf(watched))
+    if (const auto field = fieldOf(watched)) {
+        if (event->type() == QEvent::FocusIn)
             m_controller.controlTextDidBeginEditing(*field);
+        else if (event->type() == QEvent::MouseButtonPress)
+            m_controller.endWholeTimecodeEntry();
+        else if (event->type() == QEvent::KeyPress && handleKey(*field, *static_cast<QKeyEvent*>(event)))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Select All selects the whole timecode; while it is selected, digits (and
+// pasted text) fill it and Backspace takes the last digit back. Return and
+// Escape keep their meaning; any other key ends the whole selection.
+bool TimecodeView::handleKey(Field field, QKeyEvent& key)
+{
+    if (key.matches(QKeySequence::SelectAll)) {
+        m_controller.selectWholeTimecode();
+        return true;
+    }
+    if (!m_controller.isWholeTimecodeSelected()) {
+        const QString typed = key.text();
+        return !typed.isEmpty() && typed.at(0).isPrint() && m_controller.typeBeforeTheFieldTakesIt(field, typed);
+    }
+    if (key.matches(QKeySequence::Paste)) {
+        m_controller.typeOverWholeTimecode(QGuiApplication::clipboard()->text());
+        return true;
+    }
+    switch (key.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        m_controller.deleteBackwardInWholeTimecode();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return false;
+    default:
+        break;
+    }
+    const QString typed = key.text();
+    if (!typed.isEmpty() && typed.at(0).isPrint())
+        return m_controller.typeBeforeTheFieldTakesIt(field, typed);
+    m_controller.endWholeTimecodeEntry();
+    return false;
 }
 
 void TimecodeView::refresh()
 {
     m_refreshing = true;
+    // Selected whole, before a digit is typed over it, every field shows
+    // its text selected.
+    const bool wholeSelected =
+        m_controller.isWholeTimecodeSelected() && m_controller.wholeTimecodeDigits().isEmpty();
     for (size_t i = 0; i < m_fields.size(); ++i) {
         const QString text = m_controller.text(Field(i));
         if (m_fields[i]->text() != text)
             m_fields[i]->setText(text);
+        if (wholeSelected)
+            m_fields[i]->selectAll();
+        applyFieldStyle(Field(i));
     }
     m_colons[2]->setText(m_controller.colonLabel3Text());
     m_stepper->setLimits(m_controller.stepperMinValue(), m_controller.stepperMaxValue());
@@ -159,11 +213,26 @@ void TimecodeView::refresh()
 
 void TimecodeView::refreshLightOrDarkMode(bool dark)
 {
+    m_dark = dark;
     const QString colour = dark ? QStringLiteral("white") : QStringLiteral("black");
     m_timecodeBox->setStyleSheet(QStringLiteral("QFrame#timecodeBox { background: %1; }")
                                      .arg(dark ? QStringLiteral("black") : QStringLiteral("white")));
-    for (VellNSTextField* field : m_fields)
-        field->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour));
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        applyFieldStyle(Field(i));
     for (QLabel* colon : m_colons)
         colon->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+}
+
+// A marked field (beyond its limit) stands out in white on red, at over
+// 5:1 in both appearances.
+void TimecodeView::applyFieldStyle(Field field)
+{
+    VellNSTextField* edit = textField(field);
+    const bool marked = m_controller.isFieldMarked(field);
+    const QString style = marked ? QStringLiteral("color: white; background: #c62828;")
+                                 : QStringLiteral("color: %1; background: transparent;")
+                                       .arg(m_dark ? QStringLiteral("white") : QStringLiteral("black"));
+    if (edit->styleSheet() != style)
+        edit->setStyleSheet(style);
+    edit->setProperty("marked", marked);
 }

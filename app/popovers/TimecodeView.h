@@ -12,6 +12,7 @@
 
 #include <array>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -41,6 +42,8 @@ protected:
 
 private:
     void refresh();
+    bool handleKey(TimecodeViewController::Field field, QKeyEvent& key);
+    void applyFieldStyle(TimecodeViewController::Field field);
     std::optional<TimecodeViewController::Field> fieldOf(QObject* object) const;
 
     TimecodeViewController& m_controller;
@@ -54,4 +57,5 @@ private:
     QPushButton* m_cancelBtn = nullptr;
     quint64 m_focusObserver = 0;
     bool m_refreshing = false;
+    bool m_dark = false;
 };

@@ -70,12 +70,23 @@ QSize TimecodeViewController::preferredContentSize() const
     return {kContentWidth, isCreateTimecodeBtnShown() ? kContentHeightWithCreateButton : kContentHeight};
 }
 
-// 23.976 counts 24 frames to its timecode second, 29.97 counts 30 and 59.94
-// counts 60: the nominal count is the rate rounded to a whole number.
 int TimecodeViewController::lastFrameNumberForFPS(double fps)
 {
-    const int nominal = int(std::lround(fps));
-    return nominal > 0 ? nominal - 1 : 0;
+    return TimecodeEntry::fieldLimit(TimecodeEntry::Frames, fps);
+}
+
+bool TimecodeViewController::isFieldMarked(Field field) const
+{
+    return TimecodeEntry::isOutOfRange(TimecodeEntry::Field(field), text(field), m_fps);
+}
+
+bool TimecodeViewController::hasMarkedField() const
+{
+    for (Field field : {Field::Hours, Field::Minutes, Field::Seconds, Field::Frames}) {
+        if (isFieldMarked(field))
+            return true;
+    }
+    return false;
 }
 
 int TimecodeViewController::firstFrameNumber(int minutes, int seconds, double fps, bool dropFrame)
@@ -100,6 +111,7 @@ void TimecodeViewController::useTimecodeStringCreateTimecodeStringFrameRateDropF
 
 void TimecodeViewController::updateTextFieldsWithTimecodeStr(const QString& timecode)
 {
+    m_wholeEntry.reset();
     QString text = timecode;
     const QStringList parts = text.replace(QLatin1Char(';'), QLatin1Char(':')).split(QLatin1Char(':'));
     for (size_t i = 0; i < m_texts.size(); ++i)
@@ -119,6 +131,7 @@ void TimecodeViewController::timecodeStepperAction(qint64 value)
 {
     if (!m_currentTextField)
         return;
+    m_wholeEntry.reset();
     m_stepperValue = qBound(m_stepperMin, value, m_stepperMax);
     setText(*m_currentTextField, twoDigits(m_stepperValue));
 }
@@ -141,8 +154,15 @@ void TimecodeViewController::createTimecodeBtnAction()
 
 void TimecodeViewController::saveBtnAction()
 {
+    // A field beyond its limit names no timecode: nothing is saved, the
+    // popover stays with the field marked.
+    if (hasMarkedField()) {
+        VELL_LOG(QStringLiteral("refused '%1': a field is beyond its limit").arg(composedTimecode()));
+        emit changed();
+        return;
+    }
     close();
-    clampFramesToTheirLimits();
+    raiseDroppedFrameNumber();
     const QString timecode = composedTimecode();
     VELL_LOG(QStringLiteral("theTimecodeStr = '%1'").arg(timecode));
     haveDelegateUseTimecodeStr(timecode);
@@ -163,6 +183,12 @@ void TimecodeViewController::haveDelegateUseTimecodeStr(const QString& timecode)
                            {QStringLiteral("dropFrame"), m_dropFrame}};
     VELL_LOG(QStringLiteral("theDict = '%1' %2 %3").arg(timecode).arg(m_fps).arg(m_dropFrame ? "YES" : "NO"));
     m_actionsDelegate.send(QStringLiteral("clipsTimecodeChanged"), dict);
+}
+
+void TimecodeViewController::refreshLightOrDarkMode()
+{
+    m_darkMode = myApp()->isDarkMode();
+    emit appearanceChanged(m_darkMode);
 }
 
 void TimecodeViewController::close()
@@ -191,15 +217,43 @@ bool TimecodeViewController::textViewShouldChangeTextInRangeReplacementString(Fi
     return false;
 }
 
+bool TimecodeViewController::typeBeforeTheFieldTakesIt(Field field, const QString& typed)
+{
+    if (typeOverWholeTimecode(typed))
+        return true;
+    if (typed.isEmpty())
+        return false;
+    // A separator ends the field; typed right after a full field handed
+    // over to this one, it only confirms that hand-over.
+    const QChar last = typed.back();
+    if (last == QLatin1Char('.') || last == QLatin1Char(':') || last == QLatin1Char(';')) {
+        if (m_handedOverTo != field || m_editsAtHandOver != m_editCount)
+            tabToNextField();
+        return true;
+    }
+    // The field is full and about to hand over: a digit goes to the next
+    // field now, rather than in place of this field's.
+    if (!m_tabPending || m_currentTextField != field || !typed.at(0).isDigit())
+        return false;
+    handOverToNextField();
+    if (m_currentTextField)
+        controlTextDidChange(*m_currentTextField, typed);
+    return true;
+}
+
 void TimecodeViewController::controlTextDidBeginEditing(Field field)
 {
     if (m_currentTextField != field)
-        myApp()->scheduler().performAfterDelay(kFieldStepDelay, [this, field] { selectAllTextInField(field); }, this);
+        selectAllTextInFieldSoon(field);
     refreshStepperForTextField(field);
 }
 
 void TimecodeViewController::controlTextDidChange(Field field, const QString& typed)
 {
+    // A refused keystroke reports the field's text as it was: no change.
+    if (typed == text(field))
+        return;
+    ++m_editCount;
     QString text = typed;
     if (text.size() >= 3)
         text = text.right(2);
@@ -212,7 +266,7 @@ void TimecodeViewController::controlTextDidChange(Field field, const QString& ty
     }
     setText(field, text);
     if (replaced || text.size() == 2)
-        myApp()->scheduler().performAfterDelay(kFieldStepDelay, [this] { tabToNextField(); }, this);
+        tabToNextFieldSoon();
     m_stepperValue = text.toLongLong();
     emit changed();
 }
@@ -223,7 +277,7 @@ void TimecodeViewController::controlTextDidEndEditing(Field field)
         return;
     setText(field, twoDigits(text(field).toLongLong()));
     if (field == Field::Frames)
-        clampFramesToTheirLimits();
+        raiseDroppedFrameNumber();
     m_stepperValue = text(field).toLongLong();
     emit changed();
 }
@@ -231,11 +285,40 @@ void TimecodeViewController::controlTextDidEndEditing(Field field)
 void TimecodeViewController::textFieldGotFocus(Field field)
 {
     refreshStepperForTextField(field);
-    myApp()->scheduler().performAfterDelay(kFieldStepDelay, [this, field] { selectAllTextInField(field); }, this);
+    selectAllTextInFieldSoon(field);
+}
+
+void TimecodeViewController::selectAllTextInFieldSoon(Field field)
+{
+    const quint64 edits = m_editCount;
+    myApp()->scheduler().performAfterDelay(kFieldStepDelay, [this, field, edits] {
+        // Typed into meanwhile: selecting now would let the next digit
+        // replace the one just typed.
+        if (edits == m_editCount)
+            selectAllTextInField(field);
+    }, this);
+}
+
+void TimecodeViewController::tabToNextFieldSoon()
+{
+    const quint64 generation = ++m_tabGeneration;
+    m_tabPending = true;
+    myApp()->scheduler().performAfterDelay(kFieldStepDelay, [this, generation] {
+        if (generation == m_tabGeneration)
+            handOverToNextField();
+    }, this);
+}
+
+void TimecodeViewController::handOverToNextField()
+{
+    tabToNextField();
+    m_handedOverTo = m_currentTextField;
+    m_editsAtHandOver = m_editCount;
 }
 
 void TimecodeViewController::focusOnTextField(Field field)
 {
+    m_wholeEntry.reset();
     emit focusRequested(field);
     selectAllTextInField(field);
     refreshStepperForTextField(field);
@@ -270,9 +353,57 @@ void TimecodeViewController::refreshStepperForTextField(Field field)
 
 void TimecodeViewController::tabToNextField()
 {
+    ++m_tabGeneration;
+    m_tabPending = false;
     if (!m_currentTextField)
         return;
     focusOnTextField(Field((int(*m_currentTextField) + 1) % 4));
+}
+
+// ---- The whole timecode ---------------------------------------------------------------------
+
+void TimecodeViewController::selectWholeTimecode()
+{
+    ++m_tabGeneration;
+    m_tabPending = false;
+    m_wholeEntry.emplace(m_fps);
+    emit changed();
+}
+
+bool TimecodeViewController::typeOverWholeTimecode(const QString& typed)
+{
+    if (!m_wholeEntry)
+        return false;
+    if (m_wholeEntry->type(typed))
+        showWholeTimecodeEntry();
+    return true;
+}
+
+void TimecodeViewController::deleteBackwardInWholeTimecode()
+{
+    if (!m_wholeEntry || m_wholeEntry->digits().isEmpty())
+        return;
+    m_wholeEntry->deleteBackward();
+    showWholeTimecodeEntry();
+}
+
+void TimecodeViewController::showWholeTimecodeEntry()
+{
+    ++m_editCount;
+    const std::array<QString, TimecodeEntry::kFieldCount> fields = m_wholeEntry->fields();
+    for (size_t i = 0; i < fields.size(); ++i)
+        m_texts[i] = fields[i];
+    if (m_currentTextField)
+        m_stepperValue = text(*m_currentTextField).toLongLong();
+    emit changed();
+}
+
+void TimecodeViewController::endWholeTimecodeEntry()
+{
+    if (!m_wholeEntry)
+        return;
+    m_wholeEntry.reset();
+    emit changed();
 }
 
 void TimecodeViewController::setText(Field field, const QString& text)
@@ -283,13 +414,14 @@ void TimecodeViewController::setText(Field field, const QString& text)
     emit changed();
 }
 
-// A frame number the timecode cannot hold moves to the nearest one it can.
-void TimecodeViewController::clampFramesToTheirLimits()
+// A frame number that drop-frame timecode skips moves on to the first one it
+// counts; one beyond the last frame stays, marked.
+void TimecodeViewController::raiseDroppedFrameNumber()
 {
     if (text(Field::Frames).isEmpty())
         return;
     const int first = firstFrameNumber(int(text(Field::Minutes).toLongLong()), int(text(Field::Seconds).toLongLong()),
                                        m_fps, m_dropFrame);
-    const qint64 frames = std::clamp<qint64>(text(Field::Frames).toLongLong(), first, lastFrameNumberForFPS(m_fps));
-    setText(Field::Frames, twoDigits(frames));
+    if (text(Field::Frames).toLongLong() < first)
+        setText(Field::Frames, twoDigits(first));
 }

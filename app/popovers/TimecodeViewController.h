@@ -12,8 +12,15 @@
 // The frames never reach the rate's nominal frame count (29 is the last
 // frame at 29.97), and in drop-frame timecode the dropped frame numbers of a
 // minute's first second are skipped.
+//
+// Select All in a field selects the whole timecode; digits typed over it
+// fill it from the right (TimecodeEntry). A field typed beyond its limit
+// that way is marked, and Save refuses the timecode until it is mended.
+// Typed one field at a time, a field full with two digits hands the next
+// digit to the following field at once, however fast the typing.
 
 #include "ActionsDelegateHandle.h"
+#include "TimecodeEntry.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,6 +57,15 @@ public:
     qint64 stepperValue() const { return m_stepperValue; }
     qint64 stepperMinValue() const { return m_stepperMin; }
     qint64 stepperMaxValue() const { return m_stepperMax; }
+    // A field whose value lies beyond its limit: shown marked, and Save
+    // refuses the timecode.
+    bool isFieldMarked(Field field) const;
+    bool hasMarkedField() const;
+    // The whole timecode is selected (Select All in a field): digits typed
+    // now fill it from the right.
+    bool isWholeTimecodeSelected() const { return m_wholeEntry.has_value(); }
+    // Digits typed over the whole selection so far.
+    QString wholeTimecodeDigits() const { return m_wholeEntry ? m_wholeEntry->digits() : QString(); }
     bool isCreateTimecodeBtnShown() const { return !m_createTimecodeStr.isEmpty(); }
     bool isCreateTimecodeBtnEnabled() const { return !m_createTimecodeStr.isEmpty(); }
     QString createTimecodeBtnTitle() const;
@@ -82,8 +98,16 @@ public:
     void saveBtnAction();
     void haveDelegateUseTimecodeStr(const QString& timecode);
     void close();
+    // The appearance of the main window, taken again when it changes while
+    // the popover is open: the view repaints its own colours.
+    void refreshLightOrDarkMode();
+    bool isDarkMode() const { return m_darkMode; }
 
     // ---- Field editing (the view reports, the controller decides) --------------------
+    // A key's text before the field sees it: typed over the whole timecode,
+    // or handed to the next field when this one is full. Answers whether it
+    // was taken, so the field must not take it too.
+    bool typeBeforeTheFieldTakesIt(Field field, const QString& typed);
     bool textViewShouldChangeTextInRangeReplacementString(Field field, const QString& replacement);
     void controlTextDidBeginEditing(Field field);
     void controlTextDidChange(Field field, const QString& text);
@@ -94,10 +118,21 @@ public:
     void refreshStepperForTextField(Field field);
     void tabToNextField();
 
+    // ---- The whole timecode --------------------------------------------------------
+    void selectWholeTimecode();
+    // Digits typed over the whole selection; answers whether it took them
+    // (false when the whole timecode is not selected).
+    bool typeOverWholeTimecode(const QString& text);
+    void deleteBackwardInWholeTimecode();
+    // A click, Tab or another key ends typing over the whole timecode; the
+    // fields keep what was typed.
+    void endWholeTimecodeEntry();
+
     // The timecode the fields compose, as Save sends it.
     QString composedTimecode() const;
 
 signals:
+    void appearanceChanged(bool dark);
     // A text, the separator, the stepper or the creation button changed.
     void changed();
     // The view gives the field the keyboard focus, or selects its text.
@@ -106,7 +141,13 @@ signals:
 
 private:
     void setText(Field field, const QString& text);
-    void clampFramesToTheirLimits();
+    void raiseDroppedFrameNumber();
+    void showWholeTimecodeEntry();
+    void tabToNextFieldSoon();
+    // A full field moves the editing on to the next one.
+    void handOverToNextField();
+    // Selects the field's text a moment later, unless it is typed into first.
+    void selectAllTextInFieldSoon(Field field);
 
     double m_fps = 30;
     bool m_dropFrame = false;
@@ -118,4 +159,14 @@ private:
     qint64 m_stepperMax = 59;
     ActionsDelegateHandle m_actionsDelegate;
     QPointer<QObject> m_popover;
+    bool m_darkMode = false;
+    std::optional<TimecodeEntry> m_wholeEntry;
+    // Which delayed tab and selection are still wanted: a later one, or a
+    // digit typed in between, makes an earlier one stale.
+    quint64 m_tabGeneration = 0;
+    bool m_tabPending = false;
+    quint64 m_editCount = 0;
+    // The field a full field last handed over to, and the edits then.
+    std::optional<Field> m_handedOverTo;
+    quint64 m_editsAtHandOver = 0;
 };

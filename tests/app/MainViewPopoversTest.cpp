@@ -8,7 +8,10 @@
 #include "DateViewController.h"
 #include "LocalizedStrings.h"
 #include "MainListColumns.h"
+#include "Popover.h"
 #include "TimecodeViewController.h"
+
+#include <QImage>
 
 #include <QPushButton>
 
@@ -308,4 +311,44 @@ TEST_F(MainViewPopoversTest, UndatedClipsAreOfferedTheLogDayOrThePopover)
     const int alerts = harness.alerts().count();
     view().offerDatesForUndatedClipIDs({99});
     EXPECT_EQ(harness.alerts().count(), alerts);
+}
+
+// The appearance changed while a popover is open: the popover's own colours
+// (the timecode box, the date pickers) follow at once.
+TEST_F(MainViewPopoversTest, OpenPopoversTakeANewAppearanceAtOnce)
+{
+    // The mean lightness of what a widget shows, 0 (black) to 255.
+    const auto lightness = [](QWidget* widget) {
+        const QImage image = widget->grab().toImage();
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                sum += QColor(image.pixel(x, y)).lightness();
+        }
+        return image.isNull() ? -1 : int(sum / (qint64(image.width()) * image.height()));
+    };
+    struct Row {
+        const char* name;
+        const char* command;
+        const char* child;
+    };
+    const Row rows[] = {{"timecode", "clipsTimecodeBtnAction", "timecodeBox"},
+                        {"date", "clipsDateBtnAction", "textutalDatePicker"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        app().useDarkMode(false);
+        selectClips({1});
+        view().runCommand(QLatin1String(row.command));
+        Popover* popover = view().timeViewController() ? view().timeViewController()->popover()
+                                                       : view().dateViewController()->popover();
+        ASSERT_NE(popover, nullptr);
+        QWidget* shown = popover->findChild<QWidget*>(QLatin1String(row.child));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_GT(lightness(shown), 170) << "light";
+        app().useDarkMode(true);
+        EXPECT_LT(lightness(shown), 85) << "dark while open";
+        app().useDarkMode(false);
+        EXPECT_GT(lightness(shown), 170) << "light again";
+        popover->close();
+    }
 }

@@ -6,4 +6,6 @@ vividodi_add_test(app_mainview_tests
     ${CMAKE_CURRENT_LIST_DIR}/MainViewListsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainViewPopoversTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowWidgetTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PopoverPlacementTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TimecodeTypingTest.cpp
   LIBS apptestsupport)
