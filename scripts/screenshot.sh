@@ -4,9 +4,10 @@
 # the launch (splash, main window, progress sheet, alert, production chooser,
 # drop highlight, About panel, release notes, the Data, View and Help menus open,
 # the export options sheet, the account and import-from-cloud sheets, the
-# date and timecode popovers, the cloud backups list, then with the shortcut
-# strips turned on the main window, About panel, account, import-from-cloud
-# and export sheets) as
+# date and timecode popovers (from their buttons, the timecode typed over
+# whole with a field marked, the date popover by a double-clicked row), the
+# cloud backups list, then with the shortcut strips turned on the main window,
+# About panel, account, import-from-cloud and export sheets) as
 #   build/screenshots/<light|dark>-<step>.png
 # then again with a small day's work in its database (scripts/screenshot-data.sql:
 # two productions, takes, notes and matched clips) as

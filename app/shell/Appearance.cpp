@@ -1,10 +1,15 @@
 #include "Appearance.h"
 
 #include "VellPrefs.h"
+#include "VividodiStyle.h"
 
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace Appearance {
 
@@ -59,6 +64,40 @@ QPalette darkPalette()
 
 } // namespace
 
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double value) {
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor controlOutlineColor(const QPalette& palette)
+{
+    // A little above 3:1, so rounding on the way to the screen keeps it.
+    constexpr double kWanted = 3.2;
+    const QColor window = palette.color(QPalette::Window);
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor backgrounds[] = {window, palette.color(QPalette::Base), palette.color(QPalette::AlternateBase),
+                                  palette.color(QPalette::Button)};
+    QColor outline = text;
+    for (int percent = 30; percent <= 100; percent += 5) {
+        const double t = percent / 100.0;
+        outline = QColor::fromRgbF(float(window.redF() + (text.redF() - window.redF()) * t),
+                                   float(window.greenF() + (text.greenF() - window.greenF()) * t),
+                                   float(window.blueF() + (text.blueF() - window.blueF()) * t));
+        if (std::all_of(std::begin(backgrounds), std::end(backgrounds),
+                        [&outline](const QColor& background) { return contrastRatio(outline, background) >= kWanted; }))
+            break;
+    }
+    return outline;
+}
+
 QPalette palette(bool dark)
 {
     if (dark)
@@ -77,7 +116,7 @@ void apply(bool dark)
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
         return;
     if (!g_applied)
-        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setStyle(new VividodiStyle);
     QApplication::setPalette(palette(dark));
     g_applied = true;
     g_appliedDark = dark;

@@ -19,6 +19,16 @@ enum class Mode { Light, Dark, System };
 // The palette of an appearance.
 QPalette palette(bool dark);
 
+// The contrast ratio of two colours as WCAG 2 defines it, from their
+// relative luminance: 1 (equal) to 21 (black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+// The colour the style outlines controls with in a palette (its current
+// colour group): the window text blended into the window colour just far
+// enough for 3:1 against the window, the list and text-field bases and the
+// button colour, the backgrounds a control stands on or is filled with. A
+// disabled group may stay below it.
+QColor controlOutlineColor(const QPalette& palette);
+
 // Gives the application the appearance; nothing when it has it already.
 void apply(bool dark);
 // Whether the application wears the dark appearance now.
