@@ -55,9 +55,10 @@ void MainViewController::clipsDateBtnAction()
 void MainViewController::doubleClickForClipRow(const QModelIndex& index)
 {
     QTableView* table = m_outlets.clipsTableView;
-    if (!index.isValid())
-        return clipsDateBtnAction();
-    openClipDatePopoverBeside(table->viewport(), table->visualRect(index), Popover::Edge::MaxY);
+    if (index.isValid())
+        openClipDatePopoverBeside(table->viewport(), table->visualRect(index), Popover::Edge::MaxY);
+    else
+        clipsDateBtnAction();
 }
 
 void MainViewController::openClipDatePopoverBeside(QWidget* view, const QRect& rect, Popover::Edge edge)

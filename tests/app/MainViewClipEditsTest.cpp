@@ -10,16 +10,9 @@
 
 #include <QMainWindow>
 
-class MainViewClipEditsTest : public MainViewTest
+class MainViewClipEditsTest : public MainViewOnSmallStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        resetSettings();
-        launch();
-        fillSmallStore();
-        view().rebuildChoicesAndReloadData();
-    }
     // Every match as "clip shot note type", sorted: what a rebuild leaves.
     QStringList matches()
     {

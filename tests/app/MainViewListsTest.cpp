@@ -30,16 +30,9 @@ void clickHeader(QTableView* table, int column)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, point);
 }
 
-class MainViewListsTest : public MainViewTest
+class MainViewListsTest : public MainViewOnSmallStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        resetSettings();
-        launch();
-        fillSmallStore();
-        view().rebuildChoicesAndReloadData();
-    }
     QString d14() { return app().stringFromDateDouble(morning14()); }
     QString d15() { return app().stringFromDateDouble(morning14() + 86400); }
 };

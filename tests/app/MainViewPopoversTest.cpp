@@ -18,16 +18,9 @@
 using Field = TimecodeViewController::Field;
 using Button = DateViewController::Button;
 
-class MainViewPopoversTest : public MainViewTest
+class MainViewPopoversTest : public MainViewOnSmallStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        resetSettings();
-        launch();
-        fillSmallStore();
-        view().rebuildChoicesAndReloadData();
-    }
     static QDateTime midnight(int day) { return QDate(2026, 3, day).startOfDay(); }
     static double morning(int day) { return double(midnight(day).toSecsSinceEpoch()); }
     void advance(double seconds) { harness.clock().advance(seconds); }

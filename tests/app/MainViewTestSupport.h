@@ -182,3 +182,16 @@ protected:
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 };
+
+// The running main view on the small store, its settings as they come.
+class MainViewOnSmallStoreTest : public MainViewTest
+{
+protected:
+    void SetUp() override
+    {
+        resetSettings();
+        launch();
+        fillSmallStore();
+        view().rebuildChoicesAndReloadData();
+    }
+};

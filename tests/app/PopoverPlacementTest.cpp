@@ -58,15 +58,12 @@ TEST(PopoverPlacementTest, BesideTheAnchorInsideTheWindowClearOfWhatItMustNotCov
     }
 }
 
-class PopoverPlacementInWindowTest : public MainViewTest
+class PopoverPlacementInWindowTest : public MainViewOnSmallStoreTest
 {
 protected:
     void SetUp() override
     {
-        resetSettings();
-        launch();
-        fillSmallStore();
-        view().rebuildChoicesAndReloadData();
+        MainViewOnSmallStoreTest::SetUp();
         app().window()->resize(1100, 720);
         app().window()->show();
         QApplication::processEvents();

@@ -16,16 +16,9 @@
 
 using Field = TimecodeViewController::Field;
 
-class TimecodeTypingTest : public MainViewTest
+class TimecodeTypingTest : public MainViewOnSmallStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        resetSettings();
-        launch();
-        fillSmallStore();
-        view().rebuildChoicesAndReloadData();
-    }
     static QString marks(const TimecodeViewController& tc)
     {
         QString marked;

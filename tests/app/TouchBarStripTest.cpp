@@ -54,16 +54,9 @@ QStringList describe(const TouchBarStrip* strip)
 
 } // namespace
 
-class TouchBarStripTest : public MainViewTest
+class TouchBarStripTest : public MainViewOnSmallStoreTest
 {
 protected:
-    void SetUp() override
-    {
-        resetSettings();
-        launch();
-        fillSmallStore();
-        view().rebuildChoicesAndReloadData();
-    }
     const ShownStrips m_strips;
 
     TouchBarStrip* strip() { return view().myTouchBar(); }
