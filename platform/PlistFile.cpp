@@ -1,5 +1,7 @@
 #include "PlistFile.h"
 
+#include "PlistBounds.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
@@ -206,19 +208,36 @@ plist_t fromVariant(const QVariant& value)
 
 } // namespace
 
-QVariant fromData(const QByteArray& bytes)
+QVariant fromData(const QByteArray& bytes, Problem* problem)
 {
-    if (bytes.isEmpty() || bytes.size() > std::numeric_limits<int32_t>::max())
+    const auto refused = [problem](Problem why) {
+        if (problem)
+            *problem = why;
         return QVariant();
+    };
+    if (bytes.isEmpty())
+        return refused(Problem::NotAPlist);
+    if (bytes.size() > kMaxBytes)
+        return refused(Problem::TooLarge);
+    const auto length = static_cast<uint32_t>(bytes.size());
+    const bool binary = plist_is_binary(bytes.constData(), length);
+    const Problem shape = binary ? PlistBounds::binaryProblem(bytes, kMaxDepth, kMaxValues)
+                                 : PlistBounds::xmlProblem(bytes, kMaxDepth);
+    if (shape != Problem::None)
+        return refused(shape);
     CNumericLocale cLocale;
     plist_t root = nullptr;
-    const auto length = static_cast<uint32_t>(bytes.size());
-    if (plist_is_binary(bytes.constData(), length))
+    if (binary)
         plist_from_bin(bytes.constData(), length, &root);
     else
         plist_from_xml(bytes.constData(), length, &root);
     PlistPtr owner(root);
-    return toVariant(root);
+    QVariant value = toVariant(root);
+    if (!value.isValid())
+        return refused(Problem::NotAPlist);
+    if (problem)
+        *problem = Problem::None;
+    return value;
 }
 
 QByteArray toData(const QVariant& value, Format format)
@@ -242,12 +261,21 @@ QByteArray toData(const QVariant& value, Format format)
     return bytes;
 }
 
-QVariant read(const QString& path)
+QVariant read(const QString& path, Problem* problem)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (problem)
+            *problem = Problem::Unreadable;
         return QVariant();
-    return fromData(file.readAll());
+    }
+    // Measured before reading: a huge file is refused without its bytes in memory.
+    if (file.size() > kMaxBytes) {
+        if (problem)
+            *problem = Problem::TooLarge;
+        return QVariant();
+    }
+    return fromData(file.read(kMaxBytes + 1), problem);
 }
 
 bool write(const QString& path, const QVariant& value, Format format)

@@ -1,1 +1,1 @@
-target_sources(platform PRIVATE PlistFile.cpp)
+target_sources(platform PRIVATE PlistFile.cpp PlistBounds.cpp)
