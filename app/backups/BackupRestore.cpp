@@ -2,8 +2,13 @@
 
 #include "BackupFolder.h"
 #include "FileReplacement.h"
+#include "LocalizedStrings.h"
 #include "Log.h"
 #include "PlistFile.h"
+#include "Projects.h"
+#include "RecordColumns.h"
+#include "ShotNotes.h"
+#include "Shots.h"
 #include "VellDAO.h"
 
 #include <QDir>
@@ -35,33 +40,112 @@ bool holdsOnlyFilesAndFolders(const QString& path, QString* offending)
     return true;
 }
 
-// Empty when the staged database is sound and ours; else the message key.
-QString checkDatabase(const QString& path, QString* detail)
+// A table whose rows this application reads by position, in the order
+// the record class reads them (`pk` first), and the columns the structure
+// upgrade adds at the end of an older one.
+struct ReadLayout {
+    QString table;
+    QStringList columns;
+    QStringList later;
+};
+
+QStringList firstOfPairs(const QList<QStringList>& pairs)
+{
+    QStringList names;
+    for (const QStringList& pair : pairs)
+        names << pair.value(0);
+    return names;
+}
+
+const QList<ReadLayout>& readLayouts()
+{
+    static const QList<ReadLayout> layouts{
+        {QStringLiteral("shots"), QStringList{QStringLiteral("pk")} + RecordColumns::names(Shots::columns()),
+         firstOfPairs(Shots::laterColumnPairs())},
+        {QStringLiteral("shotnotes"), QStringList{QStringLiteral("pk")} + ShotNotes::columnNames(),
+         firstOfPairs(ShotNotes::laterColumnPairs())},
+        {QStringLiteral("projects"), QStringList{QStringLiteral("pk")} + RecordColumns::names(Projects::columns()),
+         firstOfPairs(Projects::laterColumnPairs())},
+    };
+    return layouts;
+}
+
+QStringList singleColumn(VellDAO& dao, const QString& sql)
+{
+    QStringList values;
+    if (dao.doQueryAndFetchResultsAs(sql, ResultSingleColumnValues)) {
+        for (const QVariant& value : std::as_const(dao.theResults()))
+            values << value.toString();
+    }
+    return values;
+}
+
+// Triggers, views and virtual tables of a database, as "trigger “name”":
+// what runs or reads by itself when the application writes its tables.
+QStringList activeObjects(VellDAO& dao)
+{
+    return singleColumn(dao, QStringLiteral("SELECT CASE WHEN `type` = 'table' THEN 'virtual table' ELSE `type` END "
+                                            "|| ' “' || `name` || '”' FROM `sqlite_master` WHERE `type` IN ('trigger', "
+                                            "'view') OR (`type` = 'table' AND `sql` LIKE 'CREATE VIRTUAL TABLE%') "
+                                            "ORDER BY `type`, `name`"));
+}
+
+// Those of the staged database that the database this application ships
+// does not have.
+QStringList foreignActiveObjects(VellDAO& staged)
+{
+    QStringList objects = activeObjects(staged);
+    VellDAO shipped;
+    if (shipped.openDatabaseInBundle(QString::fromLatin1(VellDAO::kMainDatabaseName))) {
+        for (const QString& object : activeObjects(shipped))
+            objects.removeAll(object);
+        shipped.closeDatabase();
+    }
+    return objects;
+}
+
+struct DatabaseProblem {
+    QString key;    // empty when the database is sound and ours
+    QString detail; // for the log, or the message's argument
+};
+
+DatabaseProblem checkDatabase(const QString& path)
 {
     VellDAO dao;
-    if (!dao.openOutsideDatabaseAtPath(path)) {
-        *detail = QStringLiteral("does not open");
-        return QStringLiteral("BackupDamagedDatabase");
-    }
+    if (!dao.openOutsideDatabaseAtPath(path))
+        return {QStringLiteral("BackupDamagedDatabase"), QStringLiteral("does not open")};
+    const auto problem = [&dao](const QString& key, const QString& detail) {
+        dao.closeDatabase();
+        return DatabaseProblem{key, detail};
+    };
     const bool ran = dao.doQueryAndFetchResultsAs(QStringLiteral("PRAGMA integrity_check"), ResultSingleColumnValues);
     const QVariantList findings = dao.theResults();
     if (!ran || findings.size() != 1 || findings.first().toString().compare(QLatin1String("ok"), Qt::CaseInsensitive) != 0) {
-        dao.closeDatabase();
-        *detail = QStringLiteral("integrity check: %1").arg(ran && !findings.isEmpty() ? findings.first().toString() : dao.lastErrorMessage());
-        return QStringLiteral("BackupDamagedDatabase");
+        return problem(QStringLiteral("BackupDamagedDatabase"),
+                       QStringLiteral("integrity check: %1")
+                           .arg(ran && !findings.isEmpty() ? findings.first().toString() : dao.lastErrorMessage()));
     }
-    dao.doQueryAndFetchResultsAs(QStringLiteral("SELECT `name` FROM `sqlite_master` WHERE `type` = 'table'"), ResultSingleColumnValues);
-    QStringList tables;
-    for (const QVariant& name : std::as_const(dao.theResults()))
-        tables << name.toString();
-    dao.closeDatabase();
+    // A trigger would run with every ordinary write of the application (a
+    // take deleted whenever a clip is stored), a view or virtual table read
+    // what the application believes are its rows.
+    if (const QStringList foreign = foreignActiveObjects(dao); !foreign.isEmpty())
+        return problem(QStringLiteral("BackupForeignSchema"), foreign.join(QStringLiteral(", ")));
+    const QStringList tables = singleColumn(dao, QStringLiteral("SELECT `name` FROM `sqlite_master` WHERE `type` = 'table'"));
     for (const QString& table : requiredTables()) {
-        if (!tables.contains(table)) {
-            *detail = QStringLiteral("no table '%1'").arg(table);
-            return QStringLiteral("BackupForeignDatabase");
-        }
+        if (!tables.contains(table))
+            return problem(QStringLiteral("BackupForeignDatabase"), QStringLiteral("no table '%1'").arg(table));
     }
-    return QString();
+    for (const ReadLayout& layout : readLayouts()) {
+        if (!tables.contains(layout.table))
+            continue;
+        const QStringList stored =
+            singleColumn(dao, QStringLiteral("SELECT `name` FROM pragma_table_info('%1')").arg(layout.table));
+        const QString misfit = layoutProblem(stored, layout.columns, layout.later);
+        if (!misfit.isEmpty())
+            return problem(QStringLiteral("BackupForeignDatabase"), QStringLiteral("table '%1': %2").arg(layout.table, misfit));
+    }
+    dao.closeDatabase();
+    return {};
 }
 
 } // namespace
@@ -71,12 +155,31 @@ QStringList requiredTables()
     return {QStringLiteral("shots"), QStringLiteral("shotnotes")};
 }
 
+QString layoutProblem(const QStringList& stored, const QStringList& read, const QStringList& later)
+{
+    QStringList upgraded = stored;
+    for (const QString& column : later) {
+        if (!upgraded.contains(column, Qt::CaseInsensitive))
+            upgraded << column;
+    }
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        if (i >= upgraded.size())
+            return QStringLiteral("no column '%1'").arg(read.at(i));
+        if (upgraded.at(i).compare(read.at(i), Qt::CaseInsensitive) != 0)
+            return QStringLiteral("column %1 is '%2' where '%3' is read").arg(i).arg(upgraded.at(i), read.at(i));
+    }
+    return QString();
+}
+
 Staged stage(const QString& backupPath, const QString& dataFolder)
 {
     Staged staged;
     const auto failed = [&](const QString& key, const QString& detail) {
         staged.problemKey = key;
         staged.detail = detail;
+        staged.problem = NSLocalizedString(key);
+        if (staged.problem.contains(QLatin1String("%1")))
+            staged.problem = staged.problem.arg(detail);
         VELL_LOG(QStringLiteral("backup '%1' is not restored: %2 (%3)").arg(backupPath, key, detail));
         discard(staged);
         staged.folder.clear();
@@ -126,12 +229,16 @@ Staged stage(const QString& backupPath, const QString& dataFolder)
     QString why;
     if (!FileReplacement::copyReplacing(source.filePath(databaseName), staged.databasePath, &why))
         return failed(QStringLiteral("BackupUnreadable"), why);
-    const QString problem = checkDatabase(staged.databasePath, &why);
-    if (!problem.isEmpty())
-        return failed(problem, why);
+    if (const DatabaseProblem problem = checkDatabase(staged.databasePath); !problem.key.isEmpty())
+        return failed(problem.key, problem.detail);
 
     if (!settingsName.isEmpty()) {
-        const QVariant settings = PlistFile::read(source.filePath(settingsName));
+        PlistFile::Problem problem = PlistFile::Problem::None;
+        const QVariant settings = PlistFile::read(source.filePath(settingsName), &problem);
+        if (problem == PlistFile::Problem::TooLarge)
+            return failed(QStringLiteral("BackupSettingsTooLarge"), settingsName);
+        if (problem == PlistFile::Problem::TooDeep)
+            return failed(QStringLiteral("BackupSettingsTooDeep"), settingsName);
         if (settings.typeId() != QMetaType::QVariantMap)
             return failed(QStringLiteral("BackupDamagedSettings"), settingsName);
         staged.settings = settings.toMap();

@@ -140,12 +140,11 @@ void MainViewController::restoreBackupFromFilePath(const QString& path)
 {
     VividodiAppDelegate* app = appDelegate();
     const QString dataFolder = HistoryUtils::dataFolderPath();
-    const auto refuse = [&](const QString& problemKey) {
+    const auto refuse = [&](const QString& problem) {
         if (app != nullptr)
             app->undimMainWindow();
         myApp()->doAlertWithTitleMessage(QStringLiteral("RestoreFailed"),
-                                         QStringLiteral("%1 %2").arg(NSLocalizedString(problemKey),
-                                                                     NSLocalizedString(QStringLiteral("RestoreFailedMsg"))));
+                                         QStringLiteral("%1 %2").arg(problem, NSLocalizedString(QStringLiteral("RestoreFailedMsg"))));
     };
     if (path.isEmpty()) {
         if (app != nullptr)
@@ -156,7 +155,7 @@ void MainViewController::restoreBackupFromFilePath(const QString& path)
     // Everything restored is checked before anything is replaced.
     const BackupRestore::Staged staged = BackupRestore::stage(path, dataFolder);
     if (!staged.ok()) {
-        refuse(staged.problemKey);
+        refuse(staged.problem);
         return;
     }
 
@@ -178,7 +177,7 @@ void MainViewController::restoreBackupFromFilePath(const QString& path)
             app->setRestoringFromBackup(false);
             app->startWatchFolderTimer();
         }
-        refuse(QStringLiteral("BackupNotInstalled"));
+        refuse(NSLocalizedString(QStringLiteral("BackupNotInstalled")));
         return;
     }
 

@@ -9,6 +9,9 @@
 #include "LocalizedStrings.h"
 #include "MainViewTestSupport.h"
 #include "PlistFile.h"
+#include "Projects.h"
+#include "ShotNotes.h"
+#include "Shots.h"
 #include "TestEnvironment.h"
 #include "UserDefaults.h"
 #include "VellDAO.h"
@@ -17,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -70,6 +74,43 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Runs statements on a database file of a backup, as another program would.
+void execOnFile(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// Rebuilds a table of a database file with only the columns an older
+// version of the application had: the current ones less those the
+// structure upgrade adds.
+void reduceToOldestLayout(const QString& path, const QString& table, const QString& createStatement,
+                          const QList<QStringList>& laterPairs)
+{
+    QStringList later;
+    for (const QStringList& pair : laterPairs)
+        later << pair.first();
+    const qsizetype open = createStatement.indexOf(QLatin1Char('('));
+    QStringList definitions;
+    QStringList columns;
+    for (const QString& definition : createStatement.mid(open + 1, createStatement.lastIndexOf(QLatin1Char(')')) - open - 1)
+                                         .split(QLatin1Char(','))) {
+        const QString column = definition.trimmed().section(QLatin1Char(' '), 0, 0).remove(QLatin1Char('`'));
+        if (!later.contains(column)) {
+            definitions << definition;
+            columns << column;
+        }
+    }
+    execOnFile(path, QStringLiteral("CREATE TABLE `old_%1` (%2); INSERT INTO `old_%1` (%3) SELECT %3 FROM `%1`; "
+                                    "DROP TABLE `%1`; ALTER TABLE `old_%1` RENAME TO `%1`;")
+                         .arg(table, definitions.join(QLatin1Char(',')), columns.join(QStringLiteral(", "))));
+}
+
 // Hidden staging or set-aside folders left in the data folder.
 QStringList hiddenLeftovers()
 {
@@ -97,6 +138,35 @@ TEST(BackupSettingsTest, WhatTravelsInABackup)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(BackupFolder::filteredSettings(domain, row.purpose).keys(), row.keys);
+    }
+}
+
+TEST(BackupLayoutTest, ATableReadsAsTheApplicationReadsItAfterTheUpgrade)
+{
+    const QStringList read{QStringLiteral("pk"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                           QStringLiteral("d")};
+    const QStringList later{QStringLiteral("c"), QStringLiteral("d")};
+    const struct {
+        const char* name;
+        QStringList stored;
+        bool reads;
+    } cases[] = {
+        {"the current layout", read, true},
+        {"an older one, to which the upgrade adds c and d", {QStringLiteral("pk"), QStringLiteral("a"), QStringLiteral("b")}, true},
+        {"names in another case", {QStringLiteral("PK"), QStringLiteral("A"), QStringLiteral("B")}, true},
+        {"a newer one, with a column after those read", read + QStringList{QStringLiteral("e")}, true},
+        {"the key alone", {QStringLiteral("pk")}, false},
+        {"a column the upgrade does not add is missing", {QStringLiteral("pk"), QStringLiteral("b")}, false},
+        {"the columns in another order", {QStringLiteral("pk"), QStringLiteral("b"), QStringLiteral("a")}, false},
+        {"a later column without the one before it, which the upgrade would add after it",
+         {QStringLiteral("pk"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")}, false},
+        {"a foreign column among those read",
+         {QStringLiteral("pk"), QStringLiteral("a"), QStringLiteral("x"), QStringLiteral("b")}, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(BackupRestore::layoutProblem(row.stored, read, later).isEmpty(), row.reads)
+            << BackupRestore::layoutProblem(row.stored, read, later).toStdString();
     }
 }
 
@@ -262,6 +332,45 @@ TEST_F(BackupRestoreTest, AnOlderBackupIsUpgradedAndTheSelectionComesBack)
     EXPECT_FALSE(view().testAndUpgradeDatabaseAtPath(QString())) << "nothing left to upgrade";
 }
 
+TEST_F(BackupRestoreTest, ABackupWithTheTablesOfAnOlderVersionIsUpgradedAndKeepsItsRows)
+{
+    save();
+    const QString database = m_backup + QLatin1Char('/') + kMainName;
+    const QStringList saved = everyRow(database);
+    reduceToOldestLayout(database, QStringLiteral("shots"), Shots::createTableStatement(QStringLiteral("shots")),
+                         Shots::laterColumnPairs());
+    reduceToOldestLayout(database, QStringLiteral("shotnotes"), ShotNotes::createTableStatement(), ShotNotes::laterColumnPairs());
+    reduceToOldestLayout(database, QStringLiteral("projects"), Projects::createTableStatement(QStringLiteral("projects")),
+                         Projects::laterColumnPairs());
+    changeEverything();
+
+    restore(m_backup);
+    EXPECT_TRUE(app().restoringFromBackup()) << "the upgrade runs under its progress sheet";
+    harness.clock().runUntilIdle();
+    EXPECT_EQ(app().myAlert(), nullptr);
+    EXPECT_FALSE(app().restoringFromBackup());
+    EXPECT_FALSE(app().windowDimmer().isDimmed());
+    EXPECT_EQ(view().currentProjectTitle(), QStringLiteral("Harbour"));
+    // Every table has its current columns again, and every take, note and
+    // project its values where the older version had columns for them.
+    VellDAO dao;
+    ASSERT_TRUE(dao.openOutsideDatabaseAtPath(mainDatabase()));
+    for (const auto& [table, columns] : {std::pair{"shots", Shots::kColumnCount}, std::pair{"shotnotes", ShotNotes::kColumnCount},
+                                         std::pair{"projects", Projects::kColumnCount}}) {
+        dao.doQueryAndFetchResultsAs(QStringLiteral("SELECT count(*) FROM pragma_table_info('%1')").arg(QLatin1String(table)),
+                                     ResultSingleColumnValues);
+        EXPECT_EQ(dao.theResults().value(0).toInt(), columns) << table;
+    }
+    dao.doQueryAndFetchResultsAs(QStringLiteral("SELECT pk || ' ' || cam || ' ' || timecodeIn FROM shots ORDER BY pk"),
+                                 ResultSingleColumnValues);
+    EXPECT_EQ(dao.theResults().size(), saved.filter(QRegularExpression(QStringLiteral("^shots: "))).size());
+    EXPECT_EQ(dao.theResults().value(0).toString(), QStringLiteral("1 A 10:00:00:00"));
+    dao.doQueryAndFetchResultsAs(QStringLiteral("SELECT note FROM shotnotes WHERE pk = 1"), ResultSingleColumnValues);
+    EXPECT_EQ(dao.theResults().value(0).toString(), QStringLiteral("Boom\nin shot"));
+    dao.closeDatabase();
+    EXPECT_FALSE(view().testAndUpgradeDatabaseAtPath(QString())) << "nothing left to upgrade";
+}
+
 TEST_F(BackupRestoreTest, DamagedBackupsChangeNothing)
 {
     save();
@@ -279,7 +388,8 @@ TEST_F(BackupRestoreTest, DamagedBackupsChangeNothing)
     const struct {
         const char* name;
         QString path;
-        const char* told; // empty: restored
+        const char* told;
+        const char* named = ""; // what the message names
     } cases[] = {
         {"no database", variant(QStringLiteral("a.qzbak"), [](const QString& p) { QFile::remove(p + QLatin1Char('/') + kMainName); }),
          "BackupMissingDatabase"},
@@ -300,6 +410,41 @@ TEST_F(BackupRestoreTest, DamagedBackupsChangeNothing)
         {"settings that are not a property list",
          variant(QStringLiteral("e.qzbak"), [](const QString& p) { writeFile(p + QStringLiteral("/Vividodi.plist"), "not a plist"); }),
          "BackupDamagedSettings"},
+        // The next ordinary read of FCPXML would delete every take.
+        {"a trigger that deletes the takes",
+         variant(QStringLiteral("g.qzbak"),
+                 [](const QString& p) {
+                     execOnFile(p + QLatin1Char('/') + kMainName,
+                                QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON clips BEGIN DELETE FROM shots; END"));
+                 }),
+         "BackupForeignSchema", "trigger “wipe”"},
+        {"a view and a virtual table",
+         variant(QStringLiteral("h.qzbak"),
+                 [](const QString& p) {
+                     execOnFile(p + QLatin1Char('/') + kMainName,
+                                QStringLiteral("CREATE VIEW takes AS SELECT * FROM shots; CREATE VIRTUAL TABLE lookup USING rtree(id, x0, x1)"));
+                 }),
+         "BackupForeignSchema", "view “takes”"},
+        {"takes and notes of one column each",
+         variant(QStringLiteral("i.qzbak"),
+                 [](const QString& p) {
+                     execOnFile(p + QLatin1Char('/') + kMainName,
+                                QStringLiteral("DROP TABLE shots; DROP TABLE shotnotes; CREATE TABLE shots (pk INTEGER PRIMARY KEY); "
+                                               "CREATE TABLE shotnotes (pk INTEGER PRIMARY KEY); INSERT INTO shots VALUES (1)"));
+                 }),
+         "BackupForeignDatabase"},
+        {"settings nested 100,000 levels deep",
+         variant(QStringLiteral("j.qzbak"),
+                 [](const QString& p) {
+                     writeFile(p + QStringLiteral("/Vividodi.plist"),
+                               "<plist version=\"1.0\"><dict><key>a</key>" + QByteArray("<array>").repeated(100'000)
+                                   + QByteArray("</array>").repeated(100'000) + "</dict></plist>");
+                 }),
+         "BackupSettingsTooDeep"},
+        {"settings of 200 MB",
+         variant(QStringLiteral("k.qzbak"),
+                 [](const QString& p) { QFile(p + QStringLiteral("/Vividodi.plist")).resize(200 * 1024 * 1024); }),
+         "BackupSettingsTooLarge"},
         {"not a folder", [&] {
              writeFile(backups + QStringLiteral("/f.qzbak"), "zip?");
              return backups + QStringLiteral("/f.qzbak");
@@ -314,8 +459,9 @@ TEST_F(BackupRestoreTest, DamagedBackupsChangeNothing)
         restore(row.path);
         ASSERT_NE(app().myAlert(), nullptr);
         EXPECT_EQ(app().myAlert()->title, NSLocalizedString(QStringLiteral("RestoreFailed")));
-        EXPECT_TRUE(app().myAlert()->message.startsWith(NSLocalizedString(QString::fromLatin1(row.told))))
+        EXPECT_TRUE(app().myAlert()->message.startsWith(NSLocalizedString(QString::fromLatin1(row.told)).section(QStringLiteral("%1"), 0, 0)))
             << app().myAlert()->message.toStdString();
+        EXPECT_TRUE(app().myAlert()->message.contains(QString::fromUtf8(row.named))) << app().myAlert()->message.toStdString();
         ASSERT_TRUE(harness.alerts().answer(AlertPresenter::kFirstButtonResponse));
         EXPECT_EQ(everyRow(mainDatabase()), rows);
         EXPECT_EQ(prefs().store().persistentDomain(), settings);
