@@ -5,12 +5,12 @@
 #include "VellActiveRecord.h"
 
 #include "HistoryUtilsFiles.h"
+#include "IntegrityFindings.h"
 #include "VellDAO.h"
 
 #include "Log.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -47,21 +47,6 @@ const QStringList& knownIndexedTables()
         QStringLiteral("clips"),
     };
     return tables;
-}
-
-// The index named by one finding of the integrity check, when the finding is
-// a missing or surplus index entry (which rebuilding the index repairs);
-// empty otherwise.
-QString indexOfIndexFinding(const QString& line)
-{
-    static const QRegularExpression wrongCount(QStringLiteral("^wrong # of entries in index (\\S+)$"));
-    static const QRegularExpression missingRow(QStringLiteral("^row \\d+ missing from index (\\S+)$"));
-    for (const QRegularExpression* pattern : {&wrongCount, &missingRow}) {
-        const QRegularExpressionMatch match = pattern->match(line);
-        if (match.hasMatch())
-            return match.captured(1);
-    }
-    return QString();
 }
 
 } // namespace
@@ -365,26 +350,16 @@ bool VellActiveRecord::isDatabaseDamagedAfterRepairAttempt()
     const bool damaged = isDatabaseDamaged();
     if (!damaged)
         return false;
-    QStringList lines;
+    QStringList rows;
     for (const QVariant& row : std::as_const(m_myDao->theResults()))
-        lines << row.toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (lines.isEmpty())
-        return damaged;
-
+        rows << row.toString();
     // Rebuilding indexes repairs only missing or surplus index entries: try
     // it when every finding is of that kind.
-    QStringList indexes;
-    for (const QString& line : std::as_const(lines)) {
-        if (line.startsWith(QLatin1String("*** in database ")))
-            continue;
-        const QString index = indexOfIndexFinding(line.trimmed());
-        if (index.isEmpty())
-            return damaged;
-        if (!indexes.contains(index))
-            indexes << index;
-    }
+    const std::optional<QStringList> indexes = IntegrityFindings::indexesRepairing(IntegrityFindings::problemsOf(rows));
+    if (!indexes)
+        return damaged;
     QStringList tables;
-    for (const QString& index : std::as_const(indexes)) {
+    for (const QString& index : *indexes) {
         doQueryAndFetchResultsAs(
             QStringLiteral("SELECT `tbl_name` FROM `sqlite_master` WHERE `type` = 'index' AND `name` = '%1'")
                 .arg(escape_str(index)),

@@ -8,9 +8,12 @@
 
 namespace CompanionLogFile {
 
-// A SQLite database that passes its quick integrity check and holds the
-// tables `projects` and `shots`. Opened read-only with the defensive
-// settings; nothing is written.
-bool isReadableCompanionLog(const QString& path);
+// Whether a private copy of a companion log reads as one: a SQLite
+// database that passes its full integrity check and holds the tables
+// `projects` and `shots`. Indexes that miss rows or hold surplus ones,
+// while the tables themselves are whole, are rebuilt in the copy first (a
+// search through such an index finds only some of the rows), which is why
+// it must be a copy. Opened with the defensive settings.
+bool isReadableCompanionLogCopy(const QString& copyPath);
 
 } // namespace CompanionLogFile

@@ -444,6 +444,16 @@ private:
     // when it has it.
     QString problemOfAttachedLog(const QString& fileName);
     QString damageOfAttachedLog(const QString& fileName, const QString& firstProblem);
+    // Rebuilds the attached copy's indexes when every problem its check
+    // found is a missing or surplus index entry; false when some is not, or
+    // an index could not be rebuilt.
+    bool rebuildIndexesOfAttachedLog(const QString& fileName, const QStringList& problems);
+    // The first copied column of the attached table that holds a value longer
+    // than the import takes; empty when none does.
+    QString overlongColumnOfAttachedTable(const QString& table);
+    // Why a table of the attached file could not be copied: a value too long
+    // for the import, named by its column, or the cause given.
+    QString copyFailure(const QString& fileName, const QString& table, const QString& cause);
     // The chosen productions copied in one transaction, committed only when
     // the check of the file has passed; answers the failure, empty when it
     // committed (or the check alone refused the file).

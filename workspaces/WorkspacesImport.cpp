@@ -5,6 +5,7 @@
 
 #include "CompanionDatabaseCopy.h"
 #include "History.h"
+#include "IntegrityFindings.h"
 #include "LocalizedStrings.h"
 #include "Log.h"
 #include "QueryAlongside.h"
@@ -210,22 +211,52 @@ ProjectImportCounts refusedImport(const QString& failure)
     return nothing;
 }
 
-// What the check of a file found: nothing when it passed, else the first
-// problem it told, or why it could not run.
-std::optional<QString> firstProblemFoundBy(QueryAlongside& check)
+// What the check of a file found: nothing when it passed, else the
+// problems it told, or why it could not run; never an empty line.
+std::optional<QStringList> problemsFoundBy(QueryAlongside& check)
 {
-    if (!check.succeeded())
-        return check.failure();
-    // Lines that only name the database being checked say nothing of it.
-    QStringList problems;
-    for (const QString& line : check.values()) {
-        if (!line.startsWith(QLatin1String("*** in database")))
-            problems << line;
+    if (!check.succeeded()) {
+        const QString why = check.failure();
+        return QStringList{why.isEmpty() ? QStringLiteral("the check of its pages could not run") : why};
     }
-    if (problems == QStringList{QStringLiteral("ok")})
+    if (check.values().isEmpty())
+        return QStringList{QStringLiteral("the check of its pages answered nothing")};
+    const QStringList problems = IntegrityFindings::problemsOf(check.values());
+    if (problems.isEmpty())
         return std::nullopt;
-    return problems.value(0);
+    return problems;
 }
+
+// Values longer than this stop the statement that reads them, at once and
+// without reading them: no field of a log comes near it (a long transcript
+// is some tens of kilobytes), while copying such a value into the indexed
+// columns of the main database would cost minutes (each later row compared
+// with it reads it whole) and slow every later write of those tables.
+constexpr int kMaxImportedValueBytes = 1024 * 1024;
+
+// The connection's limit on values, set for the import and given back.
+class ValueLengthLimit
+{
+public:
+    ValueLengthLimit(VellDAO& dao, int limit) : m_dao(dao)
+    {
+        auto guard = m_dao.lock();
+        if (m_dao.handle())
+            m_previous = sqlite3_limit(m_dao.handle(), SQLITE_LIMIT_LENGTH, limit);
+    }
+    ~ValueLengthLimit()
+    {
+        auto guard = m_dao.lock();
+        if (m_dao.handle() && m_previous >= 0)
+            sqlite3_limit(m_dao.handle(), SQLITE_LIMIT_LENGTH, m_previous);
+    }
+    ValueLengthLimit(const ValueLengthLimit&) = delete;
+    ValueLengthLimit& operator=(const ValueLengthLimit&) = delete;
+
+private:
+    VellDAO& m_dao;
+    int m_previous = -1;
+};
 
 // Whether the database compares the texts of a column of the attached file
 // byte by byte: declared as text, with no collation of its own.
@@ -311,19 +342,83 @@ ProjectImportCounts Workspaces::importProjectsFromDatabaseAtPath(const QStringLi
     if (!attachDatabaseAtPath(copy.path()))
         return refusedImport(localized("ImportFailedNotALog").arg(fileName, myDao()->lastErrorMessage()));
     const DetachWhenDone detach(*this);
-    // The check reads every page of the copy, a tenth of the import's work:
-    // it runs on a connection of its own while this one copies the rows, and
-    // nothing is committed before it has passed. What it finds comes before
-    // anything else the import finds, as if it had run first.
-    QueryAlongside check(copy.path(), "PRAGMA quick_check");
+    const ValueLengthLimit limit(*myDao(), kMaxImportedValueBytes);
+    // The check reads every page and index entry of the copy, a third of the
+    // import's work: it runs on a connection of its own while this one copies
+    // the rows, and nothing is committed before it has passed. What it finds
+    // comes before anything else the import finds, as if it had run first.
+    // Indexes that miss rows or hold surplus ones (the tables being whole)
+    // are rebuilt in the copy once, and the import runs again: a search
+    // through such an index finds only some of the rows.
+    for (bool rebuilt = false;; rebuilt = true) {
+        QueryAlongside check(copy.path(), "PRAGMA integrity_check");
+        ProjectImportCounts counts;
+        QString failure = problemOfAttachedLog(fileName);
+        if (failure.isEmpty())
+            failure = copyChosenProjectsOfAttachedLogOnceChecked(projectNames, fileName, check, counts);
+        const std::optional<QStringList> problems = problemsFoundBy(check);
+        if (!problems)
+            return failure.isEmpty() ? counts : refusedImport(failure);
+        if (!rebuilt && rebuildIndexesOfAttachedLog(fileName, *problems))
+            continue;
+        return refusedImport(damageOfAttachedLog(fileName, problems->first()));
+    }
+}
 
-    ProjectImportCounts counts;
-    QString failure = problemOfAttachedLog(fileName);
-    if (failure.isEmpty())
-        failure = copyChosenProjectsOfAttachedLogOnceChecked(projectNames, fileName, check, counts);
-    if (const std::optional<QString> problem = firstProblemFoundBy(check))
-        return refusedImport(damageOfAttachedLog(fileName, *problem));
-    return failure.isEmpty() ? counts : refusedImport(failure);
+QString Workspaces::copyFailure(const QString& fileName, const QString& table, const QString& cause)
+{
+    const QString overlong = overlongColumnOfAttachedTable(table);
+    if (overlong.isEmpty())
+        return localized("ImportFailedCopy").arg(fileName, nounOfTable(table), cause);
+    return localized("ImportFailedValueTooLong")
+        .arg(fileName, nounOfTable(table), table, overlong, QString::number(kMaxImportedValueBytes / 1024));
+}
+
+QString Workspaces::overlongColumnOfAttachedTable(const QString& table)
+{
+    // Asked of the connection itself: the import's failed batch skips the
+    // statements made through the record.
+    VellDAO& dao = *myDao();
+    const auto columnsOf = [&dao, &table](const char* database) {
+        QStringList names;
+        dao.doQueryAndFetchResultsAs(QStringLiteral("SELECT `name` FROM `%1`.pragma_table_info('%2')")
+                                         .arg(QLatin1String(database), escape_str(table)),
+                                     ResultSingleColumnValues);
+        for (const QVariant& name : dao.theResults())
+            names << name.toString();
+        return names;
+    };
+    const QStringList copied = columnsOf("main");
+    for (const QString& column : columnsOf(kAttachedAlias)) {
+        if (!copied.contains(column))
+            continue;
+        // With the limit in force the read of such a value stops at once.
+        if (dao.doQuery(QStringLiteral("SELECT MAX(LENGTH(f.`%1`)) FROM `%2`.`%3` AS f NOT INDEXED").arg(column, kAlias, table)))
+            continue;
+        auto guard = dao.lock();
+        if (dao.handle() && sqlite3_errcode(dao.handle()) == SQLITE_TOOBIG)
+            return column;
+    }
+    return QString();
+}
+
+bool Workspaces::rebuildIndexesOfAttachedLog(const QString& fileName, const QStringList& problems)
+{
+    const std::optional<QStringList> indexes = IntegrityFindings::indexesRepairing(problems);
+    if (!indexes)
+        return false;
+    for (const QString& index : *indexes) {
+        // The name comes from SQLite's words: used only as an index the copy has.
+        if (countForQuery(QStringLiteral("SELECT COUNT(*) FROM `%1`.`sqlite_master` WHERE `type` = 'index' AND `name` = '%2'")
+                              .arg(kAlias, escape_str(index)))
+                != 1
+            || !doQuery(QStringLiteral("REINDEX `%1`.`%2`").arg(kAlias, QString(index).replace(QLatin1Char('`'), QStringLiteral("``"))))) {
+            return false;
+        }
+    }
+    VELL_LOG(QStringLiteral("%1: rebuilt the indexes %2 of its copy, which missed rows or held surplus ones")
+                 .arg(fileName, indexes->join(QStringLiteral(", "))));
+    return true;
 }
 
 QString Workspaces::copyChosenProjectsOfAttachedLogOnceChecked(const QStringList& projectNames, const QString& fileName,
@@ -336,7 +431,7 @@ QString Workspaces::copyChosenProjectsOfAttachedLogOnceChecked(const QStringList
                                                  "GROUP BY `project_uuid` ORDER BY `project_uuid`")
                                       .arg(kAlias, chosen),
                                   ResultSingleColumnValues)) {
-        return localized("ImportFailedCopy").arg(fileName, nounOfTable(QStringLiteral("projects")), myDao()->lastErrorMessage());
+        return copyFailure(fileName, QStringLiteral("projects"), myDao()->lastErrorMessage());
     }
     const QString uuidList = quoteDelimitedStringForComponentsInArray(myDao()->theResults());
 
@@ -347,7 +442,7 @@ QString Workspaces::copyChosenProjectsOfAttachedLogOnceChecked(const QStringList
     }
     QString failure = copyChosenProjectsOfAttachedLog(uuidList, fileName, counts);
     // A file that fails the check leaves nothing, even rows that copied well.
-    if (!failure.isEmpty() || firstProblemFoundBy(check))
+    if (!failure.isEmpty() || problemsFoundBy(check))
         abandonTransaction();
     if (!endTransaction() && failure.isEmpty())
         failure = localized("ImportFailedMainDatabase").arg(fileName, myDao()->lastErrorMessage());
@@ -367,7 +462,7 @@ QString Workspaces::copyChosenProjectsOfAttachedLog(const QString& uuidList, con
         const qint64 before = static_cast<qint64>(countForTableNamed(name));
         QString cause;
         if (!copyAttachedRecordsForTableUUIDfieldWhere(name, QLatin1String(uuidField), condition, &cause, membership)) {
-            failure = localized("ImportFailedCopy").arg(fileName, nounOfTable(name), cause);
+            failure = copyFailure(fileName, name, cause);
             return false;
         }
         growth = static_cast<qint64>(countForTableNamed(name)) - before;

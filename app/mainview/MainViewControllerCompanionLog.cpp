@@ -132,7 +132,7 @@ bool MainViewController::takePrivateCopyOfLog(const QString& path)
 {
     endCompanionLogRoad();
     auto copy = std::make_unique<CompanionDatabaseCopy>(path);
-    if (!copy->isValid() || !CompanionLogFile::isReadableCompanionLog(copy->path())) {
+    if (!copy->isValid() || !CompanionLogFile::isReadableCompanionLogCopy(copy->path())) {
         if (VividodiAppDelegate* app = appDelegate())
             app->undimMainWindow();
         myApp()->doAlertWithTitleMessage(QStringLiteral("LogFileUnreadable"),
@@ -285,8 +285,11 @@ void MainViewController::importProjectsFromDatabaseAtPath(const QStringList& pro
     }
     app->closeProgressWindow();
 
+    // A refused import says why: it changed nothing.
     QString summary;
-    if (counts.addedNothing()) {
+    if (counts.failed()) {
+        summary = counts.failure;
+    } else if (counts.addedNothing()) {
         summary = localized("NoNewDataImported");
     } else {
         QStringList lines;
@@ -298,7 +301,7 @@ void MainViewController::importProjectsFromDatabaseAtPath(const QStringList& pro
         }
         summary = lines.join(QLatin1Char('\n'));
     }
-    app->doAlertWithTitleMessage(QStringLiteral("LogDataImport"), summary);
+    app->doAlertWithTitleMessage(counts.failed() ? QStringLiteral("LogDataNotImported") : QStringLiteral("LogDataImport"), summary);
 
     deleteRERizivDownloadsFolder();
     endCompanionLogRoad();

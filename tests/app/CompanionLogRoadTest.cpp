@@ -113,6 +113,7 @@ protected:
         if (!runUntil([this] { return harness.alerts().current() != nullptr; }))
             return QStringLiteral("<no summary>");
         const QString message = harness.alerts().current()->content.message;
+        m_summaryTitle = harness.alerts().current()->content.title;
         harness.alerts().press(QStringLiteral("OK"));
         harness.clock().advance(0.5);
         return message;
@@ -129,6 +130,8 @@ protected:
         return value(QStringLiteral("SELECT (SELECT count(*) FROM projects) || '/' || (SELECT count(*) FROM shots) || "
                                     "'/' || (SELECT count(*) FROM shotnotes)"));
     }
+
+    QString m_summaryTitle; // of the last summary importChosen answered
 };
 
 TEST_F(CompanionLogRoadTest, ChosenProductionsComeInWithASummaryAndTheFileStaysAsItWas)
@@ -180,6 +183,43 @@ TEST_F(CompanionLogRoadTest, ChosenProductionsComeInWithASummaryAndTheFileStaysA
         EXPECT_EQ(counts(), QStringLiteral("1/2/1"));
         EXPECT_EQ(filesOf(path), before);
     }
+}
+
+// Indexes that miss rows, the tables being whole, are rebuilt in the road's
+// own copy: the chooser counts every take and the import brings them all.
+TEST_F(CompanionLogRoadTest, ALogWhoseIndexesMissRowsIsCountedAndImportedWhole)
+{
+    const QString path = writeLog(CompanionLogBuilder::twoProductions());
+    for (const char* index : {"shots_project_id", "shots_project_uuid"})
+        ASSERT_TRUE(CompanionLogBuilder::dropIndexEntries(path, QLatin1String(index), QStringLiteral("rowid < 2")));
+    const QList<QByteArray> before = filesOf(path);
+
+    ASSERT_TRUE(openThroughPanel(path));
+    EXPECT_EQ(chooser()->rowAt(1).detail.toStdString(), "29DF fps, Shots: 0002, Notes: 0001");
+    EXPECT_EQ(importChosen({kHarbourLights, CompanionLogBuilder::kNightMarketProduction}),
+              QStringLiteral("Productions:\t2\nShots:\t8\nNotes:\t5"));
+    EXPECT_EQ(counts(), QStringLiteral("2/8/5"));
+    EXPECT_EQ(filesOf(path), before);
+    EXPECT_EQ(privateCopies(), QStringList());
+}
+
+// A refused import says why in its alert, and changes nothing.
+TEST_F(CompanionLogRoadTest, AValueLongerThanAnyFieldEndsInAnAlertNamingItsColumn)
+{
+    CompanionLogBuilder log = CompanionLogBuilder::twoProductions();
+    log.take(QLatin1String(CompanionLogBuilder::kNightMarketTake2)).more.insert(QStringLiteral("roll"), QString(5'000'000, u'R'));
+    const QString path = writeLog(log);
+    const QList<QByteArray> before = filesOf(path);
+
+    ASSERT_TRUE(openThroughPanel(path));
+    const QString message = importChosen({CompanionLogBuilder::kNightMarketProduction});
+    EXPECT_EQ(m_summaryTitle, NSLocalizedString(QStringLiteral("LogDataNotImported")));
+    EXPECT_TRUE(message.contains(QStringLiteral("“roll”"))) << message.toStdString();
+    EXPECT_EQ(counts(), QStringLiteral("0/0/0"));
+    EXPECT_EQ(filesOf(path), before);
+    EXPECT_EQ(privateCopies(), QStringList());
+    EXPECT_FALSE(app().importingDataNow());
+    EXPECT_FALSE(app().mainWindowHasSheet());
 }
 
 TEST_F(CompanionLogRoadTest, ReplacingTheLogDataMakesEveryChosenProductionNew)

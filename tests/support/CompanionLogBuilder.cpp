@@ -320,6 +320,45 @@ bool CompanionLogBuilder::damageTablePage(const QString& path, const QString& ta
     return file.write(QByteArray(int(pageSize), '\x42')) == pageSize;
 }
 
+bool CompanionLogBuilder::dropIndexEntries(const QString& path, const QString& index, const QString& keptWhere)
+{
+    const auto run = [&path](const QString& sql) {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        const ConnectionPtr db(raw);
+        char* error = nullptr;
+        const bool ran = sqlite3_exec(db.get(), sql.toUtf8().constData(), nullptr, nullptr, &error) == SQLITE_OK;
+        if (!ran)
+            ADD_FAILURE() << sql.toStdString() << ": " << (error ? error : "");
+        sqlite3_free(error);
+        return ran;
+    };
+    // The index made again over the kept rows only, then declared whole.
+    QString declared;
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        const ConnectionPtr db(raw);
+        sqlite3_stmt* rawStatement = nullptr;
+        sqlite3_prepare_v2(db.get(), "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?", -1, &rawStatement, nullptr);
+        const StatementPtr statement(rawStatement);
+        const QByteArray name = index.toUtf8();
+        if (statement) {
+            sqlite3_bind_text(rawStatement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(rawStatement) == SQLITE_ROW)
+                declared = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(rawStatement, 0)));
+        }
+    }
+    if (declared.isEmpty()) {
+        ADD_FAILURE() << "no index " << index.toStdString() << " in " << path.toStdString();
+        return false;
+    }
+    return run(QStringLiteral("DROP INDEX `%1`; %2 WHERE %3").arg(index, declared, keptWhere))
+        && run(QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = '%1' WHERE name = '%2'; "
+                              "PRAGMA writable_schema = OFF")
+                   .arg(QString(declared).replace(QLatin1Char('\''), QStringLiteral("''")), index));
+}
+
 void CompanionLogBuilder::addColumn(const QString& table, const QString& column, const QString& type)
 {
     m_columnChanges.append(ColumnChange{table, column, type});

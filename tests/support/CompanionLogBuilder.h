@@ -112,6 +112,11 @@ public:
     // that are no page, as a failing disk or an interrupted copy leaves it.
     static bool damageTablePage(const QString& path, const QString& table);
 
+    // Leaves the index holding only the rows for which the condition holds,
+    // while the file still declares it an index of every row: a table whose
+    // index misses rows, as a failing disk or an interrupted write leaves it.
+    static bool dropIndexEntries(const QString& path, const QString& index, const QString& keptWhere);
+
     // Writes a new file at the path (an existing one is an error); fails the
     // test and answers false when the file cannot be made.
     bool writeTo(const QString& path, Journal journal = Journal::Rollback) const;

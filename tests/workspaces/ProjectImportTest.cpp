@@ -341,6 +341,17 @@ TEST_F(ProjectImportTest, LogThatCannotBeImportedWholeChangesNothingAndSaysWhy)
         {"notes without their take's identifier",
          [](Log& log) { log.omitColumn(QStringLiteral("shotnotes"), QStringLiteral("shot_uuid")); }, none, "",
          {QStringLiteral("notes"), QStringLiteral("“shot_uuid”")}},
+        {"a value longer than any field of a log",
+         [](Log& log) { log.take(QLatin1String(Log::kHarbourTake1)).more.insert(QStringLiteral("roll"), QString(5'000'000, u'R')); },
+         none, "", {QStringLiteral("takes"), QStringLiteral("“shots”"), QStringLiteral("“roll”")}},
+        // The check's words, not the copy's, tell what is wrong.
+        {"a value longer than any field and a damaged page",
+         [](Log& log) { log.take(QLatin1String(Log::kHarbourTake1)).more.insert(QStringLiteral("roll"), QString(5'000'000, u'R')); },
+         [](const QString& path) {
+             execOnFile(path, QStringLiteral("CREATE TABLE spare (line TEXT); INSERT INTO spare VALUES ('kept')"));
+             EXPECT_TRUE(Log::damageTablePage(path, QStringLiteral("spare")));
+         },
+         "", {QStringLiteral("is damaged")}},
         // After the productions and takes went in, a statement fails.
         {"a statement failing midway", none, none,
          "CREATE TRIGGER refuse_notes BEFORE INSERT ON shotnotes BEGIN SELECT RAISE(ABORT, 'notes are locked'); END",
@@ -372,6 +383,7 @@ TEST_F(ProjectImportTest, LogThatCannotBeImportedWholeChangesNothingAndSaysWhy)
         EXPECT_TRUE(counts.failure.contains(QStringLiteral("“%1”").arg(fileName))) << counts.failure.toStdString();
         for (const QString& word : c.messageWords)
             EXPECT_TRUE(counts.failure.contains(word)) << counts.failure.toStdString() << " lacks " << word.toStdString();
+        EXPECT_FALSE(counts.failure.contains(QStringLiteral("()"))) << "a detail is never empty";
         EXPECT_EQ(dumpOfMainDatabase(), dumpBefore);
         EXPECT_EQ(digestOf(path), fileBefore);
         EXPECT_TRUE(dataFolderEntriesStartingWith(QStringLiteral("companion-import")).isEmpty());
@@ -381,6 +393,35 @@ TEST_F(ProjectImportTest, LogThatCannotBeImportedWholeChangesNothingAndSaysWhy)
     }
     // The same main database takes a sound log afterwards.
     expectCounts(makeWorkspaces()->importProjectsFromDatabaseAtPath({}, writeLog(Log::twoProductions())), 2, 8, 5);
+}
+
+// An index that misses rows, while its table is whole, finds only some of
+// the rows: it is rebuilt in the import's own copy and every row arrives;
+// the user's file keeps every byte.
+TEST_F(ProjectImportTest, IndexesThatMissRowsAreRebuiltInTheCopyAndEveryRowArrives)
+{
+    const struct {
+        const char* name;
+        const char* index;
+    } cases[] = {
+        {"takes by production", "shots_project_uuid"},
+        {"productions by name", "projects_production"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeLog(Log::twoProductions(), QStringLiteral("%1.cvlog").arg(QLatin1String(c.index)));
+        ASSERT_TRUE(Log::dropIndexEntries(path, QLatin1String(c.index), QStringLiteral("rowid < 2")));
+        const QByteArray fileBefore = digestOf(path);
+
+        const ProjectImportCounts counts = makeWorkspaces()->importProjectsFromDatabaseAtPath({}, path);
+
+        EXPECT_FALSE(counts.failed()) << counts.failure.toStdString();
+        expectCounts(counts, 2, 8, 5);
+        EXPECT_EQ(digestOf(path), fileBefore);
+        EXPECT_TRUE(dataFolderEntriesStartingWith(QStringLiteral("companion-import")).isEmpty());
+        for (const char* table : {"shotnotes", "shots", "projects"})
+            ASSERT_TRUE(exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
+    }
 }
 
 // A take logged twice in one file (and a note and a production likewise)
