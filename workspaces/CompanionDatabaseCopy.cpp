@@ -10,7 +10,19 @@
 namespace {
 
 constexpr const char* kCopyFolderTemplate = "companion-import-XXXXXX";
-constexpr const char* kCopyFileName = "companion.sql";
+constexpr const char* kNeutralCopyName = "companion.sql";
+
+// The copy keeps the original's name, so that what is said of the copy
+// (an import refused, a file that is no log) names the user's file. The
+// name of the application's own database is not kept: the upgrade takes a
+// file of that name for the main database.
+QString copyNameFor(const QFileInfo& source)
+{
+    const QString name = source.fileName();
+    if (name.isEmpty() || name.compare(QLatin1String(VellDAO::kMainDatabaseName), Qt::CaseInsensitive) == 0)
+        return QLatin1String(kNeutralCopyName);
+    return name;
+}
 
 bool copyFile(const QString& source, const QString& destination)
 {
@@ -41,7 +53,7 @@ CompanionDatabaseCopy::CompanionDatabaseCopy(const QString& sourcePath)
         m_folder.reset();
         return;
     }
-    const QString copy = m_folder->filePath(QLatin1String(kCopyFileName));
+    const QString copy = m_folder->filePath(copyNameFor(source));
     if (!copyFile(source.absoluteFilePath(), copy))
         return;
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {

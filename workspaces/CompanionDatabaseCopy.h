@@ -7,8 +7,9 @@
 // user's file.
 //
 // The copy lies in a fresh, uniquely named folder inside the data folder,
-// together with the file's "-wal", "-shm" and "-journal" companions when they
-// exist, so the copy holds every committed change of the original. The
+// under the original's name, together with the file's "-wal", "-shm" and
+// "-journal" companions when they exist, so the copy holds every committed
+// change of the original. The
 // folder and everything in it are removed when the object goes.
 
 #include <QString>

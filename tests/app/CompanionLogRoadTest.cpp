@@ -215,6 +215,7 @@ TEST_F(CompanionLogRoadTest, AValueLongerThanAnyFieldEndsInAnAlertNamingItsColum
     const QString message = importChosen({CompanionLogBuilder::kNightMarketProduction});
     EXPECT_EQ(m_summaryTitle, NSLocalizedString(QStringLiteral("LogDataNotImported")));
     EXPECT_TRUE(message.contains(QStringLiteral("“roll”"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("“day.cvlog”"))) << "the user's file, not the road's copy: " << message.toStdString();
     EXPECT_EQ(counts(), QStringLiteral("0/0/0"));
     EXPECT_EQ(filesOf(path), before);
     EXPECT_EQ(privateCopies(), QStringList());
