@@ -59,31 +59,48 @@ bool rebuildDamagedIndexes(sqlite3* db, const QStringList& problems)
     return true;
 }
 
-} // namespace
-
-bool CompanionLogFile::isReadableCompanionLogCopy(const QString& copyPath)
+// The copy, opened to be checked and repaired, with the defensive settings
+// of a file from outside; none when it does not open.
+ConnectionPtr openCopy(const QString& copyPath)
 {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(copyPath.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    const ConnectionPtr db(raw);
+    ConnectionPtr db(raw);
     if (opened != SQLITE_OK) {
         VELL_LOG(QStringLiteral("cannot open %1: %2").arg(copyPath, QString::fromUtf8(sqlite3_errmsg(raw))));
-        return false;
+        return nullptr;
     }
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_exec(raw, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr);
-    QStringList problems = integrityProblems(raw);
-    if (!problems.isEmpty() && rebuildDamagedIndexes(raw, problems)) {
-        VELL_LOG(QStringLiteral("%1: rebuilt indexes that missed rows or held surplus ones: %2")
-                     .arg(copyPath, problems.join(QStringLiteral("; "))));
-        problems = integrityProblems(raw);
-    }
+    return db;
+}
+
+} // namespace
+
+bool CompanionLogFile::rebuildIndexesOfCopy(const QString& copyPath, const QStringList& problems)
+{
+    const ConnectionPtr db = openCopy(copyPath);
+    if (!db || !rebuildDamagedIndexes(db.get(), problems))
+        return false;
+    VELL_LOG(QStringLiteral("%1: rebuilt indexes that missed rows or held surplus ones: %2")
+                 .arg(copyPath, problems.join(QStringLiteral("; "))));
+    return true;
+}
+
+bool CompanionLogFile::isReadableCompanionLogCopy(const QString& copyPath)
+{
+    const ConnectionPtr db = openCopy(copyPath);
+    if (!db)
+        return false;
+    QStringList problems = integrityProblems(db.get());
+    if (!problems.isEmpty() && rebuildIndexesOfCopy(copyPath, problems))
+        problems = integrityProblems(db.get());
     if (!problems.isEmpty()) {
         VELL_LOG(QStringLiteral("%1 fails its integrity check: %2").arg(copyPath, problems.join(QStringLiteral("; "))));
         return false;
     }
     const std::optional<QStringList> tables = firstColumn(
-        raw, QStringLiteral("SELECT `name` FROM `sqlite_master` WHERE `type` = 'table' AND `name` IN ('projects', 'shots')"));
+        db.get(), QStringLiteral("SELECT `name` FROM `sqlite_master` WHERE `type` = 'table' AND `name` IN ('projects', 'shots')"));
     if (!tables || tables->size() != 2) {
         VELL_LOG(QStringLiteral("%1 holds no companion log tables").arg(copyPath));
         return false;

@@ -5,6 +5,7 @@
 // so a damaged file or one of another kind must be turned away first.
 
 #include <QString>
+#include <QStringList>
 
 namespace CompanionLogFile {
 
@@ -15,5 +16,10 @@ namespace CompanionLogFile {
 // search through such an index finds only some of the rows), which is why
 // it must be a copy. Opened with the defensive settings.
 bool isReadableCompanionLogCopy(const QString& copyPath);
+
+// Rebuilds the indexes of a private copy when every problem its integrity
+// check found is a missing or surplus index entry; false when some problem
+// is not, or an index could not be rebuilt.
+bool rebuildIndexesOfCopy(const QString& copyPath, const QStringList& problems);
 
 } // namespace CompanionLogFile

@@ -444,10 +444,6 @@ private:
     // when it has it.
     QString problemOfAttachedLog(const QString& fileName);
     QString damageOfAttachedLog(const QString& fileName, const QString& firstProblem);
-    // Rebuilds the attached copy's indexes when every problem its check
-    // found is a missing or surplus index entry; false when some is not, or
-    // an index could not be rebuilt.
-    bool rebuildIndexesOfAttachedLog(const QString& fileName, const QStringList& problems);
     // The first copied column of the attached table that holds a value longer
     // than the import takes; empty when none does.
     QString overlongColumnOfAttachedTable(const QString& table);

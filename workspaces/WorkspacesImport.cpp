@@ -4,6 +4,7 @@
 #include "Workspaces.h"
 
 #include "CompanionDatabaseCopy.h"
+#include "CompanionLogFile.h"
 #include "History.h"
 #include "IntegrityFindings.h"
 #include "LocalizedStrings.h"
@@ -359,8 +360,15 @@ ProjectImportCounts Workspaces::importProjectsFromDatabaseAtPath(const QStringLi
         const std::optional<QStringList> problems = problemsFoundBy(check);
         if (!problems)
             return failure.isEmpty() ? counts : refusedImport(failure);
-        if (!rebuilt && rebuildIndexesOfAttachedLog(fileName, *problems))
-            continue;
+        // The copy is rebuilt on a connection of its own, with nothing attached.
+        if (!rebuilt) {
+            detachExternalDatabaseAlias(kAlias);
+            const bool repaired = CompanionLogFile::rebuildIndexesOfCopy(copy.path(), *problems);
+            if (!attachDatabaseAtPath(copy.path()))
+                return refusedImport(localized("ImportFailedNotALog").arg(fileName, myDao()->lastErrorMessage()));
+            if (repaired)
+                continue;
+        }
         return refusedImport(damageOfAttachedLog(fileName, problems->first()));
     }
 }
@@ -400,25 +408,6 @@ QString Workspaces::overlongColumnOfAttachedTable(const QString& table)
             return column;
     }
     return QString();
-}
-
-bool Workspaces::rebuildIndexesOfAttachedLog(const QString& fileName, const QStringList& problems)
-{
-    const std::optional<QStringList> indexes = IntegrityFindings::indexesRepairing(problems);
-    if (!indexes)
-        return false;
-    for (const QString& index : *indexes) {
-        // The name comes from SQLite's words: used only as an index the copy has.
-        if (countForQuery(QStringLiteral("SELECT COUNT(*) FROM `%1`.`sqlite_master` WHERE `type` = 'index' AND `name` = '%2'")
-                              .arg(kAlias, escape_str(index)))
-                != 1
-            || !doQuery(QStringLiteral("REINDEX `%1`.`%2`").arg(kAlias, QString(index).replace(QLatin1Char('`'), QStringLiteral("``"))))) {
-            return false;
-        }
-    }
-    VELL_LOG(QStringLiteral("%1: rebuilt the indexes %2 of its copy, which missed rows or held surplus ones")
-                 .arg(fileName, indexes->join(QStringLiteral(", "))));
-    return true;
 }
 
 QString Workspaces::copyChosenProjectsOfAttachedLogOnceChecked(const QStringList& projectNames, const QString& fileName,
