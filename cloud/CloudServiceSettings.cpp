@@ -65,6 +65,18 @@ bool CloudServiceSettings::isPermittedURL(const QUrl& url)
     return scheme == QLatin1String("http") && isLoopbackHost(url.host());
 }
 
+bool CloudServiceSettings::isPermittedRedirect(const QString& method, const QUrl& from, const QUrl& to)
+{
+    if (!isPermittedURL(to))
+        return false;
+    if (method != QLatin1String("GET")) {
+        const auto port = [](const QUrl& url) { return url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80); };
+        return to.scheme().compare(from.scheme(), Qt::CaseInsensitive) == 0
+            && to.host().compare(from.host(), Qt::CaseInsensitive) == 0 && port(to) == port(from);
+    }
+    return to.scheme().toLower() == QLatin1String("https") || isLoopbackHost(from.host());
+}
+
 bool CloudServiceSettings::isLoopbackHost(const QString& host)
 {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)

@@ -35,5 +35,11 @@ struct CloudServiceSettings {
 
     // Plain http only reaches a loopback host; every other address needs TLS.
     static bool isPermittedURL(const QUrl& url);
+    // Whether a request of `method` to `from` may follow the service's
+    // redirect to `to`. A POST carries the session token or the password's
+    // digest, so it stays with its own scheme, host and port; a GET (a file
+    // download, which carries neither) may go to any https address, and from
+    // a loopback test service also to another loopback address.
+    static bool isPermittedRedirect(const QString& method, const QUrl& from, const QUrl& to);
     static bool isLoopbackHost(const QString& host);
 };

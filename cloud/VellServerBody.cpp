@@ -12,8 +12,9 @@ VellServerBody::VellServerBody(QByteArray bytes)
 {
 }
 
-VellServerBody::VellServerBody(std::unique_ptr<QTemporaryFile> file)
+VellServerBody::VellServerBody(std::unique_ptr<QTemporaryFile> file, QString md5)
     : m_file(std::move(file))
+    , m_md5(std::move(md5))
 {
 }
 
@@ -39,16 +40,9 @@ QByteArray VellServerBody::readAll() const
 
 QString VellServerBody::md5() const
 {
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    const QString path = !m_placedPath.isEmpty() ? m_placedPath : (m_file ? m_file->fileName() : QString());
-    if (path.isEmpty()) {
-        hash.addData(m_bytes);
-    } else {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            hash.addData(&file);
-    }
-    return QString::fromLatin1(hash.result().toHex());
+    if (m_md5.isEmpty())
+        return QString::fromLatin1(QCryptographicHash::hash(m_bytes, QCryptographicHash::Md5).toHex());
+    return m_md5;
 }
 
 bool VellServerBody::placeAt(const QString& destPath, QString* error)
@@ -73,6 +67,7 @@ bool VellServerBody::placeAt(const QString& destPath, QString* error)
             message = out.errorString();
             return false;
         }
+        m_md5 = md5();
         m_bytes.clear();
     }
     m_placedPath = destPath;

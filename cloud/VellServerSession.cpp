@@ -3,6 +3,7 @@
 #include "CloudServiceSettings.h"
 #include "Log.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,15 +19,20 @@
 #include <limits>
 
 // Everything one request needs from start to completion. Bodies of GETs go
-// to a temporary file in the download folder as they arrive; other bodies
-// are short replies and stay in memory.
+// to a temporary file in the download folder as they arrive, their digest
+// taken on the way; other bodies are short replies and stay in memory.
 struct VellServerSession::Request {
     VellServerTask task;
+    qint64 maxBytes = kMaxReplyBytes;
+    int deadlineMs = 0;
     qint64 expectedLength = -1;
     QByteArray incomingData;
     std::unique_ptr<QTemporaryFile> incomingFile;
+    std::unique_ptr<QCryptographicHash> incomingDigest;
     qint64 receivedBytes = 0;
     QString saveError;
+    // Why the task was ended before its answer was whole.
+    QString abortReason;
     QString uploadTempFilePath;
     std::unique_ptr<QFile> uploadBody;
 };
@@ -48,6 +54,16 @@ bool isHttpStatusError(QNetworkReply::NetworkError error)
     return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError)
         || error == QNetworkReply::ProtocolInvalidOperationError;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 0);
+}
+
+QString tooLarge(qint64 maxBytes)
+{
+    return VellServerSession::tr("The cloud service's answer is larger than the %1 MB allowed.").arg(megabytes(maxBytes));
 }
 
 } // namespace
@@ -81,13 +97,21 @@ QNetworkRequest VellServerSession::requestForURL(const QUrl& url, int timeoutSec
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(timeoutSeconds * 1000);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // Answers come as they are sent: the replies are a few kilobytes of XML
+    // and the archives are compressed already, while an answer the network
+    // layer had to unpack would grow out of the transport's sight (and, read
+    // through a bounded buffer, can stall).
+    request.setRawHeader("Accept-Encoding", "identity");
     if (!m_customUserAgent.isEmpty())
         request.setRawHeader("User-Agent", m_customUserAgent.toUtf8());
     return request;
 }
 
 std::unique_ptr<VellServerSession::Request> VellServerSession::beginRequest(const QString& urlString,
-                                                                             const QString& method)
+                                                                             const QString& method, qint64 maxBytes,
+                                                                             int deadlineMs)
 {
     m_currentURLstr = urlString;
     const QUrl url(urlString);
@@ -98,6 +122,8 @@ std::unique_ptr<VellServerSession::Request> VellServerSession::beginRequest(cons
     auto state = std::make_unique<Request>();
     state->task.urlString = urlString;
     state->task.method = method;
+    state->maxBytes = maxBytes;
+    state->deadlineMs = deadlineMs;
     state->incomingData.reserve(5000);
     return state;
 }
@@ -118,44 +144,101 @@ void VellServerSession::startTask(std::unique_ptr<Request> owned, QNetworkReply*
     m_requests.emplace(reply, std::move(owned));
     if (!state.uploadTempFilePath.isEmpty())
         m_uploadTempFilePath = state.uploadTempFilePath;
+    reply->setReadBufferSize(kReadBufferBytes);
 
-    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
-        if (CloudServiceSettings::isPermittedURL(target))
-            emit reply->redirectAllowed();
+    const int deadlineMs = state.deadlineMs;
+    QTimer::singleShot(deadlineMs, reply, [this, reply, deadlineMs] {
+        abortTask(reply, tr("The cloud service took longer than %1 s to answer.").arg(deadlineMs / 1000.0));
     });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        const auto it = m_requests.find(reply);
-        if (it == m_requests.end())
-            return;
-        Request& current = *it->second;
-        current.task.mimeType = mimeTypeOfReply(reply);
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        current.expectedLength = length.isValid() ? length.toLongLong() : -1;
-        refreshProgressForSessionTask(current);
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        const auto it = m_requests.find(reply);
-        if (it == m_requests.end())
-            return;
-        Request& current = *it->second;
-        const QByteArray chunk = reply->readAll();
-        current.receivedBytes += chunk.size();
-        if (current.incomingFile) {
-            if (current.saveError.isEmpty() && current.incomingFile->write(chunk) != chunk.size())
-                current.saveError = current.incomingFile->errorString();
-        } else {
-            current.incomingData.append(chunk);
-        }
-        if (m_loggingEnabled)
-            VELL_LOG(QStringLiteral("received %1 bytes").arg(chunk.size()));
-        refreshProgressForSessionTask(current);
-    });
+    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) { redirectAsked(reply, target); });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { responseHeadersArrived(reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { bytesArrived(reply); });
     connect(reply, &QNetworkReply::uploadProgress, this, [this, reply](qint64 sent, qint64 total) {
         const auto it = m_requests.find(reply);
         if (it != m_requests.end())
             uploadProgressed(*it->second, sent, total);
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { taskCompleted(reply); });
+}
+
+void VellServerSession::redirectAsked(QNetworkReply* reply, const QUrl& target)
+{
+    const auto it = m_requests.find(reply);
+    if (it == m_requests.end())
+        return;
+    // Judged against the address the request was made to (the reply's own
+    // address may already be the target by now).
+    const VellServerTask& task = it->second->task;
+    if (CloudServiceSettings::isPermittedRedirect(task.method, QUrl(task.urlString), target)) {
+        emit reply->redirectAllowed();
+        return;
+    }
+    VELL_LOG(QStringLiteral("refused a redirect of a %1 request to '%2'").arg(task.method, target.host()));
+    abortTask(reply, tr("The cloud service sent the request on to another address (%1), which is not followed.")
+                         .arg(target.host()));
+}
+
+void VellServerSession::responseHeadersArrived(QNetworkReply* reply)
+{
+    const auto it = m_requests.find(reply);
+    if (it == m_requests.end())
+        return;
+    Request& state = *it->second;
+    // Again now that the network layer works on the request: said before it
+    // started, the bound can reach it too late (or, for a POST, not at all).
+    reply->setReadBufferSize(kReadBufferBytes);
+    state.task.mimeType = mimeTypeOfReply(reply);
+    if (state.task.mimeType == QLatin1String("application/xml"))
+        state.maxBytes = std::min(state.maxBytes, kMaxReplyBytes);
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    state.expectedLength = length.isValid() ? length.toLongLong() : -1;
+    if (state.expectedLength > state.maxBytes) {
+        abortTask(reply, tr("The cloud service's answer of %1 MB is larger than the %2 MB allowed.")
+                             .arg(megabytes(state.expectedLength), megabytes(state.maxBytes)));
+        return;
+    }
+    refreshProgressForSessionTask(state);
+}
+
+void VellServerSession::bytesArrived(QNetworkReply* reply)
+{
+    const auto it = m_requests.find(reply);
+    if (it == m_requests.end())
+        return;
+    Request& state = *it->second;
+    const QByteArray chunk = reply->readAll();
+    if (!takeBytes(state, chunk)) {
+        abortTask(reply, tooLarge(state.maxBytes));
+        return;
+    }
+    if (m_loggingEnabled)
+        VELL_LOG(QStringLiteral("received %1 bytes").arg(chunk.size()));
+    refreshProgressForSessionTask(state);
+}
+
+bool VellServerSession::takeBytes(Request& state, const QByteArray& bytes)
+{
+    state.receivedBytes += bytes.size();
+    if (state.receivedBytes > state.maxBytes)
+        return false;
+    if (!state.incomingFile) {
+        state.incomingData.append(bytes);
+        return true;
+    }
+    if (state.saveError.isEmpty() && state.incomingFile->write(bytes) != bytes.size())
+        state.saveError = state.incomingFile->errorString();
+    state.incomingDigest->addData(bytes);
+    return true;
+}
+
+void VellServerSession::abortTask(QNetworkReply* reply, const QString& reason)
+{
+    const auto it = m_requests.find(reply);
+    if (it == m_requests.end() || !it->second->abortReason.isEmpty())
+        return;
+    it->second->abortReason = reason;
+    // Ends the task through taskCompleted, which reports the reason.
+    reply->abort();
 }
 
 void VellServerSession::uploadProgressed(Request& state, qint64 sent, qint64 total)
@@ -184,21 +267,17 @@ void VellServerSession::taskCompleted(QNetworkReply* reply)
     reply->deleteLater();
 
     // Bytes still buffered when the reply finished.
-    const QByteArray rest = reply->readAll();
-    if (!rest.isEmpty()) {
-        state->receivedBytes += rest.size();
-        if (state->incomingFile) {
-            if (state->saveError.isEmpty() && state->incomingFile->write(rest) != rest.size())
-                state->saveError = state->incomingFile->errorString();
-        } else {
-            state->incomingData.append(rest);
-        }
-    }
+    if (state->abortReason.isEmpty() && !takeBytes(*state, reply->readAll()))
+        state->abortReason = tooLarge(state->maxBytes);
 
     const QNetworkReply::NetworkError error = reply->error();
     const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     VellServerSessionDelegate* delegate = m_delegate;
-    if (error != QNetworkReply::NoError && !(answered && isHttpStatusError(error))) {
+    if (!state->abortReason.isEmpty()) {
+        VELL_LOG(QStringLiteral("request ended early: %1").arg(state->abortReason));
+        if (delegate)
+            delegate->sessionFailedWithError(this, {state->abortReason});
+    } else if (error != QNetworkReply::NoError && !(answered && isHttpStatusError(error))) {
         if (m_loggingEnabled)
             VELL_LOG(QStringLiteral("request failed: %1").arg(reply->errorString()));
         if (delegate)
@@ -220,7 +299,8 @@ void VellServerSession::taskCompleted(QNetworkReply* reply)
         VellServerBodyPtr body;
         if (state->incomingFile) {
             state->incomingFile->flush();
-            body = std::make_shared<VellServerBody>(std::move(state->incomingFile));
+            body = std::make_shared<VellServerBody>(std::move(state->incomingFile),
+                                                    QString::fromLatin1(state->incomingDigest->result().toHex()));
         } else {
             body = std::make_shared<VellServerBody>(std::move(state->incomingData));
         }
@@ -242,9 +322,9 @@ void VellServerSession::CV_deleteUploadTempFile(const QString& path)
 
 // ---- Requests --------------------------------------------------------------
 
-void VellServerSession::dataFromURLstring(const QString& urlString)
+void VellServerSession::dataFromURLstring(const QString& urlString, qint64 maxBytes)
 {
-    std::unique_ptr<Request> state = beginRequest(urlString, QStringLiteral("GET"));
+    std::unique_ptr<Request> state = beginRequest(urlString, QStringLiteral("GET"), maxBytes, m_deadlines.transferMs);
     if (!state)
         return;
     auto file = std::make_unique<QTemporaryFile>(downloadFolder() + QStringLiteral("/.download-XXXXXX"));
@@ -253,6 +333,7 @@ void VellServerSession::dataFromURLstring(const QString& urlString)
         return;
     }
     state->incomingFile = std::move(file);
+    state->incomingDigest = std::make_unique<QCryptographicHash>(QCryptographicHash::Md5);
     QNetworkReply* reply = m_manager->get(requestForURL(QUrl(urlString), kDownloadTimeoutSeconds));
     startTask(std::move(state), reply);
 }
@@ -265,7 +346,7 @@ void VellServerSession::postDataToURLstr(const QString& body, const QString& url
 void VellServerSession::connectWithRequest(const QString& urlString, const QByteArray& body,
                                            const QByteArray& contentType)
 {
-    std::unique_ptr<Request> state = beginRequest(urlString, QStringLiteral("POST"));
+    std::unique_ptr<Request> state = beginRequest(urlString, QStringLiteral("POST"), kMaxReplyBytes, m_deadlines.replyMs);
     if (!state)
         return;
     QNetworkRequest request = requestForURL(QUrl(urlString), kFormPostTimeoutSeconds);
@@ -311,7 +392,8 @@ void VellServerSession::postMultipart(const QString& filePath, const QString& ur
         failLater(urlString, tr("The file “%1” could not be prepared for sending.").arg(info.fileName()));
         return;
     }
-    std::unique_ptr<Request> state = beginRequest(urlString, QStringLiteral("POST"));
+    std::unique_ptr<Request> state =
+        beginRequest(urlString, QStringLiteral("POST"), kMaxReplyBytes, m_deadlines.transferMs);
     if (!state) {
         QFile::remove(tempPath);
         return;

@@ -12,8 +12,19 @@
 //
 // Addresses: TLS verification is never switched off, and a plain http
 // address is sent only to a loopback host (the test service); any other
-// request, or a redirect to such an address, fails.
+// request fails. A POST (which carries the session token or the password's
+// digest) follows a redirect only to its own scheme, host and port; a GET
+// only to https (or, from the loopback test service, to another loopback
+// address). Cookies are neither kept nor sent: the protocol has none.
+//
+// Answers are asked for uncompressed, so what is counted is what arrives.
+//
+// Bounds: every answer is counted as it arrives and stopped once it passes
+// its cap (a stated length above the cap stops it before any byte is read),
+// and every request ends by an overall deadline as well as by its
+// inactivity time-out; either ends it as a transfer failure.
 
+#include "HistoryUtilsZip.h"
 #include "VellServerSessionDelegate.h"
 
 #include <QByteArray>
@@ -37,8 +48,34 @@ class VellServerSession : public QObject
 
 public:
     static constexpr const char* kMultipartBoundary = "----WebKitFormBoundarycC4YiaUFwM44F6rT";
+    // Inactivity time-outs: the longest pause allowed between two pieces.
     static constexpr int kFormPostTimeoutSeconds = 120;
     static constexpr int kDownloadTimeoutSeconds = 240;
+
+    // The longest replies of the service, a page of the backups list or the
+    // group list, hold some tens of items of well under a kilobyte each; no
+    // real reply comes near 4 MiB, which is still small to hold in memory.
+    // Any answer of type application/xml is held to it, a GET's included.
+    static constexpr qint64 kMaxReplyBytes = qint64(4) << 20;
+    // A download is written to disk as it arrives and only one file is ever
+    // taken from it, so it is held to the cap the unpacking puts on that file.
+    static constexpr qint64 kMaxDownloadBytes = qint64(HistoryUtils::kMaxUnpackedDownloadBytes);
+    // What the network layer may hold of an answer before it is read: the
+    // socket is read no further until this much is taken, so a fast sender
+    // cannot fill memory ahead of the disk.
+    static constexpr qint64 kReadBufferBytes = qint64(1) << 20;
+
+    // Overall deadlines, from a request's start to its last byte. The
+    // inactivity time-outs end a transfer that stalls; these end one that
+    // trickles on. Tests shorten them.
+    struct Deadlines {
+        // A form POST and its reply of a few kilobytes: the two minutes the
+        // inactivity time-out allows a single pause.
+        int replyMs = 120 * 1000;
+        // A multipart upload or a download: an hour lets the largest
+        // download accepted (kMaxDownloadBytes) arrive at 10 Mbit/s.
+        int transferMs = 60 * 60 * 1000;
+    };
     // Progress is reported only for transfers larger than this.
     static constexpr qint64 kProgressThresholdBytes = 1024;
     static constexpr qint64 kMultipartChunkBytes = 65536;
@@ -67,9 +104,12 @@ public:
     QString downloadFolder() const;
     void setDownloadFolder(const QString& folder) { m_downloadFolder = folder; }
     int requestsInFlight() const { return static_cast<int>(m_requests.size()); }
+    const Deadlines& deadlines() const { return m_deadlines; }
+    void setDeadlines(const Deadlines& deadlines) { m_deadlines = deadlines; }
 
-    // Requests.
-    void dataFromURLstring(const QString& urlString);
+    // Requests. A GET is held to maxBytes (to kMaxReplyBytes when its answer
+    // is XML).
+    void dataFromURLstring(const QString& urlString, qint64 maxBytes = kMaxDownloadBytes);
     void postDataToURLstr(const QString& body, const QString& urlString);
     // An empty path sends the form text as a form POST; otherwise a multipart
     // upload of the envelope (the form text without "cvcAPIData=") and the file.
@@ -111,13 +151,22 @@ private:
     struct Request;
 
     QNetworkRequest requestForURL(const QUrl& url, int timeoutSeconds) const;
-    std::unique_ptr<Request> beginRequest(const QString& urlString, const QString& method);
+    std::unique_ptr<Request> beginRequest(const QString& urlString, const QString& method, qint64 maxBytes,
+                                          int deadlineMs);
     void connectWithRequest(const QString& urlString, const QByteArray& body, const QByteArray& contentType);
     void postMultipart(const QString& filePath, const QString& urlString, const QList<QByteArray>& prefixParts);
     void connectUploadWithRequestFromTempFilePath(std::unique_ptr<Request> state, const QString& tempFilePath);
     void startTask(std::unique_ptr<Request> state, QNetworkReply* reply);
     void refreshProgressForSessionTask(Request& state);
     void uploadProgressed(Request& state, qint64 sent, qint64 total);
+    void responseHeadersArrived(QNetworkReply* reply);
+    void redirectAsked(QNetworkReply* reply, const QUrl& target);
+    void bytesArrived(QNetworkReply* reply);
+    // Keeps the bytes of an answer; false (nothing kept) once the answer
+    // passes its cap.
+    static bool takeBytes(Request& state, const QByteArray& bytes);
+    // Ends the task at once as a failure told by `reason`.
+    void abortTask(QNetworkReply* reply, const QString& reason);
     void taskCompleted(QNetworkReply* reply);
     // Reports a request that could not start, after the caller's own call
     // has returned, as a transfer failure would arrive.
@@ -132,5 +181,6 @@ private:
     QString m_currentURLstr;
     QString m_uploadTempFilePath;
     QString m_downloadFolder;
+    Deadlines m_deadlines;
     std::map<QNetworkReply*, std::unique_ptr<Request>> m_requests;
 };

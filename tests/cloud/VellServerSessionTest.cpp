@@ -1,12 +1,15 @@
 // The HTTP transport on its own: the tag reader, types and digests, what it
-// reports for downloads of various lengths, and addresses it refuses.
+// reports for downloads of various lengths, addresses and redirects it
+// refuses, and the caps and deadlines that end an answer early.
 
+#include "CloudServiceSettings.h"
 #include "CloudTestService.h"
 #include "TestEnvironment.h"
 #include "VellServerSession.h"
 
 #include <QDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -199,4 +202,104 @@ TEST_F(VellServerSessionTest, MultipartBodyFileIsRemovedAfterEveryFailure)
                   {QByteArray("prefix")}, QStringLiteral("/nonexistent/source.zip"), QByteArray("suffix")),
               QString());
     EXPECT_EQ(QDir(before).entryList(QDir::Files), existing);
+}
+
+TEST(VellServerSessionRedirectsTest, APostStaysWithItsAddressAndAGetNeedsTLS)
+{
+    const struct {
+        const char* name;
+        const char* method;
+        const char* from;
+        const char* to;
+        bool permitted;
+    } cases[] = {
+        {"post, same address", "POST", "https://cloud.example/cvc/api/1.0/a/", "https://cloud.example/cvc/api/1.0/b/", true},
+        {"post, host in capitals, explicit default port", "POST", "https://cloud.example/a/", "https://CLOUD.example:443/b/", true},
+        {"post, another host", "POST", "https://cloud.example/a/", "https://other.example/a/", false},
+        {"post, another port", "POST", "https://cloud.example/a/", "https://cloud.example:8443/a/", false},
+        {"post, down to http", "POST", "https://cloud.example/a/", "http://cloud.example/a/", false},
+        {"post, another loopback address", "POST", "http://127.0.0.1:8000/a/", "http://127.0.0.2:8000/a/", false},
+        {"get, another https host", "GET", "https://files.example/a.zip", "https://cdn.example/a.zip", true},
+        {"get, down to http", "GET", "https://files.example/a.zip", "http://files.example/a.zip", false},
+        {"get, from a real host to loopback http", "GET", "https://files.example/a.zip", "http://127.0.0.1/a.zip", false},
+        {"get, loopback to loopback", "GET", "http://127.0.0.1:8000/a.zip", "http://127.0.0.2:9000/a.zip", true},
+        {"get, loopback to a real http host", "GET", "http://127.0.0.1:8000/a.zip", "http://192.0.2.1/a.zip", false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CloudServiceSettings::isPermittedRedirect(QLatin1String(row.method), QUrl(QLatin1String(row.from)),
+                                                            QUrl(QLatin1String(row.to))),
+                  row.permitted);
+    }
+}
+
+// An answer over its cap is stopped once it passes it (at once when its
+// stated length says so): the failure is told, nothing of the download stays,
+// and the sender got no further than the cap and what the connection held.
+TEST_F(VellServerSessionTest, AnswersStopAtTheirCap)
+{
+    const qint64 huge = qint64(1) << 30;
+    const struct {
+        const char* name;
+        const char* type;
+        bool statesLength;
+        qint64 size;
+        qint64 cap; // given to the GET
+        qint64 effectiveCap;
+    } cases[] = {
+        {"a download that streams past a small cap", "application/zip", false, huge, qint64(1) << 20, qint64(1) << 20},
+        {"a download whose stated length is above the cap", "application/zip", true, qint64(5) << 30,
+         VellServerSession::kMaxDownloadBytes, VellServerSession::kMaxDownloadBytes},
+        {"an XML answer to a GET, held as a reply", "application/xml", false, huge, VellServerSession::kMaxDownloadBytes,
+         VellServerSession::kMaxReplyBytes},
+    };
+    const QString folder = TestEnvironment::makeTempFolder(QStringLiteral("downloads"));
+    m_session.setDownloadFolder(folder);
+    int fileNumber = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        m_delegate = RecordingSessionDelegate();
+        CloudTestService::File file;
+        file.bytes = "PK";
+        file.mimeType = QLatin1String(row.type);
+        file.padTo = row.size;
+        file.statesLength = row.statesLength;
+        const QString name = QStringLiteral("big%1").arg(++fileNumber);
+        m_session.dataFromURLstring(m_service.addFile(name, file), row.cap);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_delegate.finished(); }, 30000));
+        EXPECT_TRUE(m_delegate.bodies.isEmpty());
+        ASSERT_EQ(m_delegate.failures.size(), 1);
+        EXPECT_TRUE(m_delegate.failures.first().contains(QLatin1String("larger than")))
+            << m_delegate.failures.first().toStdString();
+        EXPECT_LT(m_service.bytesServed(name), std::min(row.effectiveCap, row.size) + (qint64(64) << 20));
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+}
+
+// Every request ends by its overall deadline, however steadily the answer
+// trickles in (here a byte every 50 ms, far inside the inactivity time-out).
+TEST_F(VellServerSessionTest, TricklingAnswersEndAtTheirDeadline)
+{
+    m_session.setDeadlines({700, 700});
+    CloudTestService::File trickle;
+    trickle.bytes = "<cvc>";
+    trickle.mimeType = QStringLiteral("application/xml");
+    trickle.padTo = 100000;
+    trickle.pieceBytes = 1;
+    trickle.pauseMs = 50;
+    m_service.setRawReply(QStringLiteral("slow/"), trickle);
+    trickle.mimeType = QStringLiteral("application/zip");
+    const QString download = m_service.addFile(QStringLiteral("slow.zip"), trickle);
+    const std::function<void()> starts[] = {
+        [&] { m_session.postDataToURLstr(QStringLiteral("cvcAPIData=x"), m_service.endpointURL(QStringLiteral("slow/"))); },
+        [&] { m_session.dataFromURLstring(download); },
+    };
+    for (const auto& start : starts) {
+        m_delegate = RecordingSessionDelegate();
+        start();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_delegate.finished(); }, 10000));
+        EXPECT_TRUE(m_delegate.bodies.isEmpty());
+        EXPECT_EQ(m_delegate.failures, QStringList{QStringLiteral("The cloud service took longer than 0.7 s to answer.")});
+        EXPECT_EQ(m_session.requestsInFlight(), 0);
+    }
 }

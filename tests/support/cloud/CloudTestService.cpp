@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -161,6 +162,7 @@ QStringList CloudTestRequest::dataValues() const
 struct CloudTestService::Impl {
     CloudTestService* owner = nullptr;
     QString apiKey;
+    QString host;
     httplib::Server server;
     std::thread thread;
     int port = 0;
@@ -171,7 +173,9 @@ struct CloudTestService::Impl {
     QHash<QString, std::pair<qint64, QString>> pendingFailures;
     QHash<QString, int> delays;
     QHash<QString, File> files;
+    QHash<QString, File> rawReplies;
     QHash<QString, int> fileRequests;
+    QHash<QString, qint64> bytesServed;
     QHash<QString, RangeAnswer> rangeAnswers;
     QList<CloudTestRangeRequest> rangeRequests;
     QStringList tokens;
@@ -203,6 +207,8 @@ struct CloudTestService::Impl {
     CloudTestRequest parseRequest(const httplib::Request& request, const std::string& body, const QString& service);
     void answer(const httplib::Request& request, httplib::Response& response, const std::string& body);
     void serveFile(const QString& name, httplib::Response& response);
+    // Serves the answer as a file is served; what goes out counts under name.
+    void serveBody(const QString& name, const File& answer, httplib::Response& response);
     void answerRange(const httplib::Request& request, httplib::Response& response);
 };
 
@@ -230,6 +236,16 @@ void CloudTestService::Impl::answerRange(const httplib::Request& request, httpli
     }
     if (answer->delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(answer->delayMs));
+    if (answer->dripMs > 0) {
+        File drip;
+        drip.bytes = answer->body;
+        drip.mimeType = QStringLiteral("text/plain");
+        drip.status = answer->status;
+        drip.pieceBytes = 1;
+        drip.pauseMs = answer->dripMs;
+        serveBody(asked.path, drip, response);
+        return;
+    }
     response.status = answer->status;
     response.set_content(answer->body.toStdString(), "text/plain");
 }
@@ -336,27 +352,45 @@ void CloudTestService::Impl::serveFile(const QString& name, httplib::Response& r
         }
         file = files.value(name);
     }
-    const std::string type = file.mimeType.toStdString();
-    const auto bytes = std::make_shared<QByteArray>(file.bytes);
-    const qint64 piece = file.pieceBytes > 0 ? file.pieceBytes : bytes->size();
-    const qint64 stop = file.interruptAfter >= 0 ? file.interruptAfter : bytes->size();
-    const int pauseMs = file.pauseMs;
-    auto provider = [bytes, piece, stop, pauseMs](size_t offset, httplib::DataSink& sink) {
+    serveBody(name, file, response);
+}
+
+void CloudTestService::Impl::serveBody(const QString& name, const File& answer, httplib::Response& response)
+{
+    if (!answer.location.isEmpty()) {
+        response.status = answer.status == 200 ? 302 : answer.status;
+        response.set_header("Location", answer.location.toStdString());
+        response.set_content("moved", "text/plain");
+        return;
+    }
+    response.status = answer.status;
+    const std::string type = answer.mimeType.toStdString();
+    const auto bytes = std::make_shared<QByteArray>(answer.bytes);
+    const qint64 size = std::max<qint64>(bytes->size(), answer.padTo);
+    const qint64 piece = answer.pieceBytes > 0 ? answer.pieceBytes : std::min<qint64>(size, 1 << 16);
+    const qint64 stop = answer.interruptAfter >= 0 ? answer.interruptAfter : size;
+    const int pauseMs = answer.pauseMs;
+    auto provider = [this, name, bytes, piece, stop, pauseMs](size_t offset, httplib::DataSink& sink) {
         const qint64 at = static_cast<qint64>(offset);
         if (at >= stop)
             return false; // closes the connection before the stated length
         if (pauseMs > 0 && at > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         const qint64 length = std::min(piece, stop - at);
-        sink.write(bytes->constData() + at, static_cast<size_t>(length));
+        QByteArray out = bytes->mid(at, length);
+        out.append(QByteArray(length - out.size(), ' '));
+        if (!sink.write(out.constData(), static_cast<size_t>(out.size())))
+            return false;
+        std::lock_guard lock(mutex);
+        bytesServed[name] += out.size();
         return true;
     };
-    if (file.statesLength) {
-        response.set_content_provider(static_cast<size_t>(bytes->size()), type,
+    if (answer.statesLength) {
+        response.set_content_provider(static_cast<size_t>(size), type,
                                       [provider](size_t offset, size_t, httplib::DataSink& sink) { return provider(offset, sink); });
         return;
     }
-    response.set_chunked_content_provider(type, [provider, size = bytes->size()](size_t offset, httplib::DataSink& sink) {
+    response.set_chunked_content_provider(type, [provider, size](size_t offset, httplib::DataSink& sink) {
         if (static_cast<qint64>(offset) >= size) {
             sink.done();
             return true;
@@ -365,10 +399,11 @@ void CloudTestService::Impl::serveFile(const QString& name, httplib::Response& r
     });
 }
 
-CloudTestService::CloudTestService(const QString& apiKey)
+CloudTestService::CloudTestService(const QString& apiKey, const QString& host)
     : d(std::make_unique<Impl>())
 {
     d->owner = this;
+    d->host = host;
     d->apiKey = apiKey.isEmpty() ? VellUtils::keyForContext(QStringLiteral("c")) : apiKey;
     // One request per connection: a stopped server then never waits for an
     // idle kept-alive connection to time out.
@@ -392,7 +427,22 @@ CloudTestService::CloudTestService(const QString& apiKey)
                            body.append(data, length);
                            return true;
                        });
-                       d->answer(request, response, body);
+                       const QString service = QString::fromStdString(request.matches[1]);
+                       std::optional<File> raw;
+                       {
+                           std::lock_guard lock(d->mutex);
+                           if (d->rawReplies.contains(service)) {
+                               raw = d->rawReplies.value(service);
+                               CloudTestRequest parsed;
+                               parsed.service = service;
+                               parsed.rawBody = QByteArray::fromStdString(body);
+                               d->requests.append(parsed);
+                           }
+                       }
+                       if (raw)
+                           d->serveBody(service, *raw, response);
+                       else
+                           d->answer(request, response, body);
                    });
     d->server.Get(R"(/files/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
         d->serveFile(QString::fromStdString(request.matches[1]), response);
@@ -400,7 +450,7 @@ CloudTestService::CloudTestService(const QString& apiKey)
     d->server.Get(R"(/range/([^/?]*))", [this](const httplib::Request& request, httplib::Response& response) {
         d->answerRange(request, response);
     });
-    d->port = d->server.bind_to_any_port("127.0.0.1");
+    d->port = d->server.bind_to_any_port(host.toStdString());
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     for (int waited = 0; d->port > 0 && !d->server.is_running() && waited < 5000; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -415,7 +465,12 @@ CloudTestService::~CloudTestService()
 
 QString CloudTestService::baseURL() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
+    return QStringLiteral("http://%1:%2").arg(d->host).arg(d->port);
+}
+
+QString CloudTestService::endpointURL(const QString& service) const
+{
+    return baseURL() + QStringLiteral("/cvc/api/1.0/") + service;
 }
 
 QString CloudTestService::apiKey() const
@@ -494,6 +549,24 @@ QString CloudTestService::addFile(const QString& name, const File& file)
 QString CloudTestService::fileURL(const QString& name) const
 {
     return baseURL() + QStringLiteral("/files/") + name;
+}
+
+void CloudTestService::setRawReply(const QString& service, const File& answer)
+{
+    std::lock_guard lock(d->mutex);
+    d->rawReplies.insert(service, answer);
+}
+
+void CloudTestService::removeRawReply(const QString& service)
+{
+    std::lock_guard lock(d->mutex);
+    d->rawReplies.remove(service);
+}
+
+qint64 CloudTestService::bytesServed(const QString& name) const
+{
+    std::lock_guard lock(d->mutex);
+    return d->bytesServed.value(name);
 }
 
 QList<CloudTestRequest> CloudTestService::requests() const

@@ -1,7 +1,8 @@
 #pragma once
 
-// The cloud service of the tests: a real HTTP server on 127.0.0.1, on a free
-// port, speaking the service side of the protocol. It decodes each request's
+// The cloud service of the tests: a real HTTP server on 127.0.0.1 (or
+// another loopback address), on a free port, speaking the service side of
+// the protocol. It decodes each request's
 // envelope (form or multipart), checks its signature and session token, and
 // answers with a signed reply from the operation registered for the service
 // name; it also serves files for downloads. Every request is recorded.
@@ -79,6 +80,7 @@ public:
         std::function<QString(const CloudTestRequest&)> keyData = {};
     };
 
+    // A file to download, or any answer served the same way (setRawReply).
     struct File {
         QByteArray bytes;
         QString mimeType = QStringLiteral("application/zip");
@@ -88,16 +90,25 @@ public:
         bool statesLength = true;
         // When not negative, the connection closes after this many bytes.
         qint64 interruptAfter = -1;
+        // When larger than bytes, the body goes on with spaces up to this
+        // size, made as they are sent: a huge answer costs no memory here.
+        qint64 padTo = -1;
+        int status = 200;
+        // When set, the answer is a redirect there (status 302 unless given).
+        QString location = {};
     };
 
     // The key the service signs with; the build's key when none is given.
-    explicit CloudTestService(const QString& apiKey = QString());
+    // host: the loopback address it listens on.
+    explicit CloudTestService(const QString& apiKey = QString(), const QString& host = QStringLiteral("127.0.0.1"));
     ~CloudTestService();
     CloudTestService(const CloudTestService&) = delete;
     CloudTestService& operator=(const CloudTestService&) = delete;
 
     // "http://127.0.0.1:<port>"
     QString baseURL() const;
+    // The address of a service's endpoint: baseURL + "/cvc/api/1.0/" + service.
+    QString endpointURL(const QString& service) const;
     QString apiKey() const;
 
     void addOperation(Operation operation);
@@ -120,6 +131,8 @@ public:
         int status = 200;
         QByteArray body;
         int delayMs = 0;
+        // When set, the body goes out one byte at a time with this pause.
+        int dripMs = 0;
     };
     void setRangeAnswer(const QString& prefix, const RangeAnswer& answer);
     QList<CloudTestRangeRequest> rangeRequests() const;
@@ -127,6 +140,14 @@ public:
     // Serves the file at fileURL(name).
     QString addFile(const QString& name, const File& file);
     QString fileURL(const QString& name) const;
+    // Every request to the service is then answered with the answer as a
+    // file is served, without reading its envelope: for redirects, answers
+    // too large and answers that trickle.
+    void setRawReply(const QString& service, const File& answer);
+    void removeRawReply(const QString& service);
+    // The bytes of a file or raw reply (by its name or service) that went
+    // out before the client stopped taking them.
+    qint64 bytesServed(const QString& name) const;
 
     QList<CloudTestRequest> requests() const;
     QList<CloudTestRequest> requestsFor(const QString& service) const;
