@@ -10,6 +10,7 @@ QString CloudReplyStep::description() const
     case Kind::Alert: return QStringLiteral("alert %1: %2").arg(name, message);
     case Kind::LocalizedAlert: return QStringLiteral("localizedAlert %1 / %2").arg(name, message);
     case Kind::GroupsAlert: return QStringLiteral("groupsAlert %1 / %2").arg(name, message);
+    case Kind::Unanswered: return QStringLiteral("unanswered");
     }
     return QString();
 }
@@ -158,8 +159,9 @@ QList<CloudReplyStep> failureSteps(const CloudReply& reply)
     if (isOneOf(number, {1101, 1106}))
         return {Step::closeProgress(),
                 Step::localizedAlert(QStringLiteral("CommunicationError"), QStringLiteral("CommunicationErrorMsg"))};
+    // No row of the table takes this error; its request must still end.
     if (number == 1117)
-        return {};
+        return {Step::unanswered()};
     if (method == QLatin1String("SignUp/SendActivation/"))
         return {Step::alert(QStringLiteral("AccountActivationTitle"), reply.errorMessage())};
     if (method == QLatin1String("SignOut/"))
@@ -179,7 +181,7 @@ QList<CloudReplyStep> stepsForReply(const CloudReply& reply)
         return successSteps(reply);
     if (reply.isFailure())
         return failureSteps(reply);
-    return {};
+    return {Step::unanswered()};
 }
 
 } // namespace CloudReplyDispatch

@@ -18,6 +18,9 @@ struct CloudReplyStep {
         Alert,          // name: title key; message: shown as it is
         LocalizedAlert, // name: title key; message: message key
         GroupsAlert,    // name: title key; message: message key; to the action receiver
+        // The request ends without an answer its owner can use: it fails as
+        // a transfer does (progress closed, the failure alert once).
+        Unanswered,
     };
 
     Kind kind = Kind::Handler;
@@ -31,13 +34,15 @@ struct CloudReplyStep {
     {
         return {Kind::LocalizedAlert, titleKey, messageKey};
     }
+    static CloudReplyStep unanswered() { return {Kind::Unanswered, {}, {}}; }
     static CloudReplyStep groupsAlert(const QString& titleKey, const QString& messageKey)
     {
         return {Kind::GroupsAlert, titleKey, messageKey};
     }
 
     // "handler signupResponse", "closeProgress", "alert Title: message",
-    // "localizedAlert Title / MessageKey", "groupsAlert Title / MessageKey".
+    // "localizedAlert Title / MessageKey", "groupsAlert Title / MessageKey",
+    // "unanswered".
     QString description() const;
     bool operator==(const CloudReplyStep& other) const = default;
 };
@@ -45,7 +50,7 @@ struct CloudReplyStep {
 namespace CloudReplyDispatch {
 
 // Steps of a valid reply: the success table for "SUCCESS", the error table
-// for "FAIL", nothing for any other status.
+// for "FAIL"; any other status leaves the request unanswered.
 QList<CloudReplyStep> stepsForReply(const CloudReply& reply);
 QList<CloudReplyStep> successSteps(const CloudReply& reply);
 QList<CloudReplyStep> failureSteps(const CloudReply& reply);

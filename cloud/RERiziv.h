@@ -515,8 +515,9 @@ private:
     void runReplyHandler(const QString& name, const CloudReply& reply);
     // Moves the token expiry by a valid reply's exp element.
     void recordTokenExpiration(const CloudReply& reply);
-    // A body that cannot be read as a reply: ended like a transfer failure.
-    void failUnreadableReply(const QString& reason);
+    // A request whose answer cannot be read, verified or used: ended as a
+    // transfer failure is (progress closed, the failure alert once).
+    void endRequestWithoutAnswer(const QString& reason);
     void handleXMLBody(const VellServerBodyPtr& body);
     void routeDownloadedBody(const VellServerTask& task, const VellServerBodyPtr& body);
     void routeWorkspaceDownload(const VellServerTask& task, const VellServerBodyPtr& body);

@@ -77,8 +77,11 @@ void RERiziv::routeDownloadedBody(const VellServerTask& task, const VellServerBo
         routeUserDataBackupDownload(task, body);
     else if (is(m_shareDataDownloadURL))
         routeSharedDataDownload(task, body);
-    else
+    else {
+        // Its progress display must not wait for a continuation that will not come.
         logIfEnabled(QStringLiteral("dropped a download that no operation is waiting for"));
+        stopHUD();
+    }
 }
 
 void RERiziv::routeWorkspaceDownload(const VellServerTask& task, const VellServerBodyPtr& body)

@@ -50,23 +50,29 @@ void RERiziv::sessionTaskReturnedData(VellServerSession* session, const VellServ
     } else {
         // A request's answer that is not a reply (an error page of a proxy,
         // say) cannot be read; the user learns of it instead of waiting.
-        failUnreadableReply(tr("The cloud service's answer could not be read (%1).")
+        endRequestWithoutAnswer(tr("The cloud service's answer could not be read (%1).")
                                 .arg(task.mimeType.isEmpty() ? tr("no type") : task.mimeType));
     }
 }
 
 void RERiziv::handleXMLBody(const VellServerBodyPtr& body)
 {
+    // A download's body handled as a reply is read whole only when a reply
+    // may be that large.
+    if (body->size() > VellServerSession::kMaxReplyBytes) {
+        endRequestWithoutAnswer(tr("The cloud service's reply is too large to be read."));
+        return;
+    }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString text = utf8.decode(body->readAll());
     if (utf8.hasError() || text.isEmpty()) {
-        failUnreadableReply(tr("The cloud service's reply could not be read."));
+        endRequestWithoutAnswer(tr("The cloud service's reply could not be read."));
         return;
     }
     connectionReturnedStr(text);
 }
 
-void RERiziv::failUnreadableReply(const QString& reason)
+void RERiziv::endRequestWithoutAnswer(const QString& reason)
 {
     VELL_LOG(QStringLiteral("unreadable reply: %1").arg(reason));
     sessionFailedWithError(m_vellServer, {reason});
@@ -76,12 +82,14 @@ void RERiziv::connectionReturnedStr(const QString& replyText)
 {
     const QString inner = VellServerSession::taggedDataFromStr(QStringLiteral("cvc"), replyText);
     if (inner.isEmpty()) {
-        failUnreadableReply(tr("The cloud service's reply could not be read."));
+        endRequestWithoutAnswer(tr("The cloud service's reply could not be read."));
         return;
     }
     if (!isValidCloudResponse(inner)) {
         VELL_LOG(QStringLiteral("isValidCloudResponse returned NO for '%1'")
                      .arg(VellServerSession::taggedDataFromStr(QStringLiteral("method"), inner)));
+        // Nothing of it is used, but its request has ended all the same.
+        endRequestWithoutAnswer(tr("The cloud service's reply could not be verified."));
         return;
     }
     const CloudReply reply = CloudReply::fromInnerText(inner);
@@ -126,6 +134,9 @@ void RERiziv::runReplySteps(const CloudReply& reply)
             break;
         case CloudReplyStep::Kind::GroupsAlert:
             showGroupsAlertWithTitleMessage(NSLocalizedString(step.name), NSLocalizedString(step.message));
+            break;
+        case CloudReplyStep::Kind::Unanswered:
+            endRequestWithoutAnswer(tr("The cloud service did not complete the request."));
             break;
         }
     }

@@ -299,6 +299,52 @@ TEST_F(CloudImportTest, WhileLoadingTheWindowWaitsAndARefusalIsShown)
     EXPECT_FALSE(app().mainWindowHasSheet());
 }
 
+// However a request ends, what it opened closes: the backups list's progress
+// sheet (which has no cancel button) or the spinner of a share code, and the
+// user is told once.
+TEST_F(CloudImportTest, AReplyThatFailsItsSignatureClosesWhatTheRequestOpenedWithOneAlert)
+{
+    signIn();
+    const QString listService = QStringLiteral("UserDataRestore/list/");
+    const struct {
+        const char* name;
+        QString service;
+        std::function<void()> start;
+        QString waitingSheet; // empty: the spinner
+    } cases[] = {
+        {"the backups list", listService,
+         [this] { view().doActionNamedWithObject(QStringLiteral("importCloudBackupData"), QString()); },
+         QStringLiteral("ProgressWindow")},
+        {"a share code", kShareService,
+         [this] {
+             openImportSheet();
+             enterCodeAndImport(QStringLiteral("k7qm2x"));
+         },
+         QString()},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const int alertsBefore = harness.alerts().count();
+        m_service.setReply(row.service, CloudTestReply::success(row.service));
+        m_service.setFault(row.service, CloudTestService::Fault::BadSignature);
+        m_service.setDelayMs(row.service, 300);
+        row.start();
+        ASSERT_TRUE(waitFor([&] { return !m_service.requestsFor(row.service).isEmpty(); }));
+        if (row.waitingSheet.isEmpty())
+            EXPECT_TRUE(app().windowDimmer().isSpinnerShown());
+        else
+            EXPECT_EQ(attachedSheetName(), row.waitingSheet);
+        ASSERT_TRUE(waitFor([this] { return harness.alerts().current() != nullptr; }));
+        EXPECT_EQ(harness.alerts().current()->content.title, NSLocalizedString(QStringLiteral("Error")));
+        EXPECT_EQ(harness.alerts().count(), alertsBefore + 1);
+        ASSERT_TRUE(harness.alerts().press(QStringLiteral("OK")));
+        harness.clock().advance(0.5);
+        EXPECT_EQ(harness.alerts().count(), alertsBefore + 1);
+        EXPECT_FALSE(app().mainWindowHasSheet()) << attachedSheetName().toStdString();
+        EXPECT_FALSE(app().windowDimmer().isDimmed());
+    }
+}
+
 TEST_F(CloudImportTest, WithoutInternetNothingIsSentAndTheWindowStaysUndimmed)
 {
     signIn();

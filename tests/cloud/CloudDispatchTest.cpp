@@ -74,7 +74,9 @@ TEST_F(CloudClientTest, ReplySignatureTest)
         << "signed with another key";
 }
 
-TEST_F(CloudClientTest, FailingSignatureNeverReachesAHandler)
+// Nothing of a reply that fails its signature is used, but its request has
+// ended: the user is told once per reply, as of a failed transfer.
+TEST_F(CloudClientTest, FailingSignatureReachesNoHandlerAndEndsItsRequest)
 {
     recordHandlers(kHandlerNames);
     m_app->prefs()->setCvcTokenExpirationTime(100);
@@ -89,7 +91,8 @@ TEST_F(CloudClientTest, FailingSignatureNeverReachesAHandler)
         EXPECT_TRUE(log.contains(QStringLiteral("isValidCloudResponse returned NO for 'SignIn/'")));
     }
     EXPECT_TRUE(m_events.isEmpty());
-    EXPECT_TRUE(m_app->alerts.isEmpty());
+    EXPECT_EQ(m_app->alerts, QStringList(5, QStringLiteral("Error: The cloud service's reply could not be verified.")));
+    EXPECT_EQ(m_app->progressClosed, 5);
     EXPECT_EQ(m_app->prefs()->cvcTokenExpirationTime(), 100) << "an invalid reply moves nothing";
 }
 
@@ -106,7 +109,8 @@ TEST_F(CloudClientTest, EveryValidReplyMovesTheTokenExpiryWhateverItsStatus)
         m_client->connectionReturnedStr(QStringLiteral("<cvc>%1<cvcKey>%2</cvcKey>\n</cvc>")
                                             .arg(inner, CloudTestReply::signatureOfInnerText(inner, kTestAPIKey)));
         EXPECT_DOUBLE_EQ(m_app->prefs()->cvcTokenExpirationTime(), kTestRequestTime + 1800);
-        // Only a success goes on to a handler (error 1117 is ignored).
+        // Only a success goes on to a handler (the others end their request
+        // unanswered).
         EXPECT_EQ(m_events.size(), QLatin1String(status) == QLatin1String("SUCCESS") ? 1 : 0);
     }
 }
@@ -168,7 +172,8 @@ TEST_F(CloudClientTest, ErrorTableThroughTheDispatcher)
     } cases[] = {
         {"1: communication", "SignUp/", 1101, {}, true, {}, {"CommunicationError / CommunicationErrorMsg"}, {}},
         {"1: communication, any method", "listGroups/", 1106, {}, true, {}, {"CommunicationError / CommunicationErrorMsg"}, {}},
-        {"2: ignored", "SignIn/", 1117, {}, false, {}, {}, {}},
+        {"2: no row takes it, so the request ends unanswered", "SignIn/", 1117, {}, true, {},
+         {"Error: The cloud service did not complete the request."}, {}},
         {"3: activation mail", "SignUp/SendActivation/", 1000, {}, false, {}, {"AccountActivationTitle: Mail & more"}, {}},
         {"4: sign-out", "SignOut/", 1000, {}, false, {"logoutDoneWithRef"}, {}, {}},
         {"5: sign-up", "SignUp/", 1401, {}, false, {"signupResponse"}, {}, {}},

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTcpServer>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,21 +62,133 @@ TEST_F(CloudClientTest, RejectedTokenIsATokenError)
     EXPECT_EQ(m_replies.first().errorNumber(), 1100);
 }
 
-TEST_F(CloudClientTest, BadSignatureFromTheServiceReachesNoHandler)
+// However the backups list request ends without its list, the progress sheet
+// it opened (which has no cancel button) closes and the user is told once;
+// a spoiled answer spoils only that request.
+TEST_F(CloudClientTest, ABackupsListEndingWithoutItsListClosesItsProgressWithOneAlert)
 {
-    recordHandlers({QStringLiteral("signupActivationMailResponse")});
-    m_service->setReply(QStringLiteral("SignUp/SendActivation/"),
-                        CloudTestReply::success(QStringLiteral("SignUp/SendActivation/")), CloudTestService::TokenRule::None);
-    m_service->setFault(QStringLiteral("SignUp/SendActivation/"), CloudTestService::Fault::BadSignature);
-    m_client->sendDataStrElementsStrFileAtPathServiceNameStrRefStr(QStringLiteral("a@b.c"), QStringLiteral("<username>a@b.c</username>\n"),
-                                                                   {}, QStringLiteral("SignUp/SendActivation/"), {});
-    ASSERT_TRUE(m_service->waitForRequestCount(1));
-    // The same request again answers properly: only the first was spoiled.
-    m_client->sendDataStrElementsStrFileAtPathServiceNameStrRefStr(QStringLiteral("a@b.c"), QStringLiteral("<username>a@b.c</username>\n"),
-                                                                   {}, QStringLiteral("SignUp/SendActivation/"), {});
-    ASSERT_TRUE(waitFor([this] { return !m_events.isEmpty(); }));
-    EXPECT_EQ(m_events.size(), 1);
+    const QString service = QStringLiteral("UserDataRestore/list/");
+    const CloudTestReply list = CloudTestReply::success(service).element(QStringLiteral("totalResults"), QStringLiteral("0"));
+    m_client->saveCVCtoken(m_service->issueToken(QStringLiteral("user@example.com")));
+    ASSERT_TRUE(m_client->startComms());
+    m_client->vellServer()->setDeadlines({2000, 2000});
+
+    CloudTestService::File oversized;
+    oversized.bytes = QByteArrayLiteral("<cvc>\n<method>UserDataRestore/list/</method>\n<status>SUCCESS</status>\n<backup_data>");
+    oversized.mimeType = QStringLiteral("application/xml");
+    oversized.padTo = qint64(1) << 30;
+    oversized.statesLength = false;
+    CloudTestService::File trickling = oversized;
+    trickling.padTo = 100000;
+    trickling.pieceBytes = 1;
+    trickling.pauseMs = 50;
+
+    const struct {
+        const char* name;
+        CloudTestReply reply;
+        CloudTestService::Fault fault;
+        std::optional<CloudTestService::File> raw;
+        QString alert;
+    } cases[] = {
+        {"bad signature", list, CloudTestService::Fault::BadSignature, {},
+         "Error: The cloud service's reply could not be verified."},
+        {"a status neither success nor failure", CloudTestReply::withStatus(service, QStringLiteral("PENDING")),
+         CloudTestService::Fault::None, {}, "Error: The cloud service did not complete the request."},
+        {"error 1117", CloudTestReply::failure(service, 1117), CloudTestService::Fault::None, {},
+         "Error: The cloud service did not complete the request."},
+        {"a reply over its cap", list, CloudTestService::Fault::None, oversized,
+         "Error: The cloud service's answer is larger than the 4 MB allowed."},
+        {"a reply that trickles past its deadline", list, CloudTestService::Fault::None, trickling,
+         "Error: The cloud service took longer than 2 s to answer."},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        m_app->alerts.clear();
+        m_app->progressShown.clear();
+        m_app->progressClosed = 0;
+        m_actions.actions.clear();
+        m_service->setReply(service, row.reply);
+        m_service->setFault(service, row.fault);
+        if (row.raw)
+            m_service->setRawReply(service, *row.raw);
+        else
+            m_service->removeRawReply(service);
+        m_client->userDataBackupsListOfType(QString());
+        ASSERT_TRUE(waitFor([this] { return !m_app->alerts.isEmpty(); }, 10000));
+        QTest::qWait(50);
+        m_app->clock().runUntilIdle();
+
+        ASSERT_FALSE(m_app->progressShown.isEmpty());
+        EXPECT_EQ(m_app->progressShown.first().title, NSLocalizedString(QStringLiteral("RequestingBackupsList")));
+        EXPECT_EQ(m_app->progressShown.size(), 1);
+        EXPECT_EQ(m_app->progressClosed, 1);
+        EXPECT_EQ(m_app->alerts, QStringList{row.alert});
+        EXPECT_TRUE(m_actions.actions.isEmpty()) << m_actions.names().join(QLatin1Char(' ')).toStdString();
+    }
+    // The 1 GiB reply went no further than its cap and what the connection
+    // held under way (on loopback the kernel's buffers take tens of MiB).
+    EXPECT_LT(m_service->bytesServed(service), VellServerSession::kMaxReplyBytes + (qint64(64) << 20));
+
+    // The next list is answered properly.
+    m_service->removeRawReply(service);
+    m_app->alerts.clear();
+    m_client->userDataBackupsListOfType(QString());
+    ASSERT_TRUE(waitFor([this] { return m_actions.names().contains(QStringLiteral("showUserDataBackupsList")); }));
     EXPECT_TRUE(m_app->alerts.isEmpty());
+}
+
+// A request carries the session token: the service may send it on to its
+// own address only, and nothing of it reaches another.
+TEST_F(CloudClientTest, ARequestFollowsARedirectOnlyToItsOwnAddress)
+{
+    CloudTestService elsewhere(kTestAPIKey, QStringLiteral("127.0.0.2"));
+    ASSERT_TRUE(elsewhere.baseURL().startsWith(QLatin1String("http://127.0.0.2:")));
+    elsewhere.setReply(QStringLiteral("listGroups/"), CloudTestReply::success(QStringLiteral("listGroups/")),
+                       CloudTestService::TokenRule::None);
+    recordHandlers({QStringLiteral("userGroupsListResponse")});
+    const QString token = m_service->issueToken(QStringLiteral("user@example.com"));
+    m_client->saveCVCtoken(token);
+    m_service->setReply(QStringLiteral("listGroups/moved/"), CloudTestReply::success(QStringLiteral("listGroups/")));
+
+    const struct {
+        const char* name;
+        int status;
+        QString location;
+        bool followed;
+    } cases[] = {
+        {"307 to its own address", 307, m_service->endpointURL(QStringLiteral("listGroups/moved/")), true},
+        {"308 to its own address", 308, m_service->endpointURL(QStringLiteral("listGroups/moved/")), true},
+        {"307 to another loopback address", 307, elsewhere.endpointURL(QStringLiteral("listGroups/")), false},
+        {"308 to another loopback address", 308, elsewhere.endpointURL(QStringLiteral("listGroups/")), false},
+        {"307 to its host on another port", 307, elsewhere.endpointURL(QStringLiteral("listGroups/")).replace(
+                                                     QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.1")), false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        m_events.clear();
+        m_app->alerts.clear();
+        m_app->progressClosed = 0;
+        CloudTestService::File redirect;
+        redirect.status = row.status;
+        redirect.location = row.location;
+        m_service->setRawReply(QStringLiteral("listGroups/"), redirect);
+        m_client->sendDataStrElementsStrFileAtPathServiceNameStrRefStr({}, {}, {}, QStringLiteral("listGroups/"), {});
+        ASSERT_TRUE(waitFor([this] { return !m_events.isEmpty() || !m_app->alerts.isEmpty(); }));
+        if (row.followed) {
+            EXPECT_EQ(m_events, QStringList{QStringLiteral("handler userGroupsListResponse")});
+            const CloudTestRequest moved = m_service->requestsFor(QStringLiteral("listGroups/moved/")).last();
+            EXPECT_TRUE(moved.signatureValid) << "the body went along";
+            EXPECT_EQ(moved.element(QStringLiteral("session_token")), token);
+            EXPECT_TRUE(m_app->alerts.isEmpty());
+        } else {
+            EXPECT_TRUE(m_events.isEmpty());
+            ASSERT_EQ(m_app->alerts.size(), 1);
+            EXPECT_TRUE(m_app->alerts.first().startsWith(QLatin1String("Error: "))) << m_app->alerts.first().toStdString();
+            EXPECT_EQ(m_app->progressClosed, 1);
+        }
+    }
+    QTest::qWait(100);
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
 }
 
 // An answer that is empty or cannot be read as a reply ends the progress

@@ -21,6 +21,14 @@ CloudTestReply CloudTestReply::failure(const QString& method, qint64 errorNumber
     return reply;
 }
 
+CloudTestReply CloudTestReply::withStatus(const QString& method, const QString& status)
+{
+    CloudTestReply reply;
+    reply.m_method = method;
+    reply.element(QStringLiteral("method"), method).element(QStringLiteral("status"), status);
+    return reply;
+}
+
 CloudTestReply& CloudTestReply::element(const QString& tag, const QString& value)
 {
     m_elements.append({tag, value});

@@ -24,6 +24,8 @@ public:
 
     static CloudTestReply success(const QString& method);
     static CloudTestReply failure(const QString& method, qint64 errorNumber, const QString& message = QString());
+    // A reply whose status is neither of the two the protocol knows.
+    static CloudTestReply withStatus(const QString& method, const QString& status);
 
     // Appends an element; value is XML as it stands in the reply (escape
     // texts with escaped()).
