@@ -307,6 +307,13 @@ public:
     static QString repairUploadArchivePath();
 
     // ---- Cloud backups: the list and the restore (RERizivBackups.cpp) -------------------
+    // The most a downloaded log database (a backup's "userdata.sql", shared
+    // data's "sharedData.sql") may unpack to; a larger one is refused before
+    // the import. A log holds text rows only (takes, notes and fields of well
+    // under a kilobyte each; images and voice notes are files beside it), so
+    // even a production of a hundred thousand takes with their notes stays
+    // in the low hundreds of megabytes.
+    static constexpr quint64 kMaxLogDatabaseBytes = quint64(1) << 30;
     // type: "" for all backups, "owner" for the account's own, else a group id.
     void userDataBackupsListOfType(const QString& type);
     void loadNextBackupsPage();

@@ -280,7 +280,8 @@ void RERiziv::restoreUserDataFromDownloadedDataForRepair(const QString& archiveP
     }
     const QString folder = QDir(cloudDataFolderPath()).filePath(kBackupFolderName);
     HistoryUtils::deleteFileAtPath(folder);
-    const HistoryUtils::StrictUnzipResult unpacked = HistoryUtils::unzipOnlyTopLevelFileNamed(archivePath, folder, kUserDataName);
+    const HistoryUtils::StrictUnzipResult unpacked = HistoryUtils::unzipOnlyTopLevelFileNamed(
+        archivePath, folder, kUserDataName, HistoryUtils::StrictUnzipLimits{kMaxLogDatabaseBytes, std::nullopt});
     finish();
     if (!unpacked.ok()) {
         const QString key = restoreErrorKeyForUnzipStatus(unpacked.status);

@@ -149,8 +149,8 @@ void RERiziv::unzipSharedDataFromZipFileAtPath(const QString& archivePath)
         myApp()->doAlertWithTitleMessage(QStringLiteral("Error"), message);
     };
 
-    const HistoryUtils::StrictUnzipResult unpacked =
-        HistoryUtils::unzipOnlyTopLevelFileNamed(archivePath, unpackFolder, kSharedDatabaseName);
+    const HistoryUtils::StrictUnzipResult unpacked = HistoryUtils::unzipOnlyTopLevelFileNamed(
+        archivePath, unpackFolder, kSharedDatabaseName, HistoryUtils::StrictUnzipLimits{kMaxLogDatabaseBytes, std::nullopt});
     if (!unpacked.ok())
         VELL_LOG(QStringLiteral("shared data not unpacked: %1").arg(unpacked.errorText));
     switch (unpacked.status) {
@@ -162,9 +162,11 @@ void RERiziv::unzipSharedDataFromZipFileAtPath(const QString& archivePath)
     case HistoryUtils::StrictUnzipStatus::NoDiskSpace:
         fail(NSLocalizedString(QStringLiteral("DataShareErrorNoDiskSpace")));
         return;
+    case HistoryUtils::StrictUnzipStatus::TooLarge:
+        fail(NSLocalizedString(QStringLiteral("DataShareErrorTooLarge")));
+        return;
     case HistoryUtils::StrictUnzipStatus::Unreadable:
     case HistoryUtils::StrictUnzipStatus::UnsafeEntry:
-    case HistoryUtils::StrictUnzipStatus::TooLarge:
     case HistoryUtils::StrictUnzipStatus::CannotPlace: {
         QString message = NSLocalizedString(QStringLiteral("DataShareErrorCannotUnzip"));
         if (HistoryUtils::freeDiskspace() <= kLowFreeSpace)

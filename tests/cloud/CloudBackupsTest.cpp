@@ -5,6 +5,7 @@
 
 #include "CloudClientFixture.h"
 
+#include "CloudTestArchives.h"
 #include "LocalizedStrings.h"
 #include "LogCapture.h"
 #include "TestEnvironment.h"
@@ -295,6 +296,7 @@ TEST_F(CloudBackupsTest, RefusedArchivesTellTheUserAndHandNothingOver)
         std::vector<ArchiveEntry> entries;
         bool wrongChecksum;
         QString expectedAlert;
+        quint32 claimedSize = 0; // when set, what the archive says its database unpacks to
     };
     const auto alert = [](const char* key) {
         return QStringLiteral("RestoreError / ") + QString::fromLatin1(key);
@@ -306,12 +308,16 @@ TEST_F(CloudBackupsTest, RefusedArchivesTellTheUserAndHandNothingOver)
         {"the database inside a folder", {{"Backup/userdata.sql", "db"}}, false, alert("RestoreErrorMissingFiles")},
         {"no database", {{"notes.txt", "x"}}, false, alert("RestoreErrorMissingFiles")},
         {"a digest that does not match", {{"userdata.sql", "db"}}, true, alert("RestoreErrorCorruptedData")},
+        {"a database of 3 GiB, more than any log", {{"userdata.sql", "db"}}, false, alert("RestoreErrorTooLarge"),
+         quint32(3) << 30},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         m_app->alerts.clear();
         m_actions.actions.clear();
-        const QByteArray archive = zipBytes(row.entries);
+        QByteArray archive = zipBytes(row.entries);
+        if (row.claimedSize != 0)
+            archive = CloudTestArchives::withClaimedEntrySize(archive, row.claimedSize);
         LogCapture log;
         m_client->restoreUserDataFromBackupDict(
             backupRecord(archive, row.wrongChecksum ? md5("something else") : md5(archive)));

@@ -5,6 +5,7 @@
 
 #include "CloudClientFixture.h"
 
+#include "CloudTestArchives.h"
 #include "HistoryUtilsFiles.h"
 #include "HistoryUtilsZip.h"
 #include "LocalizedStrings.h"
@@ -286,6 +287,9 @@ TEST_F(CloudShareCodeTest, MalformedArchivesAreRefusedWithTheirReason)
          NSLocalizedString(QStringLiteral("DataShareErrorMissingFiles"))},
         {"no database", zipOf({{QStringLiteral("notes.txt"), QByteArrayLiteral("nothing here")}}),
          NSLocalizedString(QStringLiteral("DataShareErrorMissingFiles"))},
+        {"a database of 3 GiB, more than any log",
+         CloudTestArchives::withClaimedEntrySize(zipOf({{QStringLiteral("sharedData.sql"), kDatabaseBytes}}), quint32(3) << 30),
+         NSLocalizedString(QStringLiteral("DataShareErrorTooLarge"))},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
