@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -77,6 +78,17 @@ void PasswordBreachLookup::start(const QString& baseURL, const QString& password
     request.setRawHeader("User-Agent", "Corvantide");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = lookup->m_network->get(request);
+    const auto abort = [lookup, reply](const QString& reason) {
+        if (!lookup->m_abortReason.isEmpty() || reply->isFinished())
+            return;
+        lookup->m_abortReason = reason;
+        reply->abort();
+    };
+    QTimer::singleShot(timeoutMs, reply, [abort] { abort(QStringLiteral("no whole answer in time")); });
+    connect(reply, &QNetworkReply::readyRead, lookup, [reply, abort] {
+        if (reply->bytesAvailable() > kMaxAnswerBytes)
+            abort(QStringLiteral("the answer is too large"));
+    });
     connect(reply, &QNetworkReply::finished, lookup, [lookup, reply] { lookup->finish(reply); });
 }
 
@@ -84,12 +96,12 @@ void PasswordBreachLookup::finish(QNetworkReply* reply)
 {
     qint64 count = -1;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status == 200)
+    if (m_abortReason.isEmpty() && reply->error() == QNetworkReply::NoError && status == 200)
         count = countInRangeAnswer(reply->readAll(), m_suffix);
     if (count < 0)
         VELL_LOG(QStringLiteral("The breached-password check could not run (status %1, %2)")
                      .arg(status)
-                     .arg(reply->errorString()));
+                     .arg(m_abortReason.isEmpty() ? reply->errorString() : m_abortReason));
     reply->deleteLater();
     const Completion completion = std::move(m_completion);
     m_completion = nullptr;

@@ -6,11 +6,12 @@
 // that prefix (padded with entries of count 0). Only the prefix leaves the
 // computer; the suffix is looked up here.
 //
-// The answer is read strictly: a status other than 200, no answer in time,
-// an empty body or a line that is not "<35 hex digits>:<number>" makes the
-// lookup fail (-1), so a page from something other than the range service
-// (a network's sign-in portal answering 200, say) never passes for "not
-// breached".
+// The answer is read strictly: a status other than 200, no whole answer
+// within the time-out (counted from the start, so a trickling answer ends
+// too), an answer over its cap, an empty body or a line that is not
+// "<35 hex digits>:<number>" makes the lookup fail (-1), so a page from
+// something other than the range service (a network's sign-in portal
+// answering 200, say) never passes for "not breached".
 //
 // The lookup owns itself: start() returns at once, the completion runs once
 // on the thread that started it, and the lookup is then deleted.
@@ -31,7 +32,11 @@ class PasswordBreachLookup : public QObject
 public:
     using Completion = std::function<void(qint64 count)>;
 
+    // The whole lookup, from the request to the answer's last byte.
     static constexpr int kTimeoutMs = 6000;
+    // A range answer lists under a thousand lines of 40 bytes (padded to
+    // about that many), some 40 KB; 1 MiB is far above it.
+    static constexpr qint64 kMaxAnswerBytes = qint64(1) << 20;
 
     struct DigestParts {
         QString prefix; // the first 5 upper-case hexadecimal digits
@@ -52,6 +57,8 @@ private:
     void finish(QNetworkReply* reply);
 
     QNetworkAccessManager* m_network = nullptr;
+    // Why the lookup was ended before its answer was whole.
+    QString m_abortReason;
     QString m_suffix;
     Completion m_completion;
 };

@@ -117,7 +117,7 @@ void RERiziv::signupResponse(const CloudReply& reply)
     else if (isOneOf(number, {1400, 1401}))
         myApp()->doAlertWithLocalizedTitleLocalizedMessage(QStringLiteral("SignupFailed"), QStringLiteral("RERizivAccountAlreadyExists"));
     else
-        myApp()->doAlertWithTitleMessage(QStringLiteral("SignupFailed"), stringByDecodingHTMLEntitiesInString(reply.errorMessage()));
+        myApp()->doAlertWithTitleMessage(QStringLiteral("SignupFailed"), reply.errorMessage());
     m_tempUsername.clear();
     m_tempPassword.clear();
     sendAction(QStringLiteral("signupResponse"),

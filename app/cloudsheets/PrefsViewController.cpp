@@ -88,9 +88,10 @@ void PrefsViewController::viewWillAppear()
 void PrefsViewController::viewWillDisappear()
 {
     m_observing = false;
-    // A closed sheet shows no password in clear.
+    // A closed sheet shows no password in clear, and keeps none for a sign-up.
     m_app.setCvcRevealPassword(false);
     refreshShowPassword();
+    forgetSignupPassword();
 }
 
 void PrefsViewController::refreshLightOrDarkMode()

@@ -169,9 +169,15 @@ public:
     void sendSignupWithEmailPasswordFirstNameLastName(const QString& email, const QString& password,
                                                       const QString& firstName, const QString& lastName);
     void signupTimedOut();
+    // The sign-up password the cloud client holds for its reply, dropped
+    // once nobody waits for that reply here.
+    void forgetSignupPassword();
     void handleSignupResponse(const QVariantMap& response);
     void checkSignupEmail();
     void showCreateAccountMessageIsError(const QString& message, bool isError);
+    // "CreatingAccount" on the status line; when the breach check could not
+    // run, its notice beside it.
+    void showCreatingAccountMessage(bool breachChecked);
     void refreshCreateAccountBtn();
     void toggleSignupPasswordsAction();
     void refreshSignupPasswordsShown();

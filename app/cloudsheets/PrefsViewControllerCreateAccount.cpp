@@ -76,6 +76,7 @@ void PrefsViewController::showCreateAccountSheet()
 
 void PrefsViewController::showSignInPane()
 {
+    forgetSignupPassword();
     m_showingCreateAccount = false;
     refreshLogInOutViews();
 }
@@ -115,6 +116,15 @@ void PrefsViewController::showCreateAccountMessageIsError(const QString& message
     m_createAccountMessage = message;
     m_createAccountMessageIsError = isError;
     emit stateChanged();
+}
+
+void PrefsViewController::showCreatingAccountMessage(bool breachChecked)
+{
+    const QString creating = NSLocalizedString(QStringLiteral("CreatingAccount"));
+    showCreateAccountMessageIsError(
+        breachChecked ? creating
+                      : QStringLiteral("%1 %2").arg(creating, NSLocalizedString(QStringLiteral("PasswordBreachCheckUnavailable"))),
+        false);
 }
 
 void PrefsViewController::checkSignupEmail()
@@ -176,10 +186,10 @@ void PrefsViewController::createAccountSubmitAction()
             return;
         }
         self->sendSignupWithEmailPasswordFirstNameLastName(email, password, first, last);
-        // A lookup that could not run does not hold the sign-up back; the
-        // status line says the password went unchecked.
+        // A lookup that could not run does not hold the sign-up back; beside
+        // the sign-up's progress the status line says the password went unchecked.
         if (count < 0)
-            self->showCreateAccountMessageIsError(NSLocalizedString(QStringLiteral("PasswordBreachCheckUnavailable")), false);
+            self->showCreatingAccountMessage(false);
     });
 }
 
@@ -191,7 +201,7 @@ void PrefsViewController::sendSignupWithEmailPasswordFirstNameLastName(const QSt
     client->setTempLastname(lastName);
     client->signupWithUsernamePassword(email, password);
     m_signupPending = true;
-    showCreateAccountMessageIsError(NSLocalizedString(QStringLiteral("CreatingAccount")), false);
+    showCreatingAccountMessage(true);
     refreshCreateAccountBtn();
     if (m_signupTimeoutTask != 0)
         m_app.scheduler().cancel(m_signupTimeoutTask);
@@ -204,10 +214,17 @@ void PrefsViewController::signupTimedOut()
     m_signupTimeoutTask = 0;
     if (!m_signupPending)
         return;
+    forgetSignupPassword();
     m_signupPending = false;
     showCreateAccountMessageIsError(NSLocalizedString(QStringLiteral("SignupNoAnswer")), true);
     refreshCreateAccountBtn();
     emit stateChanged();
+}
+
+void PrefsViewController::forgetSignupPassword()
+{
+    if (RERiziv* client = m_app.myRERiziv())
+        client->setTempPassword(QString());
 }
 
 void PrefsViewController::handleSignupResponse(const QVariantMap& response)

@@ -1,5 +1,6 @@
 // The account sheet's pictures: signed out with an address typed, the
-// create-account pane refusing a weak password, and signed in. Nothing is
+// create-account pane refusing a weak password and then creating the
+// account while the breach check could not run, and signed in. Nothing is
 // sent anywhere: the signed-in state is made on this machine, its token in
 // a keychain that lasts only for the run.
 
@@ -54,20 +55,26 @@ void ScreenshotSession::showAccountSheet()
         sheet->createAccountSubmitAction();
         later.performAfterDelay(kSettle, [this, sheet, &later] {
             shoot(QStringLiteral("account-create"));
-            sheet->createAccountCancelAction();
-            sheet->close();
-            // Signed in, as a sign-in reply would leave it.
-            RERiziv* client = m_app.loadRERizivWithDelegate(nullptr);
-            if (VividodiPrefs* prefs = m_app.prefs()) {
-                prefs->setCvcUserAccount(QStringLiteral("mara.lindqvist@example.com"));
-                prefs->setCvcTokenExpirationTime(client->currentAbsoluteTime() + 3600);
-            }
-            client->saveCVCtoken(QStringLiteral("screenshot-session"));
-            later.performAfterDelay(kSettle, [this, &later] {
-                m_app.showPrefsWindow();
-                later.performAfterDelay(kSettle, [this] {
-                    shoot(QStringLiteral("account-signedin"));
-                    showCloudImportSheet();
+            sheet->controlTextDidChange(Control::SignupPassword, QStringLiteral("Dolly#Grip2024"));
+            sheet->controlTextDidChange(Control::ConfirmPassword, QStringLiteral("Dolly#Grip2024"));
+            sheet->showCreatingAccountMessage(false);
+            later.performAfterDelay(kSettle, [this, sheet, &later] {
+                shoot(QStringLiteral("account-create-unchecked"));
+                sheet->createAccountCancelAction();
+                sheet->close();
+                // Signed in, as a sign-in reply would leave it.
+                RERiziv* client = m_app.loadRERizivWithDelegate(nullptr);
+                if (VividodiPrefs* prefs = m_app.prefs()) {
+                    prefs->setCvcUserAccount(QStringLiteral("mara.lindqvist@example.com"));
+                    prefs->setCvcTokenExpirationTime(client->currentAbsoluteTime() + 3600);
+                }
+                client->saveCVCtoken(QStringLiteral("screenshot-session"));
+                later.performAfterDelay(kSettle, [this, &later] {
+                    m_app.showPrefsWindow();
+                    later.performAfterDelay(kSettle, [this] {
+                        shoot(QStringLiteral("account-signedin"));
+                        showCloudImportSheet();
+                    }, this);
                 }, this);
             }, this);
         }, this);

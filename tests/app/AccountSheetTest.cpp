@@ -523,7 +523,10 @@ TEST_F(AccountSheetTest, BreachAnswersDecideTheSignUp)
         {"breached", {200, QByteArray(35, 'A') + ":2\n" + suffix.toLatin1() + ":42\n", 0},
          NSLocalizedString(QStringLiteral("PasswordBreached")), true, false},
         {"known with count 0", {200, suffix.toLatin1() + ":0\n", 0}, NSLocalizedString(QStringLiteral("CreatingAccount")), false, true},
-        {"lookup failed", {503, {}, 0}, NSLocalizedString(QStringLiteral("PasswordBreachCheckUnavailable")), false, true},
+        {"lookup failed: the sign-up goes on, the notice beside it", {503, {}, 0},
+         NSLocalizedString(QStringLiteral("CreatingAccount")) + QStringLiteral(" ")
+             + NSLocalizedString(QStringLiteral("PasswordBreachCheckUnavailable")),
+         false, true},
     };
     m_service.setDelayMs(QStringLiteral("SignUp/"), 400);
     openSheet();
@@ -554,15 +557,41 @@ TEST_F(AccountSheetTest, UnansweredSignUpTimesOutAndALateAnswerIsStillHandled)
     fillCreateAccount(QStringLiteral("bo@example.com"), kNewPassword, kNewPassword);
     sheet().createAccountSubmitAction();
     ASSERT_TRUE(QTest::qWaitFor([this] { return statusLine() == NSLocalizedString(QStringLiteral("CreatingAccount")); }));
+    RERiziv* client = h.app().myRERiziv();
+    EXPECT_EQ(client->tempPassword(), kNewPassword);
     h.clock().advance(PrefsViewController::kSignupTimeout - 0.1);
     EXPECT_TRUE(sheet().signupPending());
     h.clock().advance(0.1);
     EXPECT_EQ(statusLine(), NSLocalizedString(QStringLiteral("SignupNoAnswer")));
     EXPECT_TRUE(sheet().createAccountErrorIsError());
     EXPECT_TRUE(sheet().createAccountBtnEnabled());
+    EXPECT_TRUE(client->tempPassword().isEmpty()) << "nobody waits for the answer with it any more";
 
     ASSERT_TRUE(waitFor([this] { return sheet().currentPane() == Pane::SignIn; })) << "the late success still counts";
     EXPECT_EQ(sheet().text(Control::UserName), QStringLiteral("bo@example.com"));
+}
+
+// The password held for the sign-up's answer goes when the pane or the
+// sheet closes before that answer came.
+TEST_F(AccountSheetTest, ClosingThePaneDropsTheSignUpPassword)
+{
+    m_service.setDelayMs(QStringLiteral("SignUp/"), 700);
+    const std::function<void()> closes[] = {
+        [this] { sheet().createAccountCancelAction(); },
+        [this] { sheet().cancelBtnAction(); },
+    };
+    int signups = 0;
+    openSheet();
+    for (const auto& close : closes) {
+        fillCreateAccount(QStringLiteral("bo%1@example.com").arg(signups++), kNewPassword, kNewPassword);
+        sheet().createAccountSubmitAction();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return statusLine() == NSLocalizedString(QStringLiteral("CreatingAccount")); }));
+        ASSERT_EQ(h.app().myRERiziv()->tempPassword(), kNewPassword);
+        close();
+        EXPECT_TRUE(h.app().myRERiziv()->tempPassword().isEmpty());
+        ASSERT_TRUE(waitFor([this] { return !sheet().signupPending(); }));
+        h.alerts().answer(0);
+    }
 }
 
 TEST_F(AccountSheetTest, AddressWithAnAccountIsToldSo)

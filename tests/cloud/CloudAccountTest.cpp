@@ -133,7 +133,9 @@ TEST_F(CloudAccountTest, SignUpFailuresAlertAndAlwaysAnswerTheSheet)
                                            + NSLocalizedString(QStringLiteral("InvalidEmailMessage"))
                                                  .replace(QStringLiteral("%1"), QStringLiteral("bo@example.com"))},
         {"account exists", 1400, "", QStringLiteral("SignupFailed / RERizivAccountAlreadyExists")},
-        {"other error", 1500, "Busy &amp;amp; tired", QStringLiteral("SignupFailed: Busy & tired")},
+        // Decoded once, as every alert of a service message is: what is
+        // left an entity after that decoding stays as it is.
+        {"other error", 1500, "Busy &amp;amp; tired", QStringLiteral("SignupFailed: Busy &amp; tired")},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

@@ -246,12 +246,28 @@ TEST_F(BreachLookupTest, AnswersOfTheRangeService)
     }
 }
 
-TEST_F(BreachLookupTest, NoAnswerInTimeAndAnUnknownRangeFail)
+// The time-out holds for the whole lookup: an answer that trickles in fails
+// as one that never comes does.
+TEST_F(BreachLookupTest, NoWholeAnswerInTimeAnOversizedAnswerAndAnUnknownRangeFail)
 {
-    m_service.setRangeAnswer(m_prefix, {200, m_suffix + ":42", 1500});
-    EXPECT_EQ(lookUp(200), -1);
-    m_service.setRangeAnswer(m_prefix, {404, {}, 0});
-    EXPECT_EQ(lookUp(), -1);
+    QByteArray padded;
+    for (int i = 0; padded.size() <= PasswordBreachLookup::kMaxAnswerBytes; ++i)
+        padded += otherLine(i, 0) + "\n";
+    const struct {
+        const char* name;
+        CloudTestService::RangeAnswer answer;
+        int timeoutMs;
+    } cases[] = {
+        {"held back past the time-out", {200, m_suffix + ":42", 1500, 0}, 200},
+        {"trickling past the time-out", {200, otherLine(1, 0) + "\n" + m_suffix + ":42", 0, 20}, 500},
+        {"larger than any range answer", {200, padded + m_suffix + ":42", 0, 0}, PasswordBreachLookup::kTimeoutMs},
+        {"unknown range", {404, {}, 0, 0}, PasswordBreachLookup::kTimeoutMs},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        m_service.setRangeAnswer(m_prefix, row.answer);
+        EXPECT_EQ(lookUp(row.timeoutMs), -1);
+    }
 }
 
 TEST_F(BreachLookupTest, OnlyALoopbackOverrideReplacesTheBuildsService)
