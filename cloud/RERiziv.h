@@ -320,6 +320,10 @@ public:
     void userDataBackupsListForNextPage();
     void userDataBackupsListResponse(const QString& inner);
     void userDataBackupsListFetchCompleted();
+    // A page request that ended without its page (a failure, a reply that
+    // could not be used): the list ends with what it has, so the sheet
+    // leaves its loading state.
+    void endBackupsListIfLoading();
     void deleteUserDataBackupsWithSessions(const QString& sessions);
     // Downloads the backup's archive; an empty record forgets the last one.
     void restoreUserDataFromBackupDict(const QVariantMap& record);

@@ -214,6 +214,17 @@ void RERiziv::userDataBackupsListFetchCompleted()
     sendAction(QStringLiteral("userDataBackupsListFetchCompleted"), QString(QLatin1String("")));
 }
 
+void RERiziv::endBackupsListIfLoading()
+{
+    if (!m_isLoadingBackupsPage)
+        return;
+    m_isLoadingBackupsPage = false;
+    m_moreBackupsAvailable = false;
+    // Before its first page the sheet is not shown, and nothing waits.
+    if (m_backupListPage > 1)
+        userDataBackupsListFetchCompleted();
+}
+
 void RERiziv::deleteUserDataBackupsWithSessions(const QString& sessions)
 {
     if (sessions.isEmpty())

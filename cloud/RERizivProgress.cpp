@@ -74,6 +74,7 @@ void RERiziv::sessionFailedWithError(VellServerSession* session, const VellServe
 {
     Q_UNUSED(session);
     stopHUD();
+    endBackupsListIfLoading();
     clearWorkspaceDownloadMetaData();
     allowSleepIfNeeded();
     if (m_currentServiceStr.startsWith(QLatin1String("UserDataBackup/archive/"))) {

@@ -140,6 +140,9 @@ void RERiziv::runReplySteps(const CloudReply& reply)
             break;
         }
     }
+    // A failure answering a page ends the list; its own steps told the user.
+    if (reply.isFailure() && reply.method == QLatin1String("UserDataRestore/list/"))
+        endBackupsListIfLoading();
 }
 
 void RERiziv::runReplyHandler(const QString& name, const CloudReply& reply)

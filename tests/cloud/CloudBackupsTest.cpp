@@ -237,6 +237,41 @@ TEST_F(CloudBackupsTest, PagingEndsOnAPageWithoutItemsOnAnyAnswerButYesAndOnStop
     }
 }
 
+// A later page that fails ends the list with the pages it has: the sheet
+// leaves its loading state and the user is told once.
+TEST_F(CloudBackupsTest, ALaterPageThatFailsEndsTheListWithOneAlert)
+{
+    const struct {
+        const char* name;
+        CloudTestReply secondPage;
+    } cases[] = {
+        {"a failure", CloudTestReply::failure(kListService, 1109)},
+        {"a status neither success nor failure", CloudTestReply::withStatus(kListService, QStringLiteral("PENDING"))},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        m_actions.actions.clear();
+        m_app->alerts.clear();
+        const CloudTestReply first =
+            pageReply({{{QStringLiteral("A"), QStringLiteral("2024-01-02 00:00:00")}}, QStringLiteral("YES")}, 9);
+        const CloudTestReply second = row.secondPage;
+        m_service->addOperation({kListService, CloudTestService::TokenRule::Required,
+                                 [first, second](const CloudTestRequest& request, CloudTestService&) {
+                                     return request.element(QStringLiteral("page")) == QLatin1String("1") ? first : second;
+                                 }});
+        m_client->userDataBackupsListOfType(QString());
+        ASSERT_TRUE(waitFor([this] { return listCompleted(); }));
+        m_app->clock().runUntilIdle();
+        QTest::qWait(50);
+
+        EXPECT_EQ(listActions(), QStringList{QStringLiteral("showUserDataBackupsList [A]")});
+        EXPECT_EQ(m_actions.names().count(QStringLiteral("userDataBackupsListFetchCompleted")), 1);
+        EXPECT_FALSE(m_client->isLoadingBackupsPage());
+        EXPECT_FALSE(m_client->moreBackupsAvailable());
+        EXPECT_EQ(m_app->alerts.size(), 1) << m_app->alerts.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_F(CloudBackupsTest, RecordsOfAPage)
 {
     // Group filter: whole pieces of "group_ids" only.
