@@ -55,7 +55,6 @@ TEST_F(FCPXMLCommandsTest, ImportsAFileAndABundle)
         {"plain document", "fcpx_clips.fcpxml"},
         {"bundle", "2997fps-rubric-clips.fcpxmld"},
     };
-    SKIP_WITHOUT_SAMPLES();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         importThroughPanel(sample(row.sample));
@@ -94,7 +93,6 @@ TEST_F(FCPXMLCommandsTest, ClipsWithoutADayAreOfferedOneShortlyAfterTheImport)
 
 TEST_F(FCPXMLCommandsTest, ARefusedDocumentKeepsTheListsAndSaysWhyOnce)
 {
-    SKIP_WITHOUT_SAMPLES();
     importThroughPanel(sample("fcpx_clips.fcpxml"));
     settleAfterImport();
     const QStringList clipsBefore = texts(clips());
@@ -162,7 +160,6 @@ TEST_F(FCPXMLCommandsTest, ExportsAsAFileOrABundleByTheDocumentsVersion)
         {"StandaloneAssetClip.fcpxml", nullptr, "1.11", "StandaloneAssetClip-Corvantide.fcpxmld", true},
         {"2997fps-rubric-clips.fcpxmld", nullptr, "1.13", "2997fps-rubric-clips-Corvantide.fcpxmld", true},
     };
-    SKIP_WITHOUT_SAMPLES();
     FileOpenRecorder desktop;
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.sample) + " " + row.version);
@@ -188,7 +185,6 @@ TEST_F(FCPXMLCommandsTest, ExportsAsAFileOrABundleByTheDocumentsVersion)
 
 TEST_F(FCPXMLCommandsTest, ARepeatedBundleExportReplacesThePreviousOneWhole)
 {
-    SKIP_WITHOUT_SAMPLES();
     importThroughPanel(sample("StandaloneAssetClip.fcpxml"));
     settleAfterImport();
     const QString first = exportThroughSheet();
@@ -256,7 +252,6 @@ TEST_F(FCPXMLCommandsTest, AChosenWatchFolderIsStoredAndTheSheetShowsAgain)
 // sheet and the export is read for what they ask for.
 TEST_F(FCPXMLCommandsTest, TheSheetsSwitchesReachTheExport)
 {
-    SKIP_WITHOUT_SAMPLES();
     importThroughPanel(sample("fcpx_clips.fcpxml"));
     settleAfterImport();
     // The samples' clips have no day: given one, as the user does.

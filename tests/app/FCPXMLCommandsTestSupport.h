@@ -22,15 +22,6 @@
 #include <QDialog>
 #include "SheetHost.h"
 
-// The real exported documents are shared beside the project; without them
-// the tests that read them say so and pass.
-#define SKIP_WITHOUT_SAMPLES()                                                                                        \
-    do {                                                                                                              \
-        if (!QFileInfo(QDir(TestEnvironment::fcpxmlSamplesFolder()).filePath(QStringLiteral("fcpx_clips.fcpxml")))    \
-                 .isFile())                                                                                           \
-            GTEST_SKIP() << "the shared FCPXML samples are absent";                                                   \
-    } while (false)
-
 class FCPXMLCommandsTest : public MainViewTest
 {
 protected:

@@ -106,8 +106,6 @@ QList<SampleRow> sampleRows()
 TEST_F(ReaderTest, ReadsEverySampleDocument)
 {
     const QString samples = TestEnvironment::fcpxmlSamplesFolder();
-    if (samples.isEmpty())
-        GTEST_SKIP() << "The FCPXML samples folder is absent; the real documents cannot be read.";
 
     const QList<SampleRow> table = sampleRows();
     // Every sample is in the table.

@@ -147,8 +147,6 @@ TEST(FCPXMLParserTimes, ReadsFrameDurationsAsRates)
 TEST(FCPXMLParserTimes, ReadsEveryFrameDurationOfTheSampleDocuments)
 {
     const QString samples = TestEnvironment::fcpxmlSamplesFolder();
-    if (samples.isEmpty())
-        GTEST_SKIP() << "FCPXML samples folder not found; set VIVIDODI_FCPXML_SAMPLES";
 
     // Rates by the exact length of one frame.
     const QMap<QString, double> rateForFrame = {

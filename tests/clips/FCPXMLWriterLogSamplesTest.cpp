@@ -138,8 +138,6 @@ protected:
 TEST_F(FCPXMLWriterLogSamplesTest, EverySampleWithALogWritesValidAnnotatedDocuments)
 {
     const QString samples = TestEnvironment::fcpxmlSamplesFolder();
-    if (samples.isEmpty())
-        GTEST_SKIP() << "The FCPXML samples are absent; set VIVIDODI_SHARED to the shared folder.";
 
     // Logged times land on the clips' own source timelines: the take's
     // keywords over the whole clip, the timed location and favourite over
@@ -175,10 +173,7 @@ TEST_F(FCPXMLWriterLogSamplesTest, EverySampleWithALogWritesValidAnnotatedDocume
     };
 
     const QDate day(2026, 3, 14);
-    QStringList paths;
-    for (const QString& entry :
-         QDir(samples).entryList({QStringLiteral("*.fcpxml"), QStringLiteral("*.fcpxmld")}, QDir::Files | QDir::Dirs))
-        paths << QDir(samples).filePath(entry);
+    QStringList paths = TestEnvironment::fcpxmlDocuments();
     ASSERT_FALSE(paths.isEmpty());
     // No sample has a drop-frame clip of its own: the standalone clip again,
     // with its timecode counted in drop frame.

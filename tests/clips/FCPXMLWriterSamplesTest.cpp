@@ -35,16 +35,13 @@ class FCPXMLWriterSamplesTest : public ReaderTest
 
 TEST_F(FCPXMLWriterSamplesTest, EverySampleWritesBackValid)
 {
-    const QString samples = TestEnvironment::fcpxmlSamplesFolder();
-    if (samples.isEmpty())
-        GTEST_SKIP() << "The FCPXML samples are absent; set VIVIDODI_SHARED to the shared folder.";
-    const QStringList entries =
-        QDir(samples).entryList({QStringLiteral("*.fcpxml"), QStringLiteral("*.fcpxmld")}, QDir::Files | QDir::Dirs);
-    ASSERT_FALSE(entries.isEmpty());
-    for (const QString& entry : entries) {
+    const QStringList documents = TestEnvironment::fcpxmlDocuments();
+    ASSERT_FALSE(documents.isEmpty());
+    for (const QString& document : documents) {
+        const QString entry = QFileInfo(document).fileName();
         SCOPED_TRACE(entry.toStdString());
         app.deleteAllClipData();
-        const ImportResult imported = importPath(QDir(samples).filePath(entry));
+        const ImportResult imported = importPath(document);
         if (!imported.actions.contains(QStringLiteral("fcpxmlParseComplete")))
             continue; // documents the reader refuses are the reader's tests
 

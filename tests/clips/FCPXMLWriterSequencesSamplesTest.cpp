@@ -89,23 +89,20 @@ protected:
 
 TEST_F(FCPXMLWriterSequencesSamplesTest, EverySampleExportsValidSequencesOfEveryKind)
 {
-    const QString samples = TestEnvironment::fcpxmlSamplesFolder();
-    if (samples.isEmpty())
-        GTEST_SKIP() << "The FCPXML samples are absent; set VIVIDODI_SHARED to the shared folder.";
-    const QStringList entries =
-        QDir(samples).entryList({QStringLiteral("*.fcpxml"), QStringLiteral("*.fcpxmld")}, QDir::Files | QDir::Dirs);
-    ASSERT_FALSE(entries.isEmpty());
+    const QStringList documents = TestEnvironment::fcpxmlDocuments();
+    ASSERT_FALSE(documents.isEmpty());
     const QStringList sequenceEvents = {
         QStringLiteral("Day1-Favorites"),  QStringLiteral("Day1-Activities"),        QStringLiteral("Day1-Locations"),
         QStringLiteral("Day1-Topics"),     QStringLiteral("Day1-People"),            QStringLiteral("Day1-People-Activities"),
         QStringLiteral("Day1-People-Topics")};
 
-    for (const QString& entry : entries) {
+    for (const QString& document : documents) {
+        const QString entry = QFileInfo(document).fileName();
         SCOPED_TRACE(entry.toStdString());
         full.deleteAllClipData();
         for (const char* table : {"shots", "shotnotes", "projects", "clip_log_matches"})
             ASSERT_TRUE(full.matches->doQuery(QStringLiteral("DELETE FROM `%1`").arg(QLatin1String(table))));
-        if (!importPath(QDir(samples).filePath(entry)).actions.contains(QStringLiteral("fcpxmlParseComplete")))
+        if (!importPath(document).actions.contains(QStringLiteral("fcpxmlParseComplete")))
             continue;
         const QString version = full.tags->contentsForTagName(QStringLiteral("version")).value(0);
         if (version.isEmpty()) {

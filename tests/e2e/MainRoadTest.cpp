@@ -6,10 +6,10 @@
 // version and carry, on each matched clip, the keywords of its takes and
 // the ranges, markers and ratings of its notes at the logged frames.
 //
-// One test per document of the samples folder (VIVIDODI_FCPXML_SAMPLES, or
-// the shared folder beside the project), file or ".fcpxmld" bundle, and of
-// the documents made for cases the samples lack (tests/fixtures/e2e); each
-// prints a line of what it checked.
+// One test per real document, file or ".fcpxmld" bundle (the carried
+// samples and those of VIVIDODI_FCPXML_SAMPLES), and per document made for
+// cases the samples lack (tests/fixtures/e2e); each prints a line of what it
+// checked.
 
 #include "MainRoadApp.h"
 #include "MainRoadChecks.h"
@@ -48,20 +48,16 @@ std::string text(const QString& value)
     return value.toStdString();
 }
 
-// The documents of a folder, by full path; one empty entry when there are
-// none, so the test reports why it has nothing to do.
-std::vector<std::string> documentsIn(const QString& folder)
+// The documents by full path; one empty entry when there are none, so that
+// a checkout without them fails and says why.
+std::vector<std::string> testCases(const QStringList& documents)
 {
-    std::vector<std::string> documents;
-    if (!folder.isEmpty()) {
-        const QDir dir(folder);
-        for (const QString& entry : dir.entryList({QStringLiteral("*.fcpxml"), QStringLiteral("*.fcpxmld")},
-                                                  QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-            documents.push_back(dir.filePath(entry).toStdString());
-    }
-    if (documents.empty())
-        documents.emplace_back();
-    return documents;
+    std::vector<std::string> cases;
+    for (const QString& document : documents)
+        cases.push_back(document.toStdString());
+    if (cases.empty())
+        cases.emplace_back();
+    return cases;
 }
 
 std::string testNameFor(const ::testing::TestParamInfo<std::string>& info)
@@ -149,7 +145,7 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
 {
     const QString documentPath = QString::fromStdString(GetParam());
     if (documentPath.isEmpty())
-        GTEST_SKIP() << "No FCPXML documents: set VIVIDODI_FCPXML_SAMPLES, or VIVIDODI_SHARED to the shared folder.";
+        FAIL() << "No FCPXML documents in " << text(TestEnvironment::fixturesFolder());
     const QString entry = QFileInfo(documentPath).fileName();
     SCOPED_TRACE(text(entry));
     QElapsedTimer clock;
@@ -284,10 +280,10 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
 }
 
 // Real exported documents, and documents made for the cases they lack.
-INSTANTIATE_TEST_SUITE_P(Samples, MainRoadTest, ::testing::ValuesIn(documentsIn(TestEnvironment::fcpxmlSamplesFolder())),
+INSTANTIATE_TEST_SUITE_P(Samples, MainRoadTest, ::testing::ValuesIn(testCases(TestEnvironment::fcpxmlDocuments())),
                          testNameFor);
 INSTANTIATE_TEST_SUITE_P(Made, MainRoadTest,
-                         ::testing::ValuesIn(documentsIn(TestEnvironment::fixturesFolder() + QStringLiteral("/e2e"))),
+                         ::testing::ValuesIn(testCases(TestEnvironment::fcpxmlDocumentsIn(TestEnvironment::fixturesFolder() + QStringLiteral("/e2e")))),
                          testNameFor);
 
 } // namespace

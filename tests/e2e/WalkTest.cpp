@@ -85,11 +85,12 @@ QStringList entriesIn(const QString& folder, const QStringList& patterns)
     return found;
 }
 
+// The documents made for the road, and those of VIVIDODI_FCPXML_SAMPLES:
+// a walk takes a while, so the carried samples are left to the headless road.
 QStringList walkedDocuments()
 {
-    const QString samples = qEnvironmentVariable("VIVIDODI_FCPXML_SAMPLES");
-    return entriesIn(samples.isEmpty() ? TestEnvironment::fixturesFolder() + QStringLiteral("/e2e") : samples,
-                     {QStringLiteral("*.fcpxml"), QStringLiteral("*.fcpxmld")});
+    return TestEnvironment::fcpxmlDocumentsIn(TestEnvironment::fixturesFolder() + QStringLiteral("/e2e"))
+        + TestEnvironment::ownFcpxmlDocuments();
 }
 
 QStringList companionLogs()
@@ -294,7 +295,7 @@ TEST_P(WalkTest, ThroughTheWindowAndBackOnTheNextLaunch)
 {
     const WalkCase walk = GetParam();
     if (walk.document.isEmpty())
-        GTEST_SKIP() << "No FCPXML documents to walk with.";
+        FAIL() << "No FCPXML documents to walk with in " << text(TestEnvironment::fixturesFolder());
     const QString entry = QFileInfo(walk.document).fileName();
     SCOPED_TRACE(text(entry + QLatin1Char(' ') + walk.appearance));
     const QString prefix = QString::fromStdString(caseName({walk, 0})).section(QLatin1Char('_'), 1);

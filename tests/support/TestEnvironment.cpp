@@ -20,12 +20,6 @@ void setVariable(const char* name, const QString& value)
 {
     qputenv(name, value.toUtf8());
 }
-
-QString fromEnvironmentOr(const char* name, const char* fallback)
-{
-    const QString value = qEnvironmentVariable(name);
-    return value.isEmpty() ? QString::fromUtf8(fallback) : value;
-}
 } // namespace
 
 QList<std::pair<const char*, QString>> makeHomeBelow(const QString& root)
@@ -90,19 +84,37 @@ QString makeTempFolder(const QString& hint)
 
 QString fixturesFolder()
 {
-    return fromEnvironmentOr("VIVIDODI_FIXTURES", VIVIDODI_DEFAULT_FIXTURES);
-}
-
-QString sharedFolder()
-{
-    return QDir::cleanPath(fromEnvironmentOr("VIVIDODI_SHARED", VIVIDODI_DEFAULT_SHARED));
+    return QString::fromUtf8(VIVIDODI_DEFAULT_FIXTURES);
 }
 
 QString fcpxmlSamplesFolder()
 {
-    const QString fromEnvironment = qEnvironmentVariable("VIVIDODI_FCPXML_SAMPLES");
-    const QString path = fromEnvironment.isEmpty() ? sharedFolder() + QStringLiteral("/fcpxml/samples") : fromEnvironment;
-    return QFileInfo(path).isDir() ? path : QString();
+    return fixturesFolder() + QStringLiteral("/fcpxml-samples");
+}
+
+QStringList fcpxmlDocumentsIn(const QString& folder)
+{
+    QStringList documents;
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList({QStringLiteral("*.fcpxml"), QStringLiteral("*.fcpxmld")},
+                                              QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        documents << dir.filePath(entry);
+    return documents;
+}
+
+QStringList ownFcpxmlDocuments()
+{
+    const QString own = qEnvironmentVariable("VIVIDODI_FCPXML_SAMPLES");
+    if (own.isEmpty())
+        return {};
+    if (!QFileInfo(own).isDir())
+        qFatal("VIVIDODI_FCPXML_SAMPLES names no folder: %s", qPrintable(own));
+    return fcpxmlDocumentsIn(own);
+}
+
+QStringList fcpxmlDocuments()
+{
+    return fcpxmlDocumentsIn(fcpxmlSamplesFolder()) + ownFcpxmlDocuments();
 }
 
 QString fcpxmlDtdFolder()

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -38,11 +39,22 @@ QString makeTempFolder(const QString& hint = QStringLiteral("tmp"));
 // The project's test fixtures folder (tests/fixtures).
 QString fixturesFolder();
 
-// The shared folder beside the project (holds fcpxml/samples).
-QString sharedFolder();
-
-// The real exported FCPXML documents; empty when the folder is absent.
+// The real exported FCPXML documents the project carries
+// (tests/fixtures/fcpxml-samples), for tests that expect what they hold.
 QString fcpxmlSamplesFolder();
+
+// The documents of the folder named by VIVIDODI_FCPXML_SAMPLES (none when
+// it is not set), for the tests that look at whatever documents there are.
+// A variable that names no folder ends the test program with a message,
+// rather than quietly testing less.
+QStringList ownFcpxmlDocuments();
+
+// The carried samples, then the documents of VIVIDODI_FCPXML_SAMPLES.
+QStringList fcpxmlDocuments();
+
+// The FCPXML documents (files and ".fcpxmld" bundles) directly in a folder,
+// by name.
+QStringList fcpxmlDocumentsIn(const QString& folder);
 // The published FCPXML document types the project carries (tests/fixtures/fcpxml-dtd).
 QString fcpxmlDtdFolder();
 
