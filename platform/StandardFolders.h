@@ -20,4 +20,14 @@ QString configuration();
 // Makes the folder and its parents when missing; true when it exists afterwards.
 bool ensureFolder(const QString& path);
 
+// The user's runtime folder (XDG_RUNTIME_DIR), for the program's socket and
+// Qt's own. Where the session names none, or names a folder that is not
+// there, the program makes its own before Qt asks for it, so that Qt neither
+// warns nor picks one itself: "corvantide-vividodi-runtime-<uid>" in the
+// temporary folder, a folder (not a link) of this user's with no access for
+// anyone else. A folder of that name that is not such a folder of this
+// user's is left alone and a fresh one of a unique name is made instead.
+// Sets the variable and answers the folder; empty when none could be made.
+QString ensureRuntimeFolder();
+
 } // namespace StandardFolders

@@ -5,6 +5,7 @@
 #include "LaunchOptions.h"
 #include "ScreenshotSession.h"
 #include "SingleInstance.h"
+#include "StandardFolders.h"
 #include "VividodiAppDelegate.h"
 #include "VividodiPrefs.h"
 
@@ -15,6 +16,8 @@
 
 int runVividodiApplication(int argc, char** argv)
 {
+    // Before Qt looks for it, which it does while the application starts.
+    StandardFolders::ensureRuntimeFolder();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvantide Vividodi"));
     QApplication::setApplicationVersion(QStringLiteral(VIVIDODI_VERSION));

@@ -8,6 +8,7 @@
 #include "OpenRequests.h"
 #include "SingleInstance.h"
 #include "SheetHost.h"
+#include "StandardFolders.h"
 #include "WindowDimmer.h"
 
 #include <QDialog>
@@ -148,25 +149,59 @@ TEST(SingleInstance, RequestsReadBackAndAnythingElseIsRefused)
 
 // The real program, launched a second time with a document, hands it to the
 // running instance (here the test) and ends.
-TEST(SingleInstance, SecondLaunchReachesTheRunningInstance)
+class SecondLaunch : public ::testing::Test
 {
-    SingleInstance running(SingleInstance::defaultServerName());
-    ASSERT_EQ(running.claim({}), SingleInstance::Role::RunningInstance);
-    QSignalSpy requests(&running, &SingleInstance::launchRequested);
+protected:
+    // Runs the program with a document in the temporary folder while the
+    // test listens as the running instance; the launch's messages.
+    QByteArray launchAgain(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    {
+        SingleInstance running(SingleInstance::defaultServerName());
+        EXPECT_EQ(running.claim({}), SingleInstance::Role::RunningInstance);
+        QSignalSpy requests(&running, &SingleInstance::launchRequested);
 
-    QProcess second;
-    second.setWorkingDirectory(QDir::tempPath());
-    second.start(QStringLiteral(VIVIDODI_EXECUTABLE), {QStringLiteral("Day 3.fcpxml")});
-    ASSERT_TRUE(second.waitForStarted(10000));
-    for (int waited = 0; second.state() != QProcess::NotRunning && waited < 20000; waited += 50)
-        QTest::qWait(50);
-    if (second.state() != QProcess::NotRunning) {
-        second.kill();
-        second.waitForFinished();
-        FAIL() << "the second launch did not end";
+        QProcess second;
+        second.setWorkingDirectory(QDir::tempPath());
+        second.setProcessEnvironment(environment);
+        second.start(QStringLiteral(VIVIDODI_EXECUTABLE), {QStringLiteral("Day 3.fcpxml")});
+        EXPECT_TRUE(second.waitForStarted(10000));
+        for (int waited = 0; second.state() != QProcess::NotRunning && waited < 20000; waited += 50)
+            QTest::qWait(50);
+        if (second.state() != QProcess::NotRunning) {
+            second.kill();
+            second.waitForFinished();
+            ADD_FAILURE() << "the second launch did not end";
+        }
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(requests.count(), 1);
+        if (!requests.isEmpty()) {
+            EXPECT_EQ(requests.at(0).at(0).toStringList(), QStringList{QDir::tempPath() + QStringLiteral("/Day 3.fcpxml")});
+        }
+        return second.readAllStandardError();
     }
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    ASSERT_EQ(requests.count(), 1);
-    EXPECT_EQ(requests.at(0).at(0).toStringList(), QStringList{QDir::tempPath() + QStringLiteral("/Day 3.fcpxml")});
+};
+
+TEST_F(SecondLaunch, ReachesTheRunningInstance)
+{
+    launchAgain();
+}
+
+// Without a runtime folder of the session's, the launch makes the same
+// private one that the running instance made, finds it there, and Qt has
+// nothing to warn about.
+TEST_F(SecondLaunch, WithoutARuntimeFolderStillReachesTheRunningInstanceQuietly)
+{
+    const QByteArray sessionFolder = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString runtime = StandardFolders::ensureRuntimeFolder();
+    ASSERT_FALSE(runtime.isEmpty());
+    ASSERT_TRUE(SingleInstance::defaultServerName().startsWith(runtime + QLatin1Char('/')));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QByteArray messages = launchAgain(environment);
+    EXPECT_FALSE(messages.contains("XDG_RUNTIME_DIR")) << messages.toStdString();
+    EXPECT_FALSE(messages.contains("runtime")) << messages.toStdString();
+    qputenv("XDG_RUNTIME_DIR", sessionFolder);
 }

@@ -1,4 +1,5 @@
 #include "LocalizedStrings.h"
+#include "LogCapture.h"
 #include "NotificationCenter.h"
 #include "Resources.h"
 #include "StandardFolders.h"
@@ -10,10 +11,15 @@
 #include <QObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(StandardFolders, LieInsideTheTemporaryHome)
 {
@@ -23,6 +29,78 @@ TEST(StandardFolders, LieInsideTheTemporaryHome)
     EXPECT_TRUE(StandardFolders::documents().startsWith(home));
     EXPECT_TRUE(StandardFolders::configuration().startsWith(home));
     EXPECT_TRUE(QDir(StandardFolders::applicationSupport()).exists());
+}
+
+// Where the session names no runtime folder, the program makes a private
+// one of its own in the temporary folder, which Qt then takes without a
+// word; whatever else stands at that name is neither used nor touched.
+TEST(StandardFolders, ARuntimeFolderIsMadePrivateWhereTheSessionNamesNone)
+{
+    const QByteArray sessionFolder = qgetenv("XDG_RUNTIME_DIR");
+    const QString tmp = QDir::tempPath();
+    const QString own = tmp + QStringLiteral("/corvantide-vividodi-runtime-%1").arg(::getuid());
+    const QString elsewhere = TestEnvironment::makeTempFolder(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                                     | QFile::ExeOther));
+    const auto modeOf = [](const QString& path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : mode_t(0);
+    };
+
+    enum class Expect { Own, Fresh, Named };
+    struct Case {
+        const char* name;
+        const char* variable; // nullptr: unset
+        std::function<void()> prepare;
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"unset, nothing there", nullptr, [] {}, Expect::Own},
+        {"empty", "", [] {}, Expect::Own},
+        {"names a missing folder", "/nonexistent/runtime", [] {}, Expect::Own},
+        {"ours with a loose mode", nullptr, [&] { QDir().mkpath(own); QFile::setPermissions(own, QFile::Permissions(0x7755)); },
+         Expect::Own},
+        {"a link in its place", nullptr, [&] { QFile::link(elsewhere, own); }, Expect::Fresh},
+        {"a file in its place", nullptr, [&] { QFile file(own); file.open(QIODevice::WriteOnly); }, Expect::Fresh},
+        {"the session's folder", "session", [] {}, Expect::Named},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(own);
+        QDir(own).removeRecursively();
+        c.prepare();
+        const QString session = TestEnvironment::makeTempFolder(QStringLiteral("session"));
+        QFile::setPermissions(session, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (c.variable == nullptr)
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", qstrcmp(c.variable, "session") == 0 ? session.toUtf8() : QByteArray(c.variable));
+
+        LogCapture log;
+        const QString folder = StandardFolders::ensureRuntimeFolder();
+        EXPECT_EQ(qEnvironmentVariable("XDG_RUNTIME_DIR"), folder);
+        EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), folder);
+        EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
+        switch (c.expect) {
+        case Expect::Own:
+            EXPECT_EQ(folder, own);
+            break;
+        case Expect::Fresh:
+            EXPECT_TRUE(folder.startsWith(own + QLatin1Char('-'))) << folder.toStdString();
+            EXPECT_FALSE(QFileInfo(own).isDir() && !QFileInfo(own).isSymLink());
+            break;
+        case Expect::Named:
+            EXPECT_EQ(folder, session);
+            continue;
+        }
+        EXPECT_TRUE(S_ISDIR(modeOf(folder)));
+        EXPECT_EQ(modeOf(folder) & 07777, mode_t(0700));
+        // What the link pointed at keeps its mode.
+        EXPECT_EQ(modeOf(elsewhere) & 07777, mode_t(0705));
+        if (folder != own)
+            QDir(folder).removeRecursively();
+    }
+    qputenv("XDG_RUNTIME_DIR", sessionFolder);
 }
 
 TEST(LocalizedStrings, ParsesTablesAndAnswersMissingKeysWithTheKey)
