@@ -54,6 +54,11 @@ void SoftwareUpdateController::setUpdateCheckInterval(qint64 seconds)
     m_prefs.setIntegerForKey(seconds, kIntervalKey);
 }
 
+bool SoftwareUpdateController::hasFeed() const
+{
+    return !UpdateFeed::isPlaceholderAddress(m_checker->feedURL());
+}
+
 void SoftwareUpdateController::startUpdater()
 {
     m_pollTimer.reset();
@@ -61,7 +66,7 @@ void SoftwareUpdateController::startUpdater()
         m_scheduler.cancel(m_firstCheckTask);
         m_firstCheckTask = 0;
     }
-    if (!automaticallyChecksForUpdates() || updateCheckInterval() <= 0)
+    if (!hasFeed() || !automaticallyChecksForUpdates() || updateCheckInterval() <= 0)
         return;
     m_firstCheckTask = m_scheduler.performAfterDelay(kFirstCheckDelay, [this] {
         m_firstCheckTask = 0;
@@ -94,6 +99,13 @@ void SoftwareUpdateController::checkForUpdatesInBackground()
 
 void SoftwareUpdateController::startCheck(Initiator initiator)
 {
+    if (!hasFeed()) {
+        if (initiator == Initiator::User)
+            myApp()->doAlertWithTitleMessage(
+                QStringLiteral("NoUpdateFeedTitle"),
+                NSLocalizedString(QStringLiteral("NoUpdateFeedMsg")).arg(m_checker->currentVersion().toString()));
+        return;
+    }
     if (m_checker->isChecking()) {
         if (initiator == Initiator::User)
             m_initiator = Initiator::User;

@@ -53,6 +53,9 @@ public:
     ~SoftwareUpdateController() override;
 
     UpdateChecker& checker() { return *m_checker; }
+    // False for a build whose feed is a placeholder: it checks nothing, and
+    // the user's check says that this build has no feed.
+    bool hasFeed() const;
 
     // Starts the automatic checks (when switched on); again after a change
     // of the switch or the interval.

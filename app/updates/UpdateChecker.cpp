@@ -58,6 +58,11 @@ bool UpdateChecker::check()
 {
     if (isChecking())
         return false;
+    if (UpdateFeed::isPlaceholderAddress(m_feedURL)) {
+        QMetaObject::invokeMethod(this, [this] { finish(couldNotCheck(QStringLiteral("this build has no update feed"))); },
+                                  Qt::QueuedConnection);
+        return true;
+    }
     if (!UpdateFeed::isPermittedAddress(m_feedURL)) {
         // Answered later, as every check is, so callers see one order.
         QMetaObject::invokeMethod(this, [this] { finish(couldNotCheck(QStringLiteral("the feed address is not https"))); },

@@ -24,6 +24,13 @@ bool isPermittedAddress(const QUrl& url)
     return url.userInfo().isEmpty() && CloudServiceSettings::isPermittedURL(url);
 }
 
+bool isPlaceholderAddress(const QUrl& url)
+{
+    const QString host = url.host(QUrl::FullyDecoded).toLower();
+    return url.isEmpty() || host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid"))
+        || host.endsWith(QLatin1String(".invalid."));
+}
+
 std::optional<QVersionNumber> parseVersion(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral("^[vV]?(\\d{1,9}(?:\\.\\d{1,9}){0,5})$"));

@@ -42,4 +42,9 @@ std::optional<QVersionNumber> parseVersion(const QString& text);
 // or an http one on a loopback host (the tests' server).
 bool isPermittedAddress(const QUrl& url);
 
+// The feed of a build made without one: no address, or one on a host under
+// the reserved top-level name "invalid", which never resolves (the
+// project's own placeholder is such a one). Nothing is ever asked of it.
+bool isPlaceholderAddress(const QUrl& url);
+
 } // namespace UpdateFeed

@@ -140,6 +140,29 @@ TEST(UpdateFeed, VersionTexts)
     }
 }
 
+TEST(UpdateFeed, PlaceholderAddressesAreThoseThatCanNeverBeReached)
+{
+    struct Case {
+        const char* url;
+        bool placeholder;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"https://updates.corvantide.invalid/vividodi/linux/feed.json", true},
+        {"https://UPDATES.EXAMPLE.INVALID/feed.json", true},
+        {"https://updates.example.invalid./feed.json", true},
+        {"https://invalid/feed.json", true},
+        {"https://updates.example.com/feed.json", false},
+        {"https://invalid.example.com/feed.json", false},
+        {"https://updates.invalidated.com/feed.json", false},
+        {"http://127.0.0.1:9/feed.json", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(UpdateFeed::isPlaceholderAddress(QUrl(QString::fromLatin1(c.url))), c.placeholder);
+    }
+}
+
 // ---- The update menu and its answers in the running application --------------------------
 
 class UpdateMenu : public ::testing::Test
@@ -229,4 +252,32 @@ TEST_F(UpdateMenu, AScheduledCheckRunsWhenDueAndWaitsForTheInterval)
     now += 22 * 3600;
     h.clock().advance(SoftwareUpdateController::kDuePollInterval);
     EXPECT_TRUE(QTest::qWaitFor([this] { return server.queries().size() == 2; }));
+}
+
+// A build left with the project's placeholder feed asks nothing of it, at
+// start or later, and the user's check says why it cannot look.
+TEST(UpdateMenuWithoutAFeed, NoCheckRunsAndTheMenusCheckSaysThisBuildHasNoFeed)
+{
+    AppHarness h;
+    h.setUpdateFeedURL(QStringLiteral("https://updates.corvantide.invalid/vividodi/linux/feed.json"));
+    h.restart();
+    h.launchAndSettle();
+    SoftwareUpdateController& updater = *h.app().updaterController();
+    EXPECT_FALSE(updater.hasFeed());
+    QSignalSpy finished(&updater, &SoftwareUpdateController::checkFinished);
+
+    h.app().autoUpdateMenuItemAction(SoftwareUpdateController::kHourly);
+    h.clock().advance(SoftwareUpdateController::kFirstCheckDelay + 2 * SoftwareUpdateController::kDuePollInterval);
+    updater.checkForUpdatesInBackground();
+    QTest::qWait(50);
+    EXPECT_FALSE(updater.checker().isChecking());
+    EXPECT_EQ(h.alerts().current(), nullptr);
+
+    h.app().mainMenu()->item(QStringLiteral("checkForUpdatesMenuItem"))->trigger();
+    ASSERT_NE(h.alerts().current(), nullptr);
+    EXPECT_EQ(h.alerts().current()->content.title, QStringLiteral("This build has no update feed"));
+    EXPECT_TRUE(h.alerts().current()->content.message.contains(updater.checker().currentVersion().toString()));
+    QTest::qWait(50);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_FALSE(updater.checker().isChecking());
 }
