@@ -24,10 +24,32 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# Another installation may hold the package manager's locks: wait for it,
+# up to ten minutes, rather than fail.
+lock_wait=600
+
+# apt-get update fails at once on a held lock of its lists (the lock
+# timeout below serves only the installation), so it is tried again.
+update_package_lists() {
+  local deadline=$((SECONDS + lock_wait)) said=0 output
+  until output="$(LC_ALL=C apt-get update -qq 2>&1)"; do
+    if ! grep -q 'Could not get lock' <<<"$output" || ((SECONDS >= deadline)); then
+      printf '%s\n' "$output" >&2
+      return 1
+    fi
+    if ((!said)); then
+      echo "Waiting for another installation to finish..." >&2
+      said=1
+    fi
+    sleep 5
+  done
+  [ -z "$output" ] || printf '%s\n' "$output"
+}
+
 if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  update_package_lists
+  apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout="$lock_wait" "${missing[@]}"
 fi
 
 # The suite also runs under a comma-decimal locale, so that one must exist.
