@@ -17,7 +17,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VIVIDODI_BUILD_DIR:-$root/build}"
 if [ "${VIVIDODI_SKIP_BUILD:-}" != "1" ]; then
-  VIVIDODI_BUILD_DIR="$build" bash "$root/scripts/build.sh"
+  VIVIDODI_BUILD_DIR="$build" bash "$root/scripts/build.sh" vividodi
 fi
 out="$build/screenshots"
 mkdir -p "$out"
