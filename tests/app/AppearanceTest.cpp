@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 
 namespace {
 
@@ -265,17 +266,23 @@ private:
     QString m_address;
 };
 
+// A session bus of the test's own, from the dbus-daemon that the setup
+// installs; without one the test fails and says why.
 class PrivateBus
 {
 public:
     PrivateBus()
     {
         const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
+        if (daemon.isEmpty()) {
+            failure = "dbus-daemon is not installed (scripts/setup.sh installs it)";
             return;
+        }
         m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000))
+        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000)) {
+            failure = "dbus-daemon did not start: " + m_process.readAllStandardError().toStdString();
             return;
+        }
         address = QString::fromUtf8(m_process.readLine()).trimmed();
     }
     ~PrivateBus()
@@ -284,6 +291,7 @@ public:
         m_process.waitForFinished(5000);
     }
     QString address;
+    std::string failure;
 
 private:
     QProcess m_process;
@@ -294,8 +302,7 @@ private:
 TEST(DesktopPortal, ReadsTheSchemeAndFollowsItsChanges)
 {
     PrivateBus bus;
-    if (bus.address.isEmpty())
-        GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_FALSE(bus.address.isEmpty()) << bus.failure;
     PortalThread portal(bus.address);
     portal.start();
     ASSERT_TRUE(QTest::qWaitFor([&portal] { return portal.ready.load(); }, 5000));
@@ -321,8 +328,7 @@ TEST(DesktopPortal, ReadsTheSchemeAndFollowsItsChanges)
 TEST(DesktopPortal, ABusWithoutAPortalLeavesTheDesktopsPalette)
 {
     PrivateBus bus;
-    if (bus.address.isEmpty())
-        GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_FALSE(bus.address.isEmpty()) << bus.failure;
     {
         QDBusConnection client = QDBusConnection::connectToBus(bus.address, QStringLiteral("lonely"));
         PortalColorScheme scheme(client, 2000);

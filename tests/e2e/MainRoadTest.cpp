@@ -155,8 +155,14 @@ TEST_P(MainRoadTest, LogAndDocumentComeBackAsOneAnnotatedDocument)
 
     // The document's clips, read once into a scratch clip store.
     const std::optional<QList<ClipFacts>> scratchClips = app.clipsOfScratchRead(documentPath);
-    if (!scratchClips)
-        GTEST_SKIP() << "The reader refuses " << text(entry) << "; its own tests cover that.";
+    if (!scratchClips) {
+        // The reader refuses only a document without a clip in an event (a
+        // project alone): that refusal is its road, and the store keeps its
+        // earlier import (the reader's own tests show that part).
+        EXPECT_TRUE(MainRoadChecks::eventClipElementsOf(documentPath).isEmpty())
+            << "the reader refused " << text(entry) << ", which holds clips in an event";
+        return;
+    }
     const QList<ClipFacts>& planningClips = *scratchClips;
     lap("plan");
 

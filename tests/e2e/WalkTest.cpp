@@ -308,8 +308,13 @@ TEST_P(WalkTest, ThroughTheWindowAndBackOnTheNextLaunch)
     if (walk.log.isEmpty()) {
         production = QStringLiteral("Harbour Day ") + QFileInfo(entry).completeBaseName();
         planned = planLogFor(walk.document, production);
-        if (!planned)
-            GTEST_SKIP() << "The reader refuses " << text(entry) << "; its own tests cover that.";
+        if (!planned) {
+            // Only a document without a clip in an event is refused; the
+            // main road shows that, and there is nothing to walk with.
+            EXPECT_TRUE(MainRoadChecks::eventClipElementsOf(walk.document).isEmpty())
+                << "the reader refused " << text(entry) << ", which holds clips in an event";
+            return;
+        }
         logPath = TestEnvironment::makeTempFolder(QStringLiteral("log")) + QStringLiteral("/Day 1.cvlog");
         ASSERT_TRUE(planned->builder().writeTo(logPath));
     } else {
