@@ -176,6 +176,8 @@ void MainViewController::companionLogUpgradeComplete(const QString& path)
     VividodiAppDelegate* app = appDelegate();
     if (path.isEmpty()) {
         endCompanionLogRoad();
+        // The lists were read before the main database's upgrade changed it.
+        rebuildChoicesAndReloadData();
         if (app != nullptr) {
             app->undimMainWindow();
             app->setRestoringFromBackup(false);

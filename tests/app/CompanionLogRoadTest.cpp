@@ -434,6 +434,26 @@ TEST_F(CompanionLogRoadTest, OldStylePreferencesMoveIntoTheSlateFieldsOnce)
     EXPECT_FALSE(upgrader.needsDataUpgradeForDatabaseFilePath(QString()));
 }
 
+// The main database's upgrade at start runs after the lists are shown:
+// they show what it changed (here an uncoloured note given the default
+// colour), not the rows read before it.
+TEST_F(CompanionLogRoadTest, TheMainDatabasesUpgradeAtStartShowsInTheLists)
+{
+    fillSmallStore();
+    view().rebuildChoicesAndReloadData();
+    const auto favouriteNoteSwatch = [this] {
+        const int row = int(logOrder().indexOf(QStringLiteral("n3")));
+        EXPECT_GE(row, 0);
+        return logs().index(row, 0).data(MainListModel::SwatchColorRole);
+    };
+    EXPECT_FALSE(favouriteNoteSwatch().isValid());
+
+    ASSERT_TRUE(view().testAndUpgradeDatabaseAtPath(QString()));
+    harness.clock().runUntilIdle();
+    EXPECT_FALSE(view().testAndUpgradeDatabaseAtPath(QString())) << "nothing left to upgrade";
+    EXPECT_EQ(favouriteNoteSwatch(), QVariant(QColor(QStringLiteral("#FFF798"))));
+}
+
 TEST_F(CompanionLogRoadTest, AnUpgradeThatARestoreStartedEndsTheRestoreNotTheChooser)
 {
     const QString mainDatabase = QDir(HistoryUtils::dataFolderPath()).filePath(QStringLiteral("divorore_zuza.zud"));
