@@ -26,18 +26,20 @@ INSERT INTO shots (pk, project_id, cam, pictureFilename, fps, dropFrame, dateCre
 
 CREATE TEMP TABLE n (pk, take, kind, note, color, day, tin, tout);
 INSERT INTO n VALUES
- (1, 1, 'text', 'Boom dips into frame at the end', '', '2026-03-14', '10:00:12', ''),
- (2, 2, 'tolvane_F', 'Circle take', '', '2026-03-14', '10:02:30', ''),
+ (1, 1, 'text', 'Boom dips into frame at the end', 'FFF798', '2026-03-14', '10:00:12', ''),
+ (2, 2, 'tolvane_F', 'Circle take', 'FFF798', '2026-03-14', '10:02:30', ''),
  (3, 10, 'tolvane_L', 'Pier 4, north end', '3A7BD5', '2026-03-14', '09:59:00', '10:12:00'),
  (4, 10, 'tolvane_P', 'Mara', 'E0457B', '2026-03-14', '10:02:00', '10:03:00'),
  (5, 10, 'tolvane_M', 'Gull crosses', 'F5A623', '2026-03-14', '10:05:30', ''),
- (6, 4, 'mixer', 'Wind on lav 2', '', '2026-03-14', '10:05:20', ''),
+ (6, 4, 'mixer', 'Wind on lav 2', 'FFF798', '2026-03-14', '10:05:20', ''),
  (7, 6, 'keywords', 'dusk, wide', '7ED321', '2026-03-14', '11:15:10', ''),
- (8, 8, 'camera', 'ND 0.6 added', '', '2026-03-15', '08:40:05', '');
-INSERT INTO shotnotes (pk, history_id, kind, note, colorName, dateCreated, dateOut, timecode, timecodeOut)
+ (8, 8, 'camera', 'ND 0.6 added', 'FFF798', '2026-03-15', '08:40:05', '');
+INSERT INTO shotnotes (pk, history_id, kind, note, colorName, dateCreated, dateOut, timecode, timecodeOut, note_uuid, shot_uuid)
  SELECT pk, take, kind, note, color, strftime('%s', day || ' ' || tin, 'utc'),
         CASE WHEN tout = '' THEN 0 ELSE strftime('%s', day || ' ' || tout, 'utc') END,
-        tin || ':00', CASE WHEN tout = '' THEN '' ELSE tout || ':00' END FROM n;
+        tin || ':00', CASE WHEN tout = '' THEN '' ELSE tout || ':00' END, 'SHOT-N' || pk, 'SHOT-T' || take FROM n;
+-- Takes carry the identities the companion app gives them.
+UPDATE shots SET shot_uuid = 'SHOT-T' || pk, project_uuid = 'SHOT-P' || project_id;
 
 CREATE TEMP TABLE c (pk, file, name, tin, dur, audio, multicam);
 INSERT INTO c VALUES
