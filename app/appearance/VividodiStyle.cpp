@@ -36,6 +36,20 @@ void strokeRoundedRect(QPainter* painter, const QRectF& rect, const QColor& colo
     painter->restore();
 }
 
+// A button of its own colour, filled flat with it (a shade darker while
+// pressed) so that its white text keeps the contrast the colour gives.
+void drawBezel(const QStyleOption& option, QPainter* painter)
+{
+    const QColor bezel = option.palette.color(QPalette::Button);
+    const QColor fill = (option.state & (QStyle::State_Sunken | QStyle::State_On)) ? bezel.darker(120) : bezel;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(QPen(bezel.darker(130), 1));
+    painter->setBrush(fill);
+    painter->drawRoundedRect(QRectF(option.rect).adjusted(0.5, 1.5, -0.5, -0.5), 2, 2);
+    painter->restore();
+}
+
 } // namespace
 
 VividodiStyle::VividodiStyle()
@@ -46,6 +60,11 @@ VividodiStyle::VividodiStyle()
 void VividodiStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                   const QWidget* widget) const
 {
+    if (element == PE_PanelButtonCommand && option != nullptr && painter != nullptr
+        && (option->state & State_Enabled) && Appearance::hasBezelColor(widget)) {
+        drawBezel(*option, painter);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     if (option == nullptr || painter == nullptr)
         return;

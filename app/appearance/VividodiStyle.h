@@ -7,7 +7,9 @@
 // window colour, a shade darker, which an empty checkbox shows at about
 // 1.1:1 on a dark background and no palette can lift to 3:1; here every
 // outline reaches 3:1 against the backgrounds it stands on, in both
-// appearances. A focused or default control keeps its highlight.
+// appearances. A focused or default control keeps its highlight. A button
+// given a bezel colour of its own (Appearance::setBezelColor) is filled
+// flat with it.
 
 #include <QProxyStyle>
 

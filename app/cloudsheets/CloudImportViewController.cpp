@@ -1,5 +1,6 @@
 #include "CloudImportViewController.h"
 
+#include "Appearance.h"
 #include "CloudImportWindowController.h"
 #include "LocalizedStrings.h"
 #include "MainViewServices.h"
@@ -10,7 +11,6 @@
 #include "TouchBarStrip.h"
 
 #include <QMainWindow>
-#include <QPalette>
 
 namespace {
 
@@ -303,13 +303,5 @@ void CloudImportViewController::useBlueColorForTouchBarBtnWithIdentifier(bool bl
     QWidget* view = VividodiAppDelegate::itemViewForTouchBarIdentifier(myTouchBar(), identifier);
     if (!view)
         return;
-    QPalette palette;
-    if (blue) {
-        palette = view->palette();
-        palette.setColor(QPalette::Button, kBlueBezelColor);
-        palette.setColor(QPalette::ButtonText, Qt::white);
-    }
-    // An empty palette takes the window's again.
-    view->setPalette(palette);
-    view->update();
+    Appearance::setBezelColor(view, blue ? kBlueBezelColor : QColor());
 }

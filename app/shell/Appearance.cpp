@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,8 @@ QPalette darkPalette()
     return p;
 }
 
+constexpr char kBezelProperty[] = "vividodiBezelColor";
+
 } // namespace
 
 double contrastRatio(const QColor& a, const QColor& b)
@@ -106,6 +109,27 @@ QPalette palette(bool dark)
     const QPalette light = fusion ? fusion->standardPalette() : QPalette();
     delete fusion;
     return light;
+}
+
+void setBezelColor(QWidget* button, const QColor& colour)
+{
+    if (button == nullptr)
+        return;
+    QPalette palette;
+    if (colour.isValid()) {
+        palette = button->palette();
+        palette.setColor(QPalette::Button, colour);
+        palette.setColor(QPalette::ButtonText, Qt::white);
+    }
+    button->setProperty(kBezelProperty, colour.isValid());
+    // An empty palette takes the window's again.
+    button->setPalette(palette);
+    button->update();
+}
+
+bool hasBezelColor(const QWidget* widget)
+{
+    return widget != nullptr && widget->property(kBezelProperty).toBool();
 }
 
 void apply(bool dark)

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QWidget;
 class VellPrefs;
 
 namespace Appearance {
@@ -28,6 +29,14 @@ double contrastRatio(const QColor& a, const QColor& b);
 // button colour, the backgrounds a control stands on or is filled with. A
 // disabled group may stay below it.
 QColor controlOutlineColor(const QPalette& palette);
+
+// Gives a push button a bezel of its own colour with white text (an
+// invalid colour gives it the window's again). The style fills such a
+// button flat with the colour: the base style's washed-out gradient would
+// leave white text at about 2:1 on a bright blue.
+void setBezelColor(QWidget* button, const QColor& colour);
+// Whether the style fills this widget with a bezel colour of its own.
+bool hasBezelColor(const QWidget* widget);
 
 // Gives the application the appearance; nothing when it has it already.
 void apply(bool dark);

@@ -1,5 +1,6 @@
 #include "TouchBarStrip.h"
 
+#include "Appearance.h"
 #include "TouchBarIdentifiers.h"
 #include "UserDefaults.h"
 
@@ -127,12 +128,8 @@ QWidget* TouchBarStrip::makeView(const TouchBarItem& item)
         button->setFocusPolicy(Qt::NoFocus);
         if (!item.imageName.isEmpty())
             button->setIcon(QIcon::fromTheme(item.imageName));
-        if (item.bezelColor.isValid()) {
-            QPalette palette = button->palette();
-            palette.setColor(QPalette::Button, item.bezelColor);
-            palette.setColor(QPalette::ButtonText, Qt::white);
-            button->setPalette(palette);
-        }
+        if (item.bezelColor.isValid())
+            Appearance::setBezelColor(button, item.bezelColor);
         const QString identifier = item.identifier;
         connect(button, &QPushButton::clicked, this, [this, identifier] { press(identifier); });
         view = button;

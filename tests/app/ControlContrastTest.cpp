@@ -153,3 +153,32 @@ TEST(ControlContrast, EveryControlsDrawnOutlineReachesThreeToOne)
     }
     Appearance::apply(false);
 }
+
+// A button of its own colour (the strip's and the cloud import's blue
+// Import button) keeps white text readable on it: 4.5:1, the text measure.
+TEST(ControlContrast, AButtonOfItsOwnColourKeepsItsTextReadable)
+{
+    const QColor blue = QColor::fromRgbF(17 / 255.0f, 102 / 255.0f, 254 / 255.0f, 1);
+    for (const bool dark : {false, true}) {
+        Appearance::apply(dark);
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QWidget host;
+        auto* layout = new QHBoxLayout(&host);
+        auto* button = new QPushButton(QStringLiteral("Import Shared Data"), &host);
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(button);
+        Appearance::setBezelColor(button, blue);
+        host.show();
+        QApplication::processEvents();
+        const QImage image = button->grab().toImage();
+        // Beside the text, half-way down.
+        const QColor fill(image.pixel(4, image.height() / 2));
+        EXPECT_GE(Appearance::contrastRatio(Qt::white, fill), 4.5) << fill.name().toStdString();
+
+        // Without its colour it is a button of the window again.
+        Appearance::setBezelColor(button, QColor());
+        EXPECT_FALSE(Appearance::hasBezelColor(button));
+        EXPECT_EQ(button->palette().color(QPalette::ButtonText), host.palette().color(QPalette::ButtonText));
+    }
+    Appearance::apply(false);
+}
