@@ -4,7 +4,8 @@
 -- shell that runs the script (sqlite3 reads 'utc' as "from local to UTC").
 DELETE FROM clip_log_matches; DELETE FROM clips; DELETE FROM shotnotes; DELETE FROM shots; DELETE FROM projects;
 
-INSERT INTO projects (pk, production, project_uuid) VALUES (1, 'Harbour Lights', 'SHOT-P1'), (2, 'Night Market', 'SHOT-P2');
+INSERT INTO projects (pk, production, project_name, projectAbbrev, project_uuid) VALUES
+ (1, 'Harbour Lights', 'Harbour Lights', 'HL', 'SHOT-P1'), (2, 'Night Market', 'Night Market', 'NM', 'SHOT-P2');
 
 CREATE TEMP TABLE t (pk, cam, name, fps, df, day, tin, tout);
 INSERT INTO t VALUES
