@@ -195,7 +195,7 @@ bool runRoad(RunInputs& run, const QList<Step>& steps, const QString& runFolder,
         if (!run.inputs.documentPath.isEmpty())
             arguments << QStringLiteral("--fcpxml") << run.inputs.documentPath;
         if (!run.inputs.projectName.isEmpty())
-            arguments << QStringLiteral("--project") << run.inputs.projectName;
+            arguments << QStringLiteral("--production") << run.inputs.projectName;
         const ChildRun child = runChildProcess(QCoreApplication::applicationFilePath(), arguments, logFile);
 
         QFile resultFile(resultPath);
@@ -278,7 +278,7 @@ int runStepProcess(const QCommandLineParser& options)
     if (!step)
         return 2;
     const BenchSteps::Inputs inputs{options.value(QStringLiteral("log")), options.value(QStringLiteral("fcpxml")),
-                                    options.value(QStringLiteral("project"))};
+                                    options.value(QStringLiteral("production"))};
     const Outcome outcome = BenchSteps::run(*step, inputs);
     QFile result(options.value(QStringLiteral("result")));
     if (!result.open(QIODevice::WriteOnly))
@@ -318,7 +318,7 @@ int runBenchmark(const QCommandLineParser& options, const QString& root)
         RunInputs run;
         run.inputs = {ownLog.isEmpty() ? QString() : QFileInfo(ownLog).absoluteFilePath(),
                       ownDocument.isEmpty() ? QString() : QFileInfo(ownDocument).absoluteFilePath(),
-                      options.value(QStringLiteral("project"))};
+                      options.value(QStringLiteral("production"))};
         run.label = {QStringLiteral("own"), QString(), QString()};
         const QString runFolder = QDir(root).filePath(QStringLiteral("own"));
         allWell = BenchHome::useHomeUnder(runFolder) && runRoad(run, steps, runFolder, QString());
@@ -382,7 +382,7 @@ int main(int argc, char** argv)
                        QStringLiteral("path")});
     options.addOption({QStringLiteral("log"), QStringLiteral("A companion log (.cvlog or userdata.sql) of one's own."),
                        QStringLiteral("path")});
-    options.addOption({QStringLiteral("project"),
+    options.addOption({QStringLiteral("production"),
                        QStringLiteral("The production to match (default: the one with the most takes)."),
                        QStringLiteral("name")});
     options.addOption({QStringLiteral("validate"),
