@@ -500,6 +500,10 @@ public:
     bool deleteForProjectsNamed(const QStringList& names);
     // Every note, take, project, sound channel and camera row; note files stay.
     void deleteAll() override;
+    // The tables deleteAll empties, for an import that replaces the log data
+    // inside its own transaction; finishDeleteAll() once that has committed.
+    static QStringList logTableNames();
+    void finishDeleteAll();
     static QString documentsPath();
 
     // ---- Merges and duplicated projects (HistoryDeletes.cpp) -----------------

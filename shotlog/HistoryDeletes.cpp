@@ -263,19 +263,32 @@ bool History::deleteForProjectsNamed(const QStringList& names)
     });
 }
 
+QStringList History::logTableNames()
+{
+    return {QStringLiteral("shotnotes"), QStringLiteral("shots"), QStringLiteral("projects"),
+            QStringLiteral("sound_channels"), QStringLiteral("script_cameras")};
+}
+
 void History::deleteAll()
 {
     // Note files stay: a delete of everything is also the first step of a
     // restore and of replacing the log by an import.
     runDeleteBatch([&](DeleteAftermath& after) {
-        for (const char* table : {"shotnotes", "shots", "projects", "sound_channels", "script_cameras"}) {
-            const QString name = QLatin1String(table);
+        for (const QString& name : logTableNames()) {
             if (hasExistingTableNamed(name))
                 doQuery(QStringLiteral("DELETE FROM `%1`").arg(name));
         }
         after.resetInProgressTakes = true;
         after.vacuum = true;
     });
+}
+
+void History::finishDeleteAll()
+{
+    DeleteAftermath after;
+    after.resetInProgressTakes = true;
+    after.vacuum = true;
+    finishDelete(after);
 }
 
 QString History::documentsPath()

@@ -302,7 +302,11 @@ public:
     // nothing. A missing, unreadable, damaged or incomplete file, a failing
     // statement, or a file whose chosen takes none arrive from, leaves the
     // main database as it was and answers zero counts with the failure set.
-    ProjectImportCounts importProjectsFromDatabaseAtPath(const QStringList& projectNames, const QString& path);
+    // With replaceLogData every take, note and project of the main database
+    // (History::logTableNames) goes in the same transaction, so a refused
+    // import keeps them too.
+    ProjectImportCounts importProjectsFromDatabaseAtPath(const QStringList& projectNames, const QString& path,
+                                                         bool replaceLogData = false);
     // Copies the new rows of one table from the file; the condition starts
     // with "WHERE" or a join and may use the source alias f.
     void importRecordsFromDatabaseAtPathForTableUUIDfieldWhere(const QString& path, const QString& table,
@@ -454,7 +458,10 @@ private:
     // the check of the file has passed; answers the failure, empty when it
     // committed (or the check alone refused the file).
     QString copyChosenProjectsOfAttachedLogOnceChecked(const QStringList& projectNames, const QString& fileName,
-                                                       QueryAlongside& check, ProjectImportCounts& counts);
+                                                       bool replaceLogData, QueryAlongside& check,
+                                                       ProjectImportCounts& counts);
+    // Empties the log tables of the main database; the failure, else empty.
+    QString deleteLogDataOfMainDatabase(const QString& fileName);
     // The copies and relinks of the import, inside its transaction; answers
     // the failure, empty when every step did its part.
     QString copyChosenProjectsOfAttachedLog(const QString& uuidList, const QString& fileName,

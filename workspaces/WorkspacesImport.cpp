@@ -332,7 +332,8 @@ private:
 
 } // namespace
 
-ProjectImportCounts Workspaces::importProjectsFromDatabaseAtPath(const QStringList& projectNames, const QString& path)
+ProjectImportCounts Workspaces::importProjectsFromDatabaseAtPath(const QStringList& projectNames, const QString& path,
+                                                                 bool replaceLogData)
 {
     const QString fileName = QFileInfo(path).fileName();
     if (!QFileInfo::exists(path))
@@ -356,7 +357,7 @@ ProjectImportCounts Workspaces::importProjectsFromDatabaseAtPath(const QStringLi
         ProjectImportCounts counts;
         QString failure = problemOfAttachedLog(fileName);
         if (failure.isEmpty())
-            failure = copyChosenProjectsOfAttachedLogOnceChecked(projectNames, fileName, check, counts);
+            failure = copyChosenProjectsOfAttachedLogOnceChecked(projectNames, fileName, replaceLogData, check, counts);
         const std::optional<QStringList> problems = problemsFoundBy(check);
         if (!problems)
             return failure.isEmpty() ? counts : refusedImport(failure);
@@ -371,6 +372,15 @@ ProjectImportCounts Workspaces::importProjectsFromDatabaseAtPath(const QStringLi
         }
         return refusedImport(damageOfAttachedLog(fileName, problems->first()));
     }
+}
+
+QString Workspaces::deleteLogDataOfMainDatabase(const QString& fileName)
+{
+    for (const QString& table : History::logTableNames()) {
+        if (hasExistingTableNamed(table) && !doQuery(QStringLiteral("DELETE FROM `main`.`%1`").arg(table)))
+            return localized("ImportFailedMainDatabase").arg(fileName, myDao()->lastErrorMessage());
+    }
+    return QString();
 }
 
 QString Workspaces::copyFailure(const QString& fileName, const QString& table, const QString& cause)
@@ -411,7 +421,8 @@ QString Workspaces::overlongColumnOfAttachedTable(const QString& table)
 }
 
 QString Workspaces::copyChosenProjectsOfAttachedLogOnceChecked(const QStringList& projectNames, const QString& fileName,
-                                                               QueryAlongside& check, ProjectImportCounts& counts)
+                                                               bool replaceLogData, QueryAlongside& check,
+                                                               ProjectImportCounts& counts)
 {
     const QString chosen = projectNames.isEmpty()
         ? QStringLiteral("`production` != ''")
@@ -429,7 +440,9 @@ QString Workspaces::copyChosenProjectsOfAttachedLogOnceChecked(const QStringList
         endTransaction();
         return localized("ImportFailedMainDatabase").arg(fileName, cause);
     }
-    QString failure = copyChosenProjectsOfAttachedLog(uuidList, fileName, counts);
+    QString failure = replaceLogData ? deleteLogDataOfMainDatabase(fileName) : QString();
+    if (failure.isEmpty())
+        failure = copyChosenProjectsOfAttachedLog(uuidList, fileName, counts);
     // A file that fails the check leaves nothing, even rows that copied well.
     if (!failure.isEmpty() || problemsFoundBy(check))
         abandonTransaction();

@@ -257,14 +257,21 @@ void MainViewController::importProjectsFromDatabaseAtPath(const QStringList& pro
     app->showProgressWithTitleMessageShowSpinnerShowCancelBtnProgressActionDelegate(
         localized("ImportingCorvantideData"), localized("PleaseDontQuitTheApp"), true, false, 0, nullptr);
 
-    if (app->prefs() != nullptr && app->prefs()->integerForKey(QStringLiteral("replaceLogDataOnImportCbox")) == 1)
-        doDeleteAllLogData();
+    // The log data to be replaced goes inside the import's own transaction,
+    // so an import that is refused leaves it as it was.
+    const bool replacing =
+        app->prefs() != nullptr && app->prefs()->integerForKey(QStringLiteral("replaceLogDataOnImportCbox")) == 1;
 
     History* history = app->myHistory();
     Projects* projects = history != nullptr ? history->myProjects() : nullptr;
-    const QStringList before = projects != nullptr ? asStrings(projects->allTitles()) : QStringList();
+    QStringList before = projects != nullptr ? asStrings(projects->allTitles()) : QStringList();
     const ProjectImportCounts counts =
-        VellActiveRecord::make<Workspaces>()->importProjectsFromDatabaseAtPath(projectNames, path);
+        VellActiveRecord::make<Workspaces>()->importProjectsFromDatabaseAtPath(projectNames, path, replacing);
+    if (replacing && !counts.failed()) {
+        before.clear();
+        if (history != nullptr)
+            history->finishDeleteAll();
+    }
     const QStringList after = projects != nullptr ? asStrings(projects->allTitles()) : QStringList();
 
     if (history != nullptr)

@@ -244,6 +244,27 @@ TEST_F(CompanionLogRoadTest, ReplacingTheLogDataMakesEveryChosenProductionNew)
     prefs().setIntegerForKey(0, QStringLiteral("replaceLogDataOnImportCbox"));
 }
 
+// The data to be replaced goes only with an import that comes in.
+TEST_F(CompanionLogRoadTest, ARefusedImportKeepsTheLogDataItWasToReplace)
+{
+    CompanionLogBuilder log = CompanionLogBuilder::twoProductions();
+    log.take(QLatin1String(CompanionLogBuilder::kNightMarketTake2)).more.insert(QStringLiteral("roll"), QString(5'000'000, u'R'));
+    const QString path = writeLog(log);
+    fillSmallStore();
+    view().rebuildChoicesAndReloadData();
+    const QString stored = counts();
+    prefs().setIntegerForKey(1, QStringLiteral("replaceLogDataOnImportCbox"));
+
+    ASSERT_TRUE(openThroughPanel(path));
+    importChosen({kHarbourLights, CompanionLogBuilder::kNightMarketProduction});
+    EXPECT_EQ(m_summaryTitle, NSLocalizedString(QStringLiteral("LogDataNotImported")));
+    EXPECT_EQ(counts(), stored);
+    EXPECT_EQ(value(QStringLiteral("SELECT group_concat(production, ', ') FROM (SELECT production FROM projects "
+                                   "ORDER BY production)")),
+              QStringLiteral("Harbour, Zephyr"));
+    prefs().setIntegerForKey(0, QStringLiteral("replaceLogDataOnImportCbox"));
+}
+
 TEST_F(CompanionLogRoadTest, AnOldLogIsUpgradedOnItsCopyBeforeTheChooser)
 {
     CompanionLogBuilder log = CompanionLogBuilder::twoProductions();
