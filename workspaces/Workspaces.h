@@ -90,6 +90,10 @@ public:
     static constexpr const char* kSourceBundle = "bundle";
     static constexpr const char* kSourceLocal = "local";
     static constexpr const char* kSourceCloud = "cvcloud";
+    // No production is named at such length; the chooser and the main
+    // window lay out every name whole, so a longer one (a damaged or hostile
+    // log) is left out of the productions offered.
+    static constexpr int kMaxProductionNameLength = 1000;
 
     // Whether a replacing copy first deletes the destination's rows of its
     // condition.

@@ -134,8 +134,9 @@ QList<ProjectImportChoice> Workspaces::projectImportChoicesForDatabaseAtPath(con
 QStringList Workspaces::projectNamesInAttachedDatabase()
 {
     doQueryAndFetchResultsAs(QStringLiteral("SELECT `production` FROM `%1`.`projects` WHERE `production` != '' "
-                                            "GROUP BY `production` ORDER BY `production`")
-                                 .arg(kAlias),
+                                            "AND LENGTH(`production`) <= %2 GROUP BY `production` ORDER BY `production`")
+                                 .arg(kAlias)
+                                 .arg(kMaxProductionNameLength),
                              ResultSingleColumnValues);
     QStringList names;
     for (const QVariant& value : myDao()->theResults())

@@ -17,6 +17,8 @@ TEST_F(ProjectImportChoicesTest, ListsEveryNamedProductionWithItsRatesAndCounts)
     Log log = Log::twoProductions();
     log.addProject(QStringLiteral("PROJ-EMPTY"), QStringLiteral("Empty Reel"));
     log.addProject(QStringLiteral("PROJ-NAMELESS"), QString());
+    // A name no production has, which the chooser would lay out whole.
+    log.addProject(QStringLiteral("PROJ-ENDLESS"), QString(Workspaces::kMaxProductionNameLength + 1, QLatin1Char('x')));
     // A second rate in one production: lowest and highest, compared as text.
     Log::Take& pickup = log.addTake(QStringLiteral("TAKE-H-PICKUP"), QLatin1String(Log::kHarbourProjectUUID));
     pickup.fps = QStringLiteral("29.97");
