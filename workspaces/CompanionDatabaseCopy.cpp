@@ -3,8 +3,10 @@
 #include "Log.h"
 #include "VellDAO.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -65,3 +67,20 @@ CompanionDatabaseCopy::CompanionDatabaseCopy(const QString& sourcePath)
 }
 
 CompanionDatabaseCopy::~CompanionDatabaseCopy() = default;
+
+QStringList CompanionDatabaseCopy::removeLeftovers()
+{
+    // The names QTemporaryDir gives the template, and nothing else.
+    static const QRegularExpression form(QStringLiteral("^companion-import-[A-Za-z0-9]{6}$"));
+    const QDir data(VellDAO::defaultDataFolder());
+    QStringList removed;
+    for (const QFileInfo& item : data.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (item.isSymLink() || !form.match(item.fileName()).hasMatch())
+            continue;
+        if (QDir(item.absoluteFilePath()).removeRecursively())
+            removed << item.absoluteFilePath();
+        else
+            VELL_LOG(QStringLiteral("could not remove the left-over copy %1").arg(item.absoluteFilePath()));
+    }
+    return removed;
+}

@@ -13,6 +13,7 @@
 // folder and everything in it are removed when the object goes.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -31,6 +32,11 @@ public:
     bool isValid() const { return !m_path.isEmpty(); }
     // The copy's path; empty when there is none.
     QString path() const { return m_path; }
+
+    // Removes the copies that a program ended by force left in the data
+    // folder. Only one copy of the program runs for a user, so at its start
+    // none of them is in use. Answers the folders removed.
+    static QStringList removeLeftovers();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;

@@ -8,6 +8,7 @@
 #include "ClipFormats.h"
 #include "ClipLogMatches.h"
 #include "ClipTags.h"
+#include "CompanionDatabaseCopy.h"
 #include "Clips.h"
 #include "DateFormatter.h"
 #include "DateIntervalFormatter.h"
@@ -135,6 +136,8 @@ void VividodiAppDelegate::applicationDidFinishLaunching()
     refreshMenuTargets();
     refreshAutoUpdateMenuItems();
 
+    // A log's private copy outlives a program ended by force.
+    CompanionDatabaseCopy::removeLeftovers();
     m_clipFormats->sanityCheckData();
     if (m_clips->needsDataUpgrade())
         m_clips->upgradeAllData();

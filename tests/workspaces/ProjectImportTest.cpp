@@ -1,5 +1,6 @@
 // The import of chosen productions from a companion log into the main database.
 
+#include "CompanionDatabaseCopy.h"
 #include "SqliteHandles.h"
 #include "WorkspacesTestSupport.h"
 
@@ -170,6 +171,35 @@ TEST_F(ProjectImportTest, LeavesTheCompanionFileAndItsWriteAheadLogByteForByte)
     EXPECT_EQ(digestOf(wal), walBefore);
     EXPECT_EQ(QDir(m_folder).entryList(QDir::Files), folderBefore);
     EXPECT_TRUE(dataFolderEntriesStartingWith(QStringLiteral("companion-import")).isEmpty());
+}
+
+// A program ended while a log's private copy was open leaves the copy; the
+// next start removes such copies and nothing else.
+TEST_F(ProjectImportTest, CopiesLeftByAProgramEndedByForceGoAtTheNextStart)
+{
+    const QDir data(VellDAO::defaultDataFolder());
+    const auto makeFolder = [&data](const QString& name) {
+        EXPECT_TRUE(data.mkpath(name + QStringLiteral("/inner")));
+        QFile file(data.filePath(name + QStringLiteral("/Day 1.cvlog")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("log");
+    };
+    makeFolder(QStringLiteral("companion-import-dTRQq5"));
+    makeFolder(QStringLiteral("companion-import-mine"));
+    makeFolder(QStringLiteral("Imports"));
+    // A link of that form leads elsewhere: the link may go, never what it leads to.
+    const QString elsewhere = TestEnvironment::makeTempFolder(QStringLiteral("elsewhere"));
+    QFile kept(elsewhere + QStringLiteral("/kept.cvlog"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    ASSERT_TRUE(QFile::link(elsewhere, data.filePath(QStringLiteral("companion-import-Lnk123"))));
+
+    EXPECT_EQ(CompanionDatabaseCopy::removeLeftovers(), QStringList{data.filePath(QStringLiteral("companion-import-dTRQq5"))});
+
+    EXPECT_EQ(dataFolderEntriesStartingWith(QStringLiteral("companion-import")),
+              (QStringList{QStringLiteral("companion-import-Lnk123"), QStringLiteral("companion-import-mine")}));
+    EXPECT_TRUE(QFileInfo::exists(data.filePath(QStringLiteral("Imports/Day 1.cvlog"))));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/kept.cvlog")));
 }
 
 TEST_F(ProjectImportTest, ImportsOnlyTheChosenProductionsWithTheirOwnNotes)
